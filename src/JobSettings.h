@@ -1,0 +1,47 @@
+// The program-wide state of a job: its settings, its list of tables and its tally.
+// Static for the whole run and touched by the program's thread only.
+#pragma once
+
+#include <array>
+#include <string>
+
+// The most tables one job can hold.
+constexpr int FILE_LIST_BOUND = 2000;
+
+enum class ProcessingMode : bool { SingleFile = false, MassProcessing = true };
+enum class RecodeDirection : bool { DosToWindows = false, WindowsToDos = true };
+
+// The outcome of recoding one table.
+enum RecodeResult : int {
+    NothingToRecode = -1,  // no field, no text field or no record; the file is left unwritten
+    Recoded = 0,           // every text field of every record recoded and written back
+    OpenFailed = 1,        // missing, read-only, not a sound table: the file is left alone
+    IoFailed = 2,          // a read or write failed during the record pass
+};
+
+// Paths of a job's tables, exact as found or picked. Entry i (numbered from 1) is
+// FileList[i - 1]; the file count says how many are valid.
+using FileList = std::array<std::string, FILE_LIST_BOUND>;
+
+struct JobSettings {
+    ProcessingMode mode = ProcessingMode::SingleFile;
+    RecodeDirection direction = RecodeDirection::DosToWindows;
+    int fileCount = 0;
+    FileList fileList;
+};
+
+// Indices into the FileList (numbered from 1), by outcome, in processing order.
+struct JobTally {
+    int convertedCount = 0;
+    int failedCount = 0;
+    int notNeededCount = 0;
+    std::array<int, FILE_LIST_BOUND> convertedList{};
+    std::array<int, FILE_LIST_BOUND> failedList{};
+    std::array<int, FILE_LIST_BOUND> notNeededList{};
+};
+
+extern JobSettings jobSettings;
+extern JobTally jobTally;
+
+// Mode SingleFile, direction DosToWindows, file count 0; the list entries are kept.
+void resetJobSettings();

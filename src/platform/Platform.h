@@ -1,0 +1,178 @@
+// The one seam between the program's routines and the system.
+//
+// Interactive services (window shell, dialog, open-file dialog) are interfaces with one
+// installed implementation per process: the Qt shell, the console front end or a test's
+// scripted fake. Text-file output and the program run are interfaces too, with POSIX
+// implementations installed by default. Pure parts (code pages) and the file system are
+// plain functions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// ---------------------------------------------------------------- message boxes
+
+// Style bits and answers, with their Windows values.
+constexpr unsigned MB_OK = 0x0000;
+constexpr unsigned MB_YESNO = 0x0004;
+constexpr unsigned MB_ICONHAND = 0x0010;
+constexpr unsigned MB_ICONEXCLAMATION = 0x0030;
+constexpr unsigned MB_ICONINFORMATION = 0x0040;
+constexpr unsigned MB_SYSTEMMODAL = 0x1000;
+constexpr unsigned MB_TASKMODAL = 0x2000;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+constexpr const char* MESSAGE_TITLE = "Quorvex";
+
+// ---------------------------------------------------------------- window shell
+
+// Frame placement request: kind 1 minimise, 2 maximise, 3 normal, 4 position and size.
+struct PlacementRequest {
+    std::int16_t kind = 3;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t height = 0;
+    std::int16_t width = 0;
+};
+
+// Exit behaviours: what happens to the frame window when the program ends.
+constexpr int EXIT_ASK = 1;
+constexpr int EXIT_CLOSE_AT_ONCE = 2;
+constexpr int EXIT_KEEP_OPEN = 3;
+
+using WindowHandle = const void*;
+
+class WindowShell {
+public:
+    virtual ~WindowShell() = default;
+
+    // Kept until the frame is created, then applied to it.
+    virtual void requestPlacement(const PlacementRequest& request) = 0;
+    // Returns the previous behaviour.
+    virtual int setExitBehaviour(int behaviour) = 0;
+    virtual WindowHandle frameWindow() = 0;
+    // Shows a box owned by the frame window and returns the button pressed (0 when the box
+    // cannot be shown). Lines of the text are separated by CR LF.
+    virtual int messageBox(const std::string& text, const std::string& title, unsigned style) = 0;
+    // Ends the program with the given exit status. The caller returns right after the call.
+    virtual void stop(int exitStatus) = 0;
+};
+
+// ---------------------------------------------------------------- dialog service
+
+constexpr int CALLBACK_CLICK = 1;
+
+class DialogService;
+using ClickCallback = void (*)(DialogService& dialog, int controlId, int callbackType);
+
+// The one dialog object of the run; rebuilt from its template at every showing.
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    // Builds the dialog's state from a template resource; false when the template cannot be used.
+    virtual bool build(int templateId) = 0;
+    // Each click on the control during the modal run calls the callback once.
+    virtual void onClick(int controlId, ClickCallback callback) = 0;
+    // Text of a static control; trailing blanks are not shown.
+    virtual void setText(int controlId, const std::string& text) = 0;
+    virtual void setRadio(int controlId, bool selected) = 0;
+    virtual bool radio(int controlId) = 0;
+    // Runs the dialog modally: the id of the push button that ended it, or -1 when the
+    // dialog window cannot be created.
+    virtual int runModal() = 0;
+};
+
+// ---------------------------------------------------------------- open-file dialog
+
+constexpr unsigned OFN_PATHMUSTEXIST = 0x0800;
+constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
+
+struct OpenFileRequest {
+    std::string title;
+    std::string filterDescription;  // the one filter pair
+    std::string filterPattern;
+    std::string initialFolder;
+    std::string initialName;        // pre-filled file name
+    unsigned flags = 0;             // OFN_PATHMUSTEXIST or OFN_FILEMUSTEXIST
+    std::optional<std::string> defaultExtension;
+};
+
+class OpenFileDialog {
+public:
+    virtual ~OpenFileDialog() = default;
+    // The chosen path, or nothing when the user cancelled or the dialog failed.
+    virtual std::optional<std::string> pick(const OpenFileRequest& request) = 0;
+};
+
+// ---------------------------------------------------------------- text-file output
+
+class TextFileOutput {
+public:
+    virtual ~TextFileOutput() = default;
+    // Creates the file anew, replacing an existing one. Each call returns false on failure
+    // and leaves the system's reason in lastError().
+    virtual bool create(const std::string& path) = 0;
+    // Writes the line and CR LF.
+    virtual bool writeLine(std::string_view line) = 0;
+    virtual bool close() = 0;
+    virtual std::string lastError() const = 0;
+};
+
+// ---------------------------------------------------------------- program run
+
+class ProgramRun {
+public:
+    virtual ~ProgramRun() = default;
+    // Starts the first of the named programs found along the executable search path, with
+    // the one argument, and waits for its end without a time limit. Its exit status, or -1
+    // when none is found or it cannot be started.
+    virtual int runAndWait(const std::vector<std::string>& programNames, const std::string& argument) = 0;
+};
+
+// ---------------------------------------------------------------- installed services
+
+struct Services {
+    WindowShell* shell = nullptr;
+    DialogService* dialog = nullptr;
+    OpenFileDialog* openFileDialog = nullptr;
+    TextFileOutput* textFiles = nullptr;  // null: the POSIX text-file output
+    ProgramRun* programs = nullptr;       // null: the POSIX program run
+};
+
+void install(const Services& services);
+const Services& installed();
+
+WindowShell& shell();
+DialogService& dialog();
+OpenFileDialog& openFileDialog();
+TextFileOutput& textFiles();
+ProgramRun& programs();
+
+// The message-box service as the routines use it: titled "Quorvex", owned by the frame window,
+// MB_TASKMODAL added unless MB_SYSTEMMODAL is given.
+int messageBox(const std::string& text, unsigned style);
+
+// ---------------------------------------------------------------- code pages
+
+// CharToOemA / OemToCharA for ANSI 1251 and OEM 866: convert the NUL-terminated source into
+// the destination (at least as long as the source and its NUL), ending it with a NUL.
+void charToOem(const char* source, char* destination);
+void oemToChar(const char* source, char* destination);
+
+// ---------------------------------------------------------------- file system
+
+// ---------------------------------------------------------------- table files
+
+// ---------------------------------------------------------------- work log
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+// The POSIX implementations of the seam's non-interactive services.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace platform::posix {
+
+TextFileOutput& textFiles();
+ProgramRun& programs();
+
+}  // namespace platform::posix

@@ -1,0 +1,84 @@
+// Program run on POSIX: looked up along PATH's absolute entries only, started without a shell.
+#include <cerrno>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/posix/PosixServices.h"
+
+extern char** environ;
+
+namespace platform::posix {
+namespace {
+
+bool isExecutableFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The program's full path in the first absolute PATH entry that holds it. Empty and relative
+// entries (the current folder among them) are never searched.
+std::string findOnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    if (path == nullptr || name.empty() || name.find('/') != std::string::npos)
+        return {};
+    std::string_view rest(path);
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view entry = rest.substr(0, colon);
+        if (!entry.empty() && entry.front() == '/') {
+            std::string candidate(entry);
+            candidate += '/';
+            candidate += name;
+            if (isExecutableFile(candidate))
+                return candidate;
+        }
+        if (colon == std::string_view::npos)
+            return {};
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+int waitFor(pid_t child)
+{
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class PosixProgramRun final : public ProgramRun {
+public:
+    int runAndWait(const std::vector<std::string>& programNames, const std::string& argument) override
+    {
+        for (const std::string& name : programNames) {
+            const std::string program = findOnPath(name);
+            if (program.empty())
+                continue;
+            std::string programArgument = program;
+            std::string fileArgument = argument;
+            char* argv[] = {programArgument.data(), fileArgument.data(), nullptr};
+            pid_t child = 0;
+            if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+                return -1;
+            return waitFor(child);
+        }
+        return -1;
+    }
+};
+
+}  // namespace
+
+ProgramRun& programs()
+{
+    static PosixProgramRun run;
+    return run;
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,45 @@
+// A window shell for tests: records every request and message box, answers from a queue.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+struct RecordedMessage {
+    std::string text;
+    std::string title;
+    unsigned style = 0;
+};
+
+class ScriptedShell final : public platform::WindowShell {
+public:
+    void requestPlacement(const platform::PlacementRequest& request) override;
+    int setExitBehaviour(int behaviour) override;
+    platform::WindowHandle frameWindow() override;
+    // The next queued answer; with none left, IDNO for a Yes/No box and IDOK otherwise.
+    int messageBox(const std::string& text, const std::string& title, unsigned style) override;
+    void stop(int exitStatus) override;
+
+    std::deque<int> answers;
+    std::vector<RecordedMessage> messages;
+    std::vector<platform::PlacementRequest> placements;
+    std::vector<int> exitBehaviours;
+    int stopCount = 0;
+    int exitStatus = -1;
+};
+
+// Installs a fresh ScriptedShell (and nothing else) for the life of the object.
+class ScriptedPlatform {
+public:
+    ScriptedPlatform();
+    ~ScriptedPlatform();
+    ScriptedPlatform(const ScriptedPlatform&) = delete;
+    ScriptedPlatform& operator=(const ScriptedPlatform&) = delete;
+
+    ScriptedShell shell;
+
+private:
+    platform::Services previous_;
+};
