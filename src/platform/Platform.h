@@ -171,6 +171,9 @@ void oemToChar(const char* source, char* destination);
 
 // ---------------------------------------------------------------- file system
 
+// The process's current directory (getcwd), or nothing when it cannot be obtained.
+std::optional<std::string> currentDirectory();
+
 // ---------------------------------------------------------------- table files
 
 // ---------------------------------------------------------------- work log

@@ -27,12 +27,3 @@ void ScriptedShell::stop(int status)
     ++stopCount;
     exitStatus = status;
 }
-
-ScriptedPlatform::ScriptedPlatform() : previous_(platform::installed())
-{
-    platform::Services services = previous_;
-    services.shell = &shell;
-    platform::install(services);
-}
-
-ScriptedPlatform::~ScriptedPlatform() { platform::install(previous_); }

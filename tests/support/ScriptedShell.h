@@ -30,16 +30,3 @@ public:
     int exitStatus = -1;
 };
 
-// Installs a fresh ScriptedShell (and nothing else) for the life of the object.
-class ScriptedPlatform {
-public:
-    ScriptedPlatform();
-    ~ScriptedPlatform();
-    ScriptedPlatform(const ScriptedPlatform&) = delete;
-    ScriptedPlatform& operator=(const ScriptedPlatform&) = delete;
-
-    ScriptedShell shell;
-
-private:
-    platform::Services previous_;
-};
