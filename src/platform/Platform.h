@@ -119,12 +119,12 @@ public:
 class TextFileOutput {
 public:
     virtual ~TextFileOutput() = default;
-    // Creates the file anew, replacing an existing one. Each call returns false on failure
-    // and leaves the system's reason in lastError().
+    // Creates the file anew, replacing an existing one. Each call returns false on failure.
     virtual bool create(const std::string& path) = 0;
     // Writes the line and CR LF.
     virtual bool writeLine(std::string_view line) = 0;
     virtual bool close() = 0;
+    // The system's reason for the first failure since the last create().
     virtual std::string lastError() const = 0;
 };
 
@@ -177,5 +177,9 @@ std::optional<std::string> currentDirectory();
 // ---------------------------------------------------------------- table files
 
 // ---------------------------------------------------------------- work log
+
+// "__Quorvex.txt" in the user's home folder: $HOME when it is set and absolute, else the home
+// folder the password database gives. Nothing when neither names an absolute folder.
+std::optional<std::string> workLogPath();
 
 }  // namespace platform

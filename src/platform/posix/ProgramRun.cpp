@@ -1,5 +1,6 @@
 // Program run on POSIX: looked up along PATH's absolute entries only, started without a shell.
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -43,6 +44,31 @@ std::string findOnPath(const std::string& name)
     }
 }
 
+// Spawn attributes that give the program every signal at its default action and none blocked,
+// whatever the calling thread blocks or ignores.
+class CleanSignals {
+public:
+    CleanSignals()
+    {
+        ::posix_spawnattr_init(&attributes_);
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t all;
+        sigfillset(&all);
+        ::posix_spawnattr_setsigmask(&attributes_, &none);
+        ::posix_spawnattr_setsigdefault(&attributes_, &all);
+        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~CleanSignals() { ::posix_spawnattr_destroy(&attributes_); }
+    CleanSignals(const CleanSignals&) = delete;
+    CleanSignals& operator=(const CleanSignals&) = delete;
+
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
 int waitFor(pid_t child)
 {
     int status = 0;
@@ -64,8 +90,9 @@ public:
             std::string programArgument = program;
             std::string fileArgument = argument;
             char* argv[] = {programArgument.data(), fileArgument.data(), nullptr};
+            const CleanSignals signals;
             pid_t child = 0;
-            if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+            if (::posix_spawn(&child, program.c_str(), nullptr, signals.get(), argv, environ) != 0)
                 return -1;
             return waitFor(child);
         }

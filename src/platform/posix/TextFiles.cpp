@@ -14,6 +14,7 @@ public:
     bool create(const std::string& path) override
     {
         closeQuietly();
+        error_.clear();
         fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
         return fd_ >= 0 || fail();
     }
@@ -25,10 +26,8 @@ public:
 
     bool close() override
     {
-        if (fd_ < 0) {
-            error_ = std::strerror(EBADF);
-            return false;
-        }
+        if (fd_ < 0)
+            return fail(EBADF);
         const int result = ::close(fd_);
         fd_ = -1;
         return result == 0 || fail();
@@ -41,10 +40,8 @@ public:
 private:
     bool writeAll(std::string_view bytes)
     {
-        if (fd_ < 0) {
-            error_ = std::strerror(EBADF);
-            return false;
-        }
+        if (fd_ < 0)
+            return fail(EBADF);
         while (!bytes.empty()) {
             const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
             if (written < 0) {
@@ -57,9 +54,11 @@ private:
         return true;
     }
 
-    bool fail()
+    // Keeps the reason of the first failure: a close after a failed write does not hide it.
+    bool fail(int error = errno)
     {
-        error_ = std::strerror(errno);
+        if (error_.empty())
+            error_ = std::strerror(error);
         return false;
     }
 

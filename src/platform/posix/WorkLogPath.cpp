@@ -1,0 +1,51 @@
+// Where the work log goes on POSIX: the user's home folder.
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace platform {
+namespace {
+
+bool isAbsolute(const char* folder) { return folder != nullptr && folder[0] == '/'; }
+
+// The home folder of the process's user in the password database.
+std::optional<std::string> passwordDatabaseHome()
+{
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
+    passwd entry {};
+    passwd* found = nullptr;
+    int error = 0;
+    while ((error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || found == nullptr || !isAbsolute(found->pw_dir))
+        return std::nullopt;
+    return std::string(found->pw_dir);
+}
+
+std::optional<std::string> homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (isAbsolute(home))
+        return std::string(home);
+    return passwordDatabaseHome();
+}
+
+}  // namespace
+
+std::optional<std::string> workLogPath()
+{
+    std::optional<std::string> path = homeFolder();
+    if (!path)
+        return std::nullopt;
+    if (path->back() != '/')
+        *path += '/';
+    *path += "__Quorvex.txt";
+    return path;
+}
+
+}  // namespace platform
