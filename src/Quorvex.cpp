@@ -2,6 +2,81 @@
 
 #include <cstdio>
 
+#include "JobSettings.h"
+#include "QuorvexSub.h"
+#include "StartDialog.h"
+#include "platform/Platform.h"
+
+DriverState driverState;
+
+namespace {
+
+// What the status word holds when the start dialog did not write it: the user's leaving, so
+// a dialog that cannot be built ends the program as leaving does.
+constexpr int STATUS_LEFT = 1;
+
+}  // namespace
+
+bool INITIALSETTINGS()
+{
+    platform::PlacementRequest placement;
+    placement.kind = 4;
+    placement.x = 0;
+    placement.y = 0;
+    placement.height = 0;
+    placement.width = 0;
+    platform::shell().requestPlacement(placement);
+    return true;
+}
+
+void QUORVEX()
+{
+    driverState.status = platform::shell().setExitBehaviour(platform::EXIT_CLOSE_AT_ONCE);
+    while (true) {
+        resetJobSettings();
+        while (true) {
+            driverState.status = STATUS_LEFT;
+            STARTDIALOG(driverState.status);
+            if (driverState.status != 0) {
+                platform::shell().stop(0);
+                return;
+            }
+            if (jobSettings.fileCount > 0)
+                break;
+            driverState.status = platform::messageBox("Задание НЕ выполнено (нет файлов для перекодировки)",
+                                                      platform::MB_OK | platform::MB_ICONINFORMATION);
+        }
+        if (!RUNJOB())
+            return;
+    }
+}
+
+bool RUNJOB()
+{
+    jobTally.convertedCount = 0;
+    jobTally.failedCount = 0;
+    jobTally.notNeededCount = 0;
+    if (jobSettings.fileCount > FILE_LIST_BOUND)
+        jobSettings.fileCount = FILE_LIST_BOUND;
+    const int count = jobSettings.fileCount;
+    const bool dosToWindows = jobSettings.direction == RecodeDirection::DosToWindows;
+    for (driverState.fileIndex = 1; driverState.fileIndex <= count; ++driverState.fileIndex) {
+        driverState.status = QUORVEXSUB(jobSettings.fileList[driverState.fileIndex - 1], dosToWindows);
+        TALLYRESULT(driverState.fileIndex, driverState.status);
+    }
+    return JOBREPORT();
+}
+
+void TALLYRESULT(int index, int result)
+{
+    if (result == Recoded)
+        jobTally.convertedList[jobTally.convertedCount++] = index;
+    else if (result < 0)
+        jobTally.notNeededList[jobTally.notNeededCount++] = index;
+    else
+        jobTally.failedList[jobTally.failedCount++] = index;
+}
+
 std::string INT2TXT(const int& n)
 {
     char digits[16];

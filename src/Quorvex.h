@@ -3,11 +3,39 @@
 
 #include <string>
 
+// The job driver's own state, static for the whole run: the word that receives the result of
+// every call the driver makes, and the index of its file loop.
+struct DriverState {
+    int status = 0;
+    int fileIndex = 0;
+};
+extern DriverState driverState;
+
 // Start-up hook of the window shell, called before the frame window exists.
 bool INITIALSETTINGS();
 
-// The job cycle. Returns after it has called the shell's stop service.
+// The job cycle. Returns after it has called the shell's stop service: exit status 0 when the
+// user left the start dialog (or it could not be built), 1 when the work log could not be written.
 void QUORVEX();
+
+// One job over the job settings as they stand, however they were filled: recodes FileList
+// entries 1 to the file count (a count above FILE_LIST_BOUND is cut to it), tallies the
+// results and shows the job report. False when it has stopped the program.
+bool RUNJOB();
+
+// Appends the FileList index to the tally list its RecodeResult chooses: 0 converted, negative
+// not needing conversion, anything else cannot be converted. At most FILE_LIST_BOUND results
+// are tallied between two resets of the counts.
+void TALLYRESULT(int index, int result);
+
+// The job report over the job settings and the tally; the answer, or the editor's exit status
+// when the work log was shown, goes to the status word. False when it has stopped the program
+// because the work log could not be written.
+bool JOBREPORT();
+
+// Writes the work log of the tally to the file, created anew (never through a symlink). False
+// on failure; platform::textFiles().lastError() then gives the system's reason.
+bool WRITEWORKLOG(const std::string& path);
 
 // n in decimal, left-justified and blank-padded to 20 characters.
 std::string INT2TXT(const int& n);

@@ -1,0 +1,131 @@
+// The job report, the work log and the showing of the log in a text editor.
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "JobSettings.h"
+#include "Quorvex.h"
+#include "Text.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using platform::MB_ICONEXCLAMATION;
+using platform::MB_ICONHAND;
+using platform::MB_ICONINFORMATION;
+using platform::MB_OK;
+using platform::MB_YESNO;
+
+// Text editors tried for the work log, in this order; the first one found along PATH is run.
+const std::vector<std::string> LOG_EDITORS = {
+    "gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad", "leafpad", "xdg-open",
+};
+
+const char* const LOG_FILE_NAME = "__Quorvex.txt";
+
+// A number as it stands in a message or a log line: no blanks.
+std::string countText(int n) { return std::string(withoutTrailingBlanks(INT2TXT(n))); }
+
+// Lines separated by CR LF, none after the last.
+std::string lines(std::initializer_list<std::string> texts)
+{
+    std::string joined;
+    for (const std::string& text : texts) {
+        if (&text != texts.begin())
+            joined += "\r\n";
+        joined += text;
+    }
+    return joined;
+}
+
+void reportSingleFile()
+{
+    if (jobTally.convertedCount == 1)
+        driverState.status = platform::messageBox("Файл отконвертирован", MB_OK | MB_ICONINFORMATION);
+    else if (jobTally.failedCount == 1)
+        driverState.status =
+            platform::messageBox(lines({"Файл НЕ отконвертирован", "(отказ от конвертации)"}), MB_OK | MB_ICONHAND);
+    else
+        driverState.status = platform::messageBox("Файл не нуждается в конвертации", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void reportMassProcessing()
+{
+    const std::string converted = "число отконвертированных файлов:" + countText(jobTally.convertedCount);
+    const std::string notNeeded = "число файлов не нуждающихся в конвертации:" + countText(jobTally.notNeededCount);
+    const std::string failed = "число файлов, которые невозможно отконвертировать:" + countText(jobTally.failedCount);
+    const std::string question = "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
+    if (jobTally.convertedCount == jobSettings.fileCount)
+        driverState.status = platform::messageBox(lines({"Задание выполнено", converted, "", question}),
+                                                  MB_YESNO | MB_ICONINFORMATION);
+    else if (jobTally.failedCount > 0)
+        driverState.status =
+            platform::messageBox(lines({"Задание выполнено с ошибками", converted, notNeeded, failed, "", question}),
+                                 MB_YESNO | MB_ICONHAND);
+    else
+        driverState.status = platform::messageBox(
+            lines({"Задание выполнено частично", converted, notNeeded, "", question}), MB_YESNO | MB_ICONEXCLAMATION);
+}
+
+// The error report that ends the program: the work log could not be written.
+bool stopOnLogFailure(const std::string& path, const std::string& reason)
+{
+    driverState.status =
+        platform::messageBox(lines({"Не удалось записать протокол работы", path, reason}), MB_OK | MB_ICONHAND);
+    platform::shell().stop(1);
+    return false;
+}
+
+// Writes the work log into the home folder and waits for a text editor showing it.
+bool showWorkLog()
+{
+    const std::optional<std::string> path = platform::workLogPath();
+    if (!path)
+        return stopOnLogFailure(LOG_FILE_NAME, "Не найдена домашняя папка пользователя");
+    if (!WRITEWORKLOG(*path))
+        return stopOnLogFailure(*path, platform::textFiles().lastError());
+    driverState.status = platform::programs().runAndWait(LOG_EDITORS, *path);
+    return true;
+}
+
+}  // namespace
+
+bool JOBREPORT()
+{
+    if (jobSettings.mode == ProcessingMode::SingleFile) {
+        reportSingleFile();
+        return true;
+    }
+    reportMassProcessing();
+    return driverState.status != platform::IDYES || showWorkLog();
+}
+
+bool WRITEWORKLOG(const std::string& path)
+{
+    const struct {
+        const char* header;
+        int count;
+        const std::array<int, FILE_LIST_BOUND>& list;
+    } sections[] = {
+        {"======= Число отконвертированных файлов:", jobTally.convertedCount, jobTally.convertedList},
+        {"======= Число файлов не нуждающихся в конвертации:", jobTally.notNeededCount, jobTally.notNeededList},
+        {"======= Число файлов, которые невозможно отконвертировать:", jobTally.failedCount, jobTally.failedList},
+    };
+    const std::string_view separator = " ";
+    platform::TextFileOutput& log = platform::textFiles();
+    if (!log.create(path))
+        return false;
+    bool written = true;
+    for (const auto& section : sections) {
+        written = written && log.writeLine(section.header + countText(section.count));
+        if (section.count > 0) {
+            written = written && log.writeLine(separator);
+            for (int k = 0; k < section.count; ++k)
+                written = written && log.writeLine(jobSettings.fileList[section.list[k] - 1]);
+        }
+        written = written && log.writeLine(separator);
+    }
+    // Closed in any case; a failed write keeps its own reason.
+    return log.close() && written;
+}
