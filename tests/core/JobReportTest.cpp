@@ -1,0 +1,282 @@
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <unistd.h>
+
+#include "JobFixture.h"
+#include "JobSettings.h"
+#include "Quorvex.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+std::string linesEndingInCrLf(std::initializer_list<std::string> lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+class Report : public JobFixture {
+protected:
+    // A tally of the given counts over a job of n files.
+    void tally(ProcessingMode mode, int n, int converted, int notNeeded, int failed)
+    {
+        jobSettings.mode = mode;
+        jobSettings.fileCount = n;
+        jobTally.convertedCount = converted;
+        jobTally.notNeededCount = notNeeded;
+        jobTally.failedCount = failed;
+    }
+
+    // A mass job of one file per outcome, the user answering Yes.
+    bool reportMixedJobAnsweredYes()
+    {
+        tally(ProcessingMode::MassProcessing, 3, 1, 1, 1);
+        jobSettings.fileList[0] = "/data/P1.dbf";
+        jobSettings.fileList[1] = "/data/P2.dbf";
+        jobSettings.fileList[2] = "/data/P3.dbf";
+        jobTally.convertedList[0] = 1;
+        jobTally.notNeededList[0] = 2;
+        jobTally.failedList[0] = 3;
+        platform.shell.answers = {IDYES};
+        return JOBREPORT();
+    }
+
+    std::string editorRecordText() const { return fs::exists(editorRecord) ? readFile(editorRecord) : "not run"; }
+};
+
+TEST_F(Report, MessageOfEachOutcome)
+{
+    const auto single = ProcessingMode::SingleFile;
+    const auto mass = ProcessingMode::MassProcessing;
+    const struct {
+        ProcessingMode mode;
+        int n, converted, notNeeded, failed;
+        const char* text;
+        unsigned style;
+    } cases[] = {
+        {single, 1, 1, 0, 0, "Файл отконвертирован", MB_OK | MB_ICONINFORMATION},
+        {single, 1, 0, 0, 1, "Файл НЕ отконвертирован\r\n(отказ от конвертации)", MB_OK | MB_ICONHAND},
+        {single, 1, 0, 1, 0, "Файл не нуждается в конвертации", MB_OK | MB_ICONEXCLAMATION},
+        {mass, 3, 3, 0, 0, "Задание выполнено\r\nчисло отконвертированных файлов:3\r\n\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?",
+         MB_YESNO | MB_ICONINFORMATION},
+        {mass, 4, 0, 0, 4,
+         "Задание выполнено с ошибками\r\nчисло отконвертированных файлов:0\r\n"
+         "число файлов не нуждающихся в конвертации:0\r\nчисло файлов, которые невозможно отконвертировать:4\r\n"
+         "\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?",
+         MB_YESNO | MB_ICONHAND},
+        {mass, 2000, 1000, 999, 1,
+         "Задание выполнено с ошибками\r\nчисло отконвертированных файлов:1000\r\n"
+         "число файлов не нуждающихся в конвертации:999\r\nчисло файлов, которые невозможно отконвертировать:1\r\n"
+         "\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?",
+         MB_YESNO | MB_ICONHAND},
+        {mass, 3, 1, 2, 0,
+         "Задание выполнено частично\r\nчисло отконвертированных файлов:1\r\n"
+         "число файлов не нуждающихся в конвертации:2\r\n\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?",
+         MB_YESNO | MB_ICONEXCLAMATION},
+    };
+    for (const auto& c : cases) {
+        tally(c.mode, c.n, c.converted, c.notNeeded, c.failed);
+        platform.shell.messages.clear();
+        const int answer = c.mode == single ? IDOK : IDNO;
+        platform.shell.answers = {answer};
+
+        EXPECT_TRUE(JOBREPORT());
+
+        ASSERT_EQ(platform.shell.messages.size(), 1u) << c.text;
+        EXPECT_EQ(platform.shell.messages[0].text, c.text);
+        EXPECT_EQ(platform.shell.messages[0].title, "Quorvex");
+        EXPECT_EQ(platform.shell.messages[0].style, c.style | MB_TASKMODAL) << c.text;
+        EXPECT_EQ(driverState.status, answer);
+    }
+    EXPECT_FALSE(fs::exists(logPath()));
+}
+
+TEST_F(Report, NoWorkLogWithoutYes)
+{
+    installEditorOnPath("gedit");
+    writeFile(logPath(), "log of an earlier job\r\n");
+    for (const int answer : {IDNO, 0}) {
+        tally(ProcessingMode::MassProcessing, 2, 1, 1, 0);
+        platform.shell.answers = {answer};
+
+        EXPECT_TRUE(JOBREPORT());
+
+        EXPECT_EQ(driverState.status, answer);
+    }
+    EXPECT_EQ(readFile(logPath()), "log of an earlier job\r\n");
+    EXPECT_EQ(editorRecordText(), "not run");
+}
+
+TEST_F(Report, WorkLogOfOneFilePerOutcome)
+{
+    const std::string converted = tableFile("P1 .dbf", oneRecordTable('C', 4, "ab"));
+    const std::string notNeeded = tableFile(" P2.dbf", oneRecordTable('N', 3, "  7"));
+    const std::string failed = (scratch.path() / "P3.dbf").string();
+    jobSettings.mode = ProcessingMode::MassProcessing;
+    for (const std::string& path : {converted, notNeeded, failed})
+        listFile(path);
+    platform.shell.answers = {IDYES};
+
+    EXPECT_TRUE(RUNJOB());
+
+    EXPECT_EQ(readFile(logPath()), linesEndingInCrLf({
+                                       "======= Число отконвертированных файлов:1",
+                                       " ",
+                                       converted,
+                                       " ",
+                                       "======= Число файлов не нуждающихся в конвертации:1",
+                                       " ",
+                                       notNeeded,
+                                       " ",
+                                       "======= Число файлов, которые невозможно отконвертировать:1",
+                                       " ",
+                                       failed,
+                                       " ",
+                                   }));
+}
+
+TEST_F(Report, WorkLogOfAJobAllConverted)
+{
+    jobSettings.mode = ProcessingMode::MassProcessing;
+    const std::string first = tableFile("a.dbf", oneRecordTable('C', 4, "ab"));
+    const std::string second = tableFile("b.dbf", oneRecordTable('C', 4, "cd"));
+    listFile(first);
+    listFile(second);
+    platform.shell.answers = {IDYES};
+
+    EXPECT_TRUE(RUNJOB());
+
+    EXPECT_EQ(platform.shell.messages[0].style, MB_YESNO | MB_ICONINFORMATION | MB_TASKMODAL);
+    EXPECT_EQ(readFile(logPath()), linesEndingInCrLf({
+                                       "======= Число отконвертированных файлов:2",
+                                       " ",
+                                       first,
+                                       second,
+                                       " ",
+                                       "======= Число файлов не нуждающихся в конвертации:0",
+                                       " ",
+                                       "======= Число файлов, которые невозможно отконвертировать:0",
+                                       " ",
+                                   }));
+}
+
+TEST_F(Report, YesWritesTheLogThenWaitsForTheEditor)
+{
+    installEditorOnPath("gedit", 7);
+    writeFile(logPath(), "a much longer log of an earlier job, every byte of which must go\r\n");
+
+    EXPECT_TRUE(reportMixedJobAnsweredYes());
+
+    EXPECT_EQ(editorRecordText(), "1\n" + logPath().string() + "\nexists\n");
+    EXPECT_EQ(driverState.status, 7);
+    EXPECT_EQ(readFile(logPath()).rfind("======= Число отконвертированных файлов:1\r\n", 0), 0u);
+    EXPECT_EQ(readFile(logPath()).find("earlier"), std::string::npos);
+    EXPECT_EQ(platform.shell.messages.size(), 1u);
+    EXPECT_EQ(platform.shell.stopCount, 0);
+}
+
+TEST_F(Report, TheFirstEditorOfTheListThatIsOnPathIsRun)
+{
+    const struct {
+        std::vector<std::string> installed;  // exit status: position in this list + 10
+        int expectedStatus;
+    } cases[] = {
+        {{"xdg-open", "kate"}, 11},
+        {{"leafpad", "featherpad", "gnome-text-editor"}, 12},
+        {{"xdg-open"}, 10},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(bin);
+        fs::create_directory(bin);
+        for (std::size_t i = 0; i < c.installed.size(); ++i)
+            installEditorOnPath(c.installed[i], static_cast<int>(i) + 10);
+
+        EXPECT_TRUE(reportMixedJobAnsweredYes());
+
+        EXPECT_EQ(driverState.status, c.expectedStatus) << c.installed.back();
+    }
+}
+
+TEST_F(Report, NoEditorFoundGivesMinusOneAndNothingMore)
+{
+    EXPECT_TRUE(reportMixedJobAnsweredYes());
+
+    EXPECT_EQ(driverState.status, -1);
+    EXPECT_EQ(platform.shell.messages.size(), 1u);
+    EXPECT_EQ(platform.shell.stopCount, 0);
+    EXPECT_TRUE(fs::exists(logPath()));
+}
+
+TEST_F(Report, AnEditorInTheCurrentFolderIsNeverRun)
+{
+    installEditor(scratch.path() / "gedit", editorRecord, 0);
+    fs::create_directory(scratch.path() / "relative");
+    installEditor(scratch.path() / "relative" / "gedit", editorRecord, 0);
+    const ScopedCurrentDirectory inScratch(scratch.path());
+    for (const char* path : {"", ".", ":", "::", ".:", "relative", "./relative", "relative:."}) {
+        const ScopedEnvironment pathVariable("PATH", path);
+
+        EXPECT_TRUE(reportMixedJobAnsweredYes());
+
+        EXPECT_EQ(driverState.status, -1) << '"' << path << '"';
+        EXPECT_EQ(editorRecordText(), "not run") << '"' << path << '"';
+    }
+}
+
+TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
+{
+    installEditorOnPath("gedit");
+    const fs::path elsewhere = scratch.path() / "elsewhere.txt";
+    writeFile(elsewhere, "untouched");
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        int error;
+    } cases[] = {
+        {"a folder at the log's place", [&] { fs::create_directory(logPath()); }, EISDIR},
+        {"a symlink to a file", [&] { fs::create_symlink(elsewhere, logPath()); }, ELOOP},
+        {"a symlink to nothing", [&] { fs::create_symlink(scratch.path() / "nothing.txt", logPath()); }, ELOOP},
+        {"a home folder that does not exist", [&] { fs::remove_all(home); }, ENOENT},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(home);
+        fs::create_directory(home);
+        c.prepare();
+        platform.shell.messages.clear();
+        platform.shell.stopCount = 0;
+
+        EXPECT_FALSE(reportMixedJobAnsweredYes()) << c.what;
+
+        ASSERT_EQ(platform.shell.messages.size(), 2u) << c.what;
+        EXPECT_EQ(platform.shell.messages[1].text, "Не удалось записать протокол работы\r\n" + logPath().string() +
+                                                       "\r\n" + std::strerror(c.error))
+            << c.what;
+        EXPECT_EQ(platform.shell.messages[1].style, MB_OK | MB_ICONHAND | MB_TASKMODAL);
+        EXPECT_EQ(platform.shell.stopCount, 1) << c.what;
+        EXPECT_EQ(platform.shell.exitStatus, 1) << c.what;
+        EXPECT_EQ(editorRecordText(), "not run") << c.what;
+    }
+    EXPECT_EQ(readFile(elsewhere), "untouched");
+    EXPECT_FALSE(fs::exists(scratch.path() / "nothing.txt"));
+}
+
+TEST_F(Report, AReadOnlyHomeFolderEndsTheProgramWithAnErrorReport)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into read-only folders";
+    fs::permissions(home, fs::perms::owner_read | fs::perms::owner_exec);
+
+    EXPECT_FALSE(reportMixedJobAnsweredYes());
+
+    ASSERT_EQ(platform.shell.messages.size(), 2u);
+    EXPECT_EQ(platform.shell.messages[1].text,
+              "Не удалось записать протокол работы\r\n" + logPath().string() + "\r\n" + std::strerror(EACCES));
+    EXPECT_EQ(platform.shell.exitStatus, 1);
+}
+
+}  // namespace
