@@ -16,8 +16,11 @@ namespace {
 std::string runProbe(const std::string& path, const std::string& fault)
 {
     std::vector<std::string> variables;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        variables.emplace_back(*variable);
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view text = *variable;
+        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("QUORVEX_FAIL_"))
+            variables.emplace_back(text);
+    }
     variables.push_back(std::string("LD_PRELOAD=") + QUORVEX_IO_FAULTS);
     if (!fault.empty())
         variables.push_back(fault);

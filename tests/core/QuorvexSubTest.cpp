@@ -138,7 +138,7 @@ TEST_F(Recoding, MoreThan512TextFields)
 {
     TableSpec table;
     for (int i = 0; i < 600; ++i)
-        table.fields.push_back({"F" + std::to_string(i), 'C', 1});
+        table.fields.push_back({std::string("F").append(std::to_string(i)), 'C', 1});
     table.rows = {{std::vector<std::string>(600, "\x80")}};
     const std::string path = folder.write("wide.dbf", table);
     expectRecoded(path, DOS_TO_WINDOWS, recoded(table, {{std::vector<std::string>(600, "\xC0")}}));
