@@ -1,0 +1,124 @@
+#include "TableFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace {
+
+void putLittleEndian(std::string& bytes, std::size_t at, std::uint64_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string descriptor(const FieldSpec& field)
+{
+    std::string bytes(32, '\0');
+    bytes.replace(0, std::min<std::size_t>(field.name.size(), 10), field.name.substr(0, 10));
+    bytes[11] = field.type;
+    bytes[16] = static_cast<char>(field.width & 0xFF);
+    bytes[17] = static_cast<char>(field.width > 255 ? field.width >> 8 : field.decimals);
+    bytes[18] = static_cast<char>(field.flags);
+    return bytes;
+}
+
+}  // namespace
+
+std::string tableBytes(const TableSpec& table)
+{
+    std::string descriptors;
+    int widths = 1;
+    for (const FieldSpec& field : table.fields) {
+        descriptors += descriptor(field);
+        widths += field.width;
+    }
+    descriptors += '\r';
+    descriptors += table.headerTail;
+
+    std::string bytes(32, '\0');
+    bytes[0] = static_cast<char>(table.version);
+    bytes[1] = static_cast<char>(table.year);
+    bytes[2] = static_cast<char>(table.month);
+    bytes[3] = static_cast<char>(table.day);
+    putLittleEndian(bytes, 4, table.recordCount.value_or(static_cast<std::uint32_t>(table.rows.size())), 4);
+    putLittleEndian(bytes, 8, static_cast<std::uint64_t>(table.headerLength.value_or(32 + static_cast<int>(descriptors.size()))), 2);
+    putLittleEndian(bytes, 10, static_cast<std::uint64_t>(table.recordLength.value_or(widths)), 2);
+    bytes[29] = static_cast<char>(table.languageDriver);
+    bytes += descriptors;
+
+    for (const RowSpec& row : table.rows) {
+        if (row.values.size() != table.fields.size())
+            throw std::invalid_argument("a row needs one value per field");
+        bytes += row.deleted ? '*' : ' ';
+        for (std::size_t i = 0; i < row.values.size(); ++i) {
+            const auto width = static_cast<std::size_t>(table.fields[i].width);
+            if (row.values[i].size() > width)
+                throw std::invalid_argument("a value is wider than its field");
+            bytes += row.values[i];
+            bytes.append(width - row.values[i].size(), ' ');
+        }
+    }
+    return bytes + table.afterRecords;
+}
+
+TableSpec recoded(TableSpec table, std::vector<RowSpec> rows)
+{
+    table.year = 95;
+    table.month = 7;
+    table.day = 26;
+    table.rows = std::move(rows);
+    return table;
+}
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create a temporary folder");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempFolder::write(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = path_ + "/" + name;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            throw std::runtime_error("cannot write " + path);
+    }
+    const timespec longAgo[2] = {WRITTEN_AT, WRITTEN_AT};
+    if (::utimensat(AT_FDCWD, path.c_str(), longAgo, 0) != 0)
+        throw std::runtime_error("cannot date " + path);
+    return path;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+timespec modificationTime(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        throw std::runtime_error("cannot stat " + path);
+    return status.st_mtim;
+}
+
+bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
