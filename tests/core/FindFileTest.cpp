@@ -1,6 +1,5 @@
 // The file and folder picker with a scripted open-file dialog.
 #include <gtest/gtest.h>
-#include <tuple>
 
 #include "FindFile.h"
 #include "ScriptedPlatform.h"
@@ -8,12 +7,6 @@
 namespace {
 
 const std::string NO_FILE_NEEDED = "Файл задавать не нужно";
-
-auto fieldsOf(const platform::OpenFileRequest& request)
-{
-    return std::make_tuple(request.title, request.filterDescription, request.filterPattern, request.initialFolder,
-                           request.initialName, request.flags, request.defaultExtension);
-}
 
 struct Pick {
     bool result = false;

@@ -15,15 +15,6 @@ namespace {
 
 class FindFilesTest : public ::testing::Test {
 protected:
-    // Paths of the tree, in the order the search must list them.
-    std::vector<std::string> ordered(const std::vector<std::string>& relative) const
-    {
-        std::vector<std::string> wanted;
-        for (const std::string& path : relative)
-            wanted.push_back(tree.path(path));
-        return inListingOrder(tree.listingOrder(), wanted);
-    }
-
     FolderTree tree;
     CurrentDirectoryGuard currentDirectory;
 };
@@ -34,7 +25,7 @@ TEST_F(FindFilesTest, ListsEveryLetterCaseOfTheExtensionAndSearchesFoldersNamedL
         tree.file(name);
     const Found found = searchFor(tree.top());
     EXPECT_TRUE(found.result);
-    EXPECT_EQ(found.entries, ordered({"x.dbf", "X.DBF", "x.DbF", ".dbf", "old.dbf/y.Dbf"}));
+    EXPECT_EQ(found.entries, tree.inListingOrder({"x.dbf", "X.DBF", "x.DbF", ".dbf", "old.dbf/y.Dbf"}));
     EXPECT_EQ(found.entries.size(), 5u);
 }
 
@@ -49,7 +40,7 @@ TEST_F(FindFilesTest, KeepsNamesExactlyAsTheSystemListsThem)
         tree.file(name);
     const Found found = searchFor(tree.top());
     EXPECT_TRUE(found.result);
-    EXPECT_EQ(found.entries, ordered(listed));
+    EXPECT_EQ(found.entries, tree.inListingOrder(listed));
     for (const std::string& entry : found.entries)
         EXPECT_TRUE(fs::is_regular_file(entry)) << entry;
 }
@@ -65,7 +56,7 @@ TEST_F(FindFilesTest, ListsDepthFirstInListingOrder)
     tree.folder("b/d/empty");
     const Found found = searchFor(tree.top());
     EXPECT_TRUE(found.result);
-    EXPECT_EQ(found.entries, ordered(tables));
+    EXPECT_EQ(found.entries, tree.inListingOrder(tables));
 }
 
 TEST_F(FindFilesTest, FolderWithNothingButItsDotEntriesAddsNothing)
@@ -115,7 +106,7 @@ TEST_F(FindFilesTest, AppendsAfterTheEntriesAlreadyListed)
     const Found found = searchFor(tree.top(), FILE_LIST_BOUND, before);
     EXPECT_TRUE(found.result);
     std::vector<std::string> expected = before;
-    for (const std::string& path : ordered({"a.dbf", "sub/b.DBF"}))
+    for (const std::string& path : tree.inListingOrder({"a.dbf", "sub/b.DBF"}))
         expected.push_back(path);
     EXPECT_EQ(found.entries, expected);
 }
@@ -138,7 +129,7 @@ TEST_F(FindFilesTest, MatchesTheCallersExtensionsExactly)
     for (const auto& c : cases) {
         const Found found = searchFor(tree.top(), FILE_LIST_BOUND, {}, c.extensions, c.count);
         EXPECT_TRUE(found.result);
-        EXPECT_EQ(found.entries, ordered(c.listed)) << c.extensions.front() << " count " << c.count;
+        EXPECT_EQ(found.entries, tree.inListingOrder(c.listed)) << c.extensions.front() << " count " << c.count;
     }
 }
 
@@ -173,7 +164,7 @@ TEST_F(FindFilesTest, FollowsLinksOutOfTheTreeAndListsDanglingTableLinks)
     tree.link("dangling.dbf", tree.path("missing.dbf"));
     const Found found = searchFor(tree.top());
     EXPECT_TRUE(found.result);
-    EXPECT_EQ(found.entries, ordered({"ext/o.dbf", "dangling.dbf"}));
+    EXPECT_EQ(found.entries, tree.inListingOrder({"ext/o.dbf", "dangling.dbf"}));
 }
 
 TEST_F(FindFilesTest, EverySearchStartsAfresh)

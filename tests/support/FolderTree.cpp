@@ -93,6 +93,14 @@ std::vector<std::string> FolderTree::listingOrder() const
     return order;
 }
 
+std::vector<std::string> FolderTree::inListingOrder(const std::vector<std::string>& relative) const
+{
+    std::vector<std::string> wanted;
+    for (const std::string& path : relative)
+        wanted.push_back(this->path(path));
+    return ::inListingOrder(listingOrder(), wanted);
+}
+
 std::vector<std::string> inListingOrder(const std::vector<std::string>& order, const std::vector<std::string>& wanted)
 {
     std::vector<std::string> result;

@@ -28,6 +28,8 @@ public:
     // meets it, sub-folders (symlinks to folders included) with a closing "/". The tree must
     // hold no symlink loop.
     std::vector<std::string> listingOrder() const;
+    // The full paths of the relative paths, in listing order.
+    std::vector<std::string> inListingOrder(const std::vector<std::string>& relative) const;
 
 private:
     void makeParents(const std::string& relative) const;
