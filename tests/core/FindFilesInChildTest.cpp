@@ -1,6 +1,7 @@
-// The table search in folders that the searching user may not enter or list. Root may do both
-// everywhere, so the search runs in a child process as the unprivileged user nobody.
+// Table searches that need a process of their own: as the unprivileged user nobody (root may
+// enter and list every folder), or with the tree as the root folder.
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -18,12 +19,10 @@ namespace {
 constexpr uid_t NOBODY = 65534;
 constexpr int CANNOT_TEST = 77;
 
-// In the child: drops root's rights, then searches the folder. Never returns.
-[[noreturn]] void searchAsNobody(int report, const std::string& folder, const std::string& refused)
+// In the child: sets it up, searches the folder and writes the result. Never returns.
+[[noreturn]] void searchInChild(int report, const std::function<bool()>& setUp, const std::string& folder)
 {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
-        ::_exit(CANNOT_TEST);
-    if (::access(folder.c_str(), R_OK | X_OK) != 0 || ::access(refused.c_str(), R_OK | X_OK) == 0)
+    if (!setUp())
         ::_exit(CANNOT_TEST);
     const Found found = searchFor(folder);
     std::string bytes(1, found.result ? '1' : '0');
@@ -38,8 +37,9 @@ constexpr int CANNOT_TEST = 77;
     ::_exit(0);
 }
 
-// The search as nobody sees it; nothing when this system cannot keep nobody out of the folder.
-std::optional<Found> searchedAsNobody(const std::string& folder, const std::string& refused)
+// The search as a child process sees it after setUp(); nothing when setUp() finds that this
+// system cannot give the child what the test needs.
+std::optional<Found> searchedInChild(const std::function<bool()>& setUp, const std::string& folder)
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
@@ -47,7 +47,7 @@ std::optional<Found> searchedAsNobody(const std::string& folder, const std::stri
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
-        searchAsNobody(pipe[1], folder, refused);
+        searchInChild(pipe[1], setUp, folder);
     }
     ::close(pipe[1]);
     std::string bytes;
@@ -69,7 +69,15 @@ std::optional<Found> searchedAsNobody(const std::string& folder, const std::stri
     return found;
 }
 
-TEST(FindFilesAccess, FolderThatCannotBeEnteredOrListedEndsTheSearchKeepingWhatCameBefore)
+// Drops root's rights; true when nobody can then enter the folder but not the refused one.
+bool asNobodyKeptOut(const std::string& folder, const std::string& refused)
+{
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
+        return false;
+    return ::access(folder.c_str(), R_OK | X_OK) == 0 && ::access(refused.c_str(), R_OK | X_OK) != 0;
+}
+
+TEST(FindFilesInChild, FolderThatCannotBeEnteredOrListedEndsTheSearchKeepingWhatCameBefore)
 {
     const struct {
         const char* refused;
@@ -97,12 +105,33 @@ TEST(FindFilesAccess, FolderThatCannotBeEnteredOrListedEndsTheSearchKeepingWhatC
         const std::vector<std::string> expected = inListingOrder(order, tables);
         fs::permissions(refused, c.mode);
 
-        const std::optional<Found> found = searchedAsNobody(tree.top(), refused);
+        const std::optional<Found> found =
+            searchedInChild([&] { return asNobodyKeptOut(tree.top(), refused); }, tree.top());
         if (!found)
             GTEST_SKIP() << "this system cannot keep an unprivileged user out of a folder";
         EXPECT_FALSE(found->result) << c.what;
         EXPECT_EQ(found->entries, expected) << c.what;
     }
+}
+
+TEST(FindFilesInChild, RootFolderIsTheEmptyTextAndItsEntriesStartWithOneSlash)
+{
+    const FolderTree tree;
+    const std::vector<std::string> tables = {"a.dbf", "sub/b.DBF", "sub/deeper/c.dbf"};
+    for (const std::string& name : tables)
+        tree.file(name);
+    tree.file("sub/notes.txt");
+    std::vector<std::string> expected;
+    for (const std::string& path : tree.inListingOrder(tables))
+        expected.push_back(path.substr(tree.top().size()));
+
+    const std::string top = tree.top();
+    const std::optional<Found> found =
+        searchedInChild([&top] { return ::chroot(top.c_str()) == 0 && ::chdir("/") == 0; }, "");
+    if (!found)
+        GTEST_SKIP() << "this process cannot make the tree its root folder";
+    EXPECT_TRUE(found->result);
+    EXPECT_EQ(found->entries, expected);
 }
 
 }  // namespace
