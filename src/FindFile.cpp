@@ -1,10 +1,54 @@
 #include "FindFile.h"
 
-// Placeholder until the picker lands.
-bool FINDFILE(const std::string&, int, const std::string&, const std::string&, const std::string&, const std::string&,
-              std::string& chosenFolder, std::string& chosenName)
+#include "Text.h"
+#include "platform/Platform.h"
+
+namespace {
+
+constexpr int PICK_FOLDER = 0;
+
+// What the file-name box holds at the start of a folder pick.
+constexpr const char* NO_FILE_NEEDED = "Файл задавать не нужно";
+constexpr const char* FOLDER_FILTER = "ПОИСК ПАПКИ";
+
+std::string trimmed(const std::string& text) { return std::string(withoutTrailingBlanks(text)); }
+
+platform::OpenFileRequest requestFor(const std::string& initialFolder, int mode, const std::string& pattern,
+                                     const std::string& description, const std::string& defaultExtension,
+                                     const std::string& title)
 {
-    chosenFolder.clear();
-    chosenName.clear();
-    return false;
+    platform::OpenFileRequest request;
+    request.title = trimmed(title);
+    request.initialFolder = trimmed(initialFolder);
+    request.filterPattern = trimmed(pattern);
+    if (mode == PICK_FOLDER) {
+        request.initialName = NO_FILE_NEEDED;
+        request.filterDescription = FOLDER_FILTER;
+        request.flags = platform::OFN_PATHMUSTEXIST;
+    } else {
+        request.filterDescription = trimmed(description);
+        request.flags = platform::OFN_FILEMUSTEXIST;
+        request.defaultExtension = trimmed(defaultExtension);
+    }
+    return request;
+}
+
+}  // namespace
+
+bool FINDFILE(const std::string& initialFolder, int mode, const std::string& pattern, const std::string& description,
+              const std::string& defaultExtension, const std::string& title, std::string& chosenFolder,
+              std::string& chosenName)
+{
+    const std::optional<std::string> path = platform::openFileDialog().pick(
+        requestFor(initialFolder, mode, pattern, description, defaultExtension, title));
+    if (!path) {
+        chosenFolder.clear();
+        chosenName.clear();
+        return false;
+    }
+    // The folder keeps its closing "/"; without any "/" it is empty and the name is the whole path.
+    const std::size_t split = path->find_last_of('/') + 1;
+    chosenFolder = path->substr(0, split);
+    chosenName = path->substr(split);
+    return true;
 }

@@ -1,7 +1,9 @@
 #include "StartDialog.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <set>
 
 #include "FindFile.h"
 #include "JobSettings.h"
@@ -20,6 +22,51 @@ std::string initialFolder()
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
+}
+
+// The part of one search that spans its recursive calls: the folders already searched and the
+// tables already listed, so that a table reached again through a link is listed once.
+struct SearchState {
+    int depth = 0;
+    std::set<platform::FileIdentity> folders;
+    std::set<platform::FileIdentity> tables;
+};
+SearchState search;
+
+// One level of FINDFILES; the outermost level starts the search with a fresh state.
+class SearchLevel {
+public:
+    SearchLevel()
+    {
+        if (search.depth++ == 0) {
+            search.folders.clear();
+            search.tables.clear();
+        }
+    }
+    ~SearchLevel() { --search.depth; }
+    SearchLevel(const SearchLevel&) = delete;
+    SearchLevel& operator=(const SearchLevel&) = delete;
+};
+
+// The folder, "/" and the name; the root folder is the empty text.
+std::string pathIn(const std::string& folder, std::string_view name)
+{
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
+    path += '/';
+    path += name;
+    return path;
+}
+
+// The extension is the name from its last "." on, without trailing blanks; compared exactly.
+bool hasExtension(std::string_view name, std::span<const std::string> extensions)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::string_view extension =
+        withoutTrailingBlanks(dot == std::string_view::npos ? std::string_view() : name.substr(dot));
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [extension](const std::string& text) { return withoutTrailingBlanks(text) == extension; });
 }
 
 }  // namespace
@@ -67,11 +114,13 @@ void S_BUTTON_FIND(platform::DialogService& dialog, int, int callbackType)
     if (jobSettings.mode == ProcessingMode::MassProcessing) {
         if (!FINDFILE(initialFolder(), 0, "*.*", "", "", "Поиск папки, содержащей dbf файлы", chosenFolder, chosenName))
             return;
-        // The chosen folder without its closing "/"; the root folder's is the empty text.
-        const std::string searchFolder = chosenFolder.substr(0, chosenFolder.find_last_of('/'));
+        // The chosen folder without its closing "/"; the root folder's is the empty text. A path
+        // without any "/" names no folder, and must not turn into a search of the root.
+        const std::size_t slash = chosenFolder.find_last_of('/');
         jobSettings.fileCount = 0;
-        if (FINDFILES(searchFolder, DBF_EXTENSIONS, static_cast<int>(DBF_EXTENSIONS.size()), jobSettings.fileList,
-                      jobSettings.fileCount, FILE_LIST_BOUND)) {
+        if (slash != std::string::npos &&
+            FINDFILES(chosenFolder.substr(0, slash), DBF_EXTENSIONS, static_cast<int>(DBF_EXTENSIONS.size()),
+                      jobSettings.fileList, jobSettings.fileCount, FILE_LIST_BOUND)) {
             dialog.setText(ID_PATH, chosenFolder);
             dialog.setText(ID_FILE_COUNT, std::string(withoutTrailingBlanks(INT2TXT(jobSettings.fileCount))));
             return;
@@ -91,8 +140,47 @@ void S_BUTTON_FIND(platform::DialogService& dialog, int, int callbackType)
     dialog.setText(ID_PATH, jobSettings.fileList[0]);
 }
 
-// Placeholder until the folder search lands.
-bool FINDFILES(const std::string&, std::span<const std::string>, int, std::span<std::string>, int&, int)
+bool FINDFILES(const std::string& folder, std::span<const std::string> extensions, int extensionCount,
+               std::span<std::string> entries, int& count, int bound)
 {
-    return false;
+    const SearchLevel level;
+    const std::string here = folder.empty() ? "/" : folder;
+    if (!platform::setCurrentDirectory(here))
+        return false;
+    platform::DirectoryListing listing;
+    if (!listing.started())
+        return false;
+    // A folder reached again through a link is not searched again.
+    if (const auto identity = listing.folderIdentity(); identity && !search.folders.insert(*identity).second)
+        return true;
+    const auto table = extensions.first(static_cast<std::size_t>(
+        std::clamp<long long>(extensionCount, 0, static_cast<long long>(extensions.size()))));
+    const long long limit = std::min<long long>(bound, static_cast<long long>(entries.size()));
+    // An error before the first entry means the listing never started; after it, the folder ends.
+    if (!listing.next())
+        return !listing.failed();
+    do {
+        const std::string_view name = listing.name();
+        if (name == "." || name == "..")
+            continue;
+        if (listing.isDirectory()) {
+            if (!FINDFILES(pathIn(folder, name), extensions, extensionCount, entries, count, bound))
+                return false;
+            if (!platform::setCurrentDirectory(here))
+                return false;
+            continue;
+        }
+        if (!hasExtension(name, table))
+            continue;
+        const auto identity = listing.identity();
+        if (identity && search.tables.contains(*identity))
+            continue;
+        if (count < 0 || count >= limit)
+            return false;
+        entries[static_cast<std::size_t>(count)] = pathIn(folder, name);
+        ++count;
+        if (identity)
+            search.tables.insert(*identity);
+    } while (listing.next());
+    return true;
 }

@@ -25,7 +25,9 @@ void S_BUTTON_FILEORPATH(platform::DialogService& dialog, int controlId, int cal
 void S_BUTTON_FIND(platform::DialogService& dialog, int controlId, int callbackType);
 
 // Appends every file under the folder whose extension is one of the first extensionCount
-// extensions to entries[count], entries[count + 1], ... up to bound entries. True when every
-// folder was listed to its end.
+// extensions to entries[count], entries[count + 1], ... up to bound entries, depth-first in
+// listing order. The root folder is the empty text. A folder or table reached again through a
+// link is searched or listed once per search. True when every folder was listed to its end;
+// the current directory is then the folder, and otherwise the folder where the search stopped.
 bool FINDFILES(const std::string& folder, std::span<const std::string> extensions, int extensionCount,
                std::span<std::string> entries, int& count, int bound);

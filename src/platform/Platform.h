@@ -7,7 +7,9 @@
 // plain functions.
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -173,6 +175,46 @@ void oemToChar(const char* source, char* destination);
 
 // The process's current directory (getcwd), or nothing when it cannot be obtained.
 std::optional<std::string> currentDirectory();
+
+// chdir: false when the folder cannot be made the current directory.
+bool setCurrentDirectory(const std::string& path);
+
+// What every name of one file or folder shares: its device and inode.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The listing of the current directory, open for the life of the object. Entries come in the
+// order the system delivers them, hidden ones and "." and ".." included.
+class DirectoryListing {
+public:
+    DirectoryListing();
+    ~DirectoryListing();
+    DirectoryListing(const DirectoryListing&) = delete;
+    DirectoryListing& operator=(const DirectoryListing&) = delete;
+
+    // False when the listing could not start.
+    bool started() const;
+    // The listed folder's identity; nothing when the system cannot tell it.
+    std::optional<FileIdentity> folderIdentity() const;
+    // Moves to the next entry: false when the listing has ended, at its end or on an error.
+    bool next();
+    // After next() returned false: true when the listing ended on an error.
+    bool failed() const;
+    // The current entry's name exactly as listed; valid until the next call of next().
+    std::string_view name() const;
+    // The current entry is a folder, or a symlink that leads to one.
+    bool isDirectory() const;
+    // The identity of what the current entry leads to, after a symlink; nothing when it
+    // cannot be looked up (a dangling link, for one).
+    std::optional<FileIdentity> identity() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // ---------------------------------------------------------------- table files
 

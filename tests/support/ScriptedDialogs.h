@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -43,3 +44,10 @@ public:
     std::deque<std::optional<std::string>> answers;
     std::vector<platform::OpenFileRequest> requests;
 };
+
+// Every field of a request, for comparing two of them.
+inline auto fieldsOf(const platform::OpenFileRequest& request)
+{
+    return std::make_tuple(request.title, request.filterDescription, request.filterPattern, request.initialFolder,
+                           request.initialName, request.flags, request.defaultExtension);
+}

@@ -1,0 +1,203 @@
+// The recursive table search over real folder trees.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+
+#include "FindFilesSearch.h"
+#include "FolderTree.h"
+#include "JobSettings.h"
+#include "StartDialog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FindFilesTest : public ::testing::Test {
+protected:
+    FolderTree tree;
+    CurrentDirectoryGuard currentDirectory;
+};
+
+TEST_F(FindFilesTest, ListsEveryLetterCaseOfTheExtensionAndSearchesFoldersNamedLikeTables)
+{
+    for (const char* name : {"x.dbf", "X.DBF", "x.DbF", ".dbf", "a.dbf.bak", "x.dbf2", "dbf", "old.dbf/y.Dbf"})
+        tree.file(name);
+    const Found found = searchFor(tree.top());
+    EXPECT_TRUE(found.result);
+    EXPECT_EQ(found.entries, tree.inListingOrder({"x.dbf", "X.DBF", "x.DbF", ".dbf", "old.dbf/y.Dbf"}));
+    EXPECT_EQ(found.entries.size(), 5u);
+}
+
+TEST_F(FindFilesTest, KeepsNamesExactlyAsTheSystemListsThem)
+{
+    const std::vector<std::string> listed = {
+        ".hidden.dbf", ".hidden folder/inside.DBF", "blanks at the end.dbf  ", "  blanks in front.dbf",
+        "quote\"and'apostrophe.dbf", "new\nline.dbf", "Карта района.DBF", "Папка с пробелом /Дом.dbf"};
+    for (const std::string& name : listed)
+        tree.file(name);
+    for (const char* name : {"x.dbf\n", "x.dbf\t", "Карта.dbfы"})
+        tree.file(name);
+    const Found found = searchFor(tree.top());
+    EXPECT_TRUE(found.result);
+    EXPECT_EQ(found.entries, tree.inListingOrder(listed));
+    for (const std::string& entry : found.entries)
+        EXPECT_TRUE(fs::is_regular_file(entry)) << entry;
+}
+
+TEST_F(FindFilesTest, ListsDepthFirstInListingOrder)
+{
+    const std::vector<std::string> tables = {"a.dbf", "b/c.dbf", "b/d/e.DBF", "b/d/f/g.dbf", "b/h.dbf", "i/j/k.dbf",
+                                             "l.dbf", "m/n.dbf", "m/o.dbf", "m/p/q.dbf", "r.dbf"};
+    for (const std::string& name : tables)
+        tree.file(name);
+    for (const char* name : {"b/notes.txt", "i/j/k.shp", "s/t/u/v.txt", "w/x.txt"})
+        tree.file(name);
+    tree.folder("b/d/empty");
+    const Found found = searchFor(tree.top());
+    EXPECT_TRUE(found.result);
+    EXPECT_EQ(found.entries, tree.inListingOrder(tables));
+}
+
+TEST_F(FindFilesTest, FolderWithNothingButItsDotEntriesAddsNothing)
+{
+    const Found found = searchFor(tree.top(), FILE_LIST_BOUND, {"/kept/a.dbf"});
+    EXPECT_TRUE(found.result);
+    EXPECT_EQ(found.entries, std::vector<std::string>{"/kept/a.dbf"});
+}
+
+TEST_F(FindFilesTest, FillsTheListUpToItsBound)
+{
+    const struct {
+        int tables;
+        bool result;
+    } cases[] = {{FILE_LIST_BOUND, true}, {FILE_LIST_BOUND + 1, false}};
+    for (const auto& c : cases) {
+        const FolderTree tables;
+        std::vector<std::string> created;
+        for (int i = 0; i < c.tables; ++i)
+            created.push_back(tables.file("f" + std::to_string(i % 7) + "/g" + std::to_string(i % 3) + "/t" +
+                                          std::to_string(i) + ".dbf"));
+        std::vector<std::string> expected = inListingOrder(tables.listingOrder(), created);
+        expected.resize(FILE_LIST_BOUND);
+        const Found found = searchFor(tables.top());
+        EXPECT_EQ(found.result, c.result) << c.tables;
+        EXPECT_EQ(found.entries, expected) << c.tables;
+    }
+}
+
+TEST_F(FindFilesTest, FullListFailsAtTheFirstMatchAndAddsNothing)
+{
+    const std::vector<std::string> before = {"/one.dbf", "/two.dbf", "/three.dbf"};
+    tree.file("sub/other.txt");
+    EXPECT_TRUE(searchFor(tree.top(), 3, before).result) << "no match, no failure";
+    tree.file("sub/table.dbf");
+    const Found found = searchFor(tree.top(), 3, before);
+    EXPECT_FALSE(found.result);
+    EXPECT_EQ(found.entries, before);
+    EXPECT_EQ(fs::current_path(), fs::path(tree.path("sub"))) << "stops in the folder of the match";
+}
+
+TEST_F(FindFilesTest, AppendsAfterTheEntriesAlreadyListed)
+{
+    tree.file("a.dbf");
+    tree.file("sub/b.DBF");
+    const std::vector<std::string> before = {"/earlier/x.dbf", "/earlier/y.dbf"};
+    const Found found = searchFor(tree.top(), FILE_LIST_BOUND, before);
+    EXPECT_TRUE(found.result);
+    std::vector<std::string> expected = before;
+    for (const std::string& path : tree.inListingOrder({"a.dbf", "sub/b.DBF"}))
+        expected.push_back(path);
+    EXPECT_EQ(found.entries, expected);
+}
+
+TEST_F(FindFilesTest, MatchesTheCallersExtensionsExactly)
+{
+    for (const char* name : {"a.txt", "b.CSV", "c.csv", "d.TXT", "e.dbf", "README", "f.", "g.txt.gz"})
+        tree.file(name);
+    const struct {
+        std::vector<std::string> extensions;
+        int count;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {{".txt   ", ".CSV", ".dbf"}, 2, {"a.txt", "b.CSV"}},
+        {{".txt", ".CSV", ".dbf"}, 3, {"a.txt", "b.CSV", "e.dbf"}},
+        {{".txt", ".CSV"}, 0, {}},
+        {{"     "}, 1, {"README"}},
+        {{".  "}, 1, {"f."}},
+    };
+    for (const auto& c : cases) {
+        const Found found = searchFor(tree.top(), FILE_LIST_BOUND, {}, c.extensions, c.count);
+        EXPECT_TRUE(found.result);
+        EXPECT_EQ(found.entries, tree.inListingOrder(c.listed)) << c.extensions.front() << " count " << c.count;
+    }
+}
+
+TEST_F(FindFilesTest, SymlinkLoopsEndAndEveryTableIsListedOnce)
+{
+    const std::string table = tree.file("a/t.dbf");
+    tree.file("z.dbf");
+    tree.link("a/up", "..");
+    tree.link("a/self", ".");
+    tree.link("b/loop", "../b");
+    tree.link("c/to-a", "../a");
+    tree.link("c/alias.dbf", "../a/t.dbf");
+    tree.folder("d");
+    fs::create_hard_link(table, tree.path("d/hard.DBF"));
+    const Found found = searchFor(tree.top());
+    EXPECT_TRUE(found.result);
+    ASSERT_EQ(found.entries.size(), 2u);
+    std::set<std::pair<dev_t, ino_t>> tables;
+    for (const std::string& entry : found.entries) {
+        struct stat info {};
+        ASSERT_EQ(::stat(entry.c_str(), &info), 0) << entry;
+        tables.insert({info.st_dev, info.st_ino});
+    }
+    EXPECT_EQ(tables.size(), 2u);
+}
+
+TEST_F(FindFilesTest, FollowsLinksOutOfTheTreeAndListsDanglingTableLinks)
+{
+    const FolderTree outside;
+    outside.file("o.dbf");
+    tree.link("ext", outside.top());
+    tree.link("dangling.dbf", tree.path("missing.dbf"));
+    const Found found = searchFor(tree.top());
+    EXPECT_TRUE(found.result);
+    EXPECT_EQ(found.entries, tree.inListingOrder({"ext/o.dbf", "dangling.dbf"}));
+}
+
+TEST_F(FindFilesTest, EverySearchStartsAfresh)
+{
+    tree.file("a.dbf");
+    tree.file("b/c.dbf");
+    tree.link("d", "b");
+    const Found first = searchFor(tree.top());
+    const Found second = searchFor(tree.top());
+    EXPECT_TRUE(second.result);
+    EXPECT_EQ(second.entries, first.entries);
+    EXPECT_EQ(second.entries.size(), 2u);
+}
+
+TEST_F(FindFilesTest, SuccessfulSearchEndsInTheTopFolder)
+{
+    tree.file("a/b/c/d.dbf");
+    tree.file("e/f.dbf");
+    EXPECT_TRUE(searchFor(tree.top()).result);
+    EXPECT_EQ(fs::current_path(), fs::path(tree.top()));
+}
+
+TEST_F(FindFilesTest, TopFolderThatCannotBeEnteredFailsWithoutChanges)
+{
+    const std::string file = tree.file("plain.dbf");
+    ASSERT_TRUE(platform::setCurrentDirectory(tree.top()));
+    const std::string withNul = tree.top() + std::string(1, '\0') + "missing";
+    for (const std::string& folder : {tree.path("missing"), file, withNul}) {
+        const Found found = searchFor(folder, FILE_LIST_BOUND, {"/kept.dbf"});
+        EXPECT_FALSE(found.result) << folder;
+        EXPECT_EQ(found.entries, std::vector<std::string>{"/kept.dbf"});
+        EXPECT_EQ(fs::current_path(), fs::path(tree.top()));
+    }
+}
+
+}  // namespace
