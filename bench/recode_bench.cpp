@@ -5,7 +5,7 @@
 // Writes a table of 1,000,000 records (about 170 MB) into FOLDER (default: a new temporary
 // folder), then times the recoding of it against the floor of the same file's bytes read in
 // large blocks and written back in place, and prints both times, their ratio and the peak
-// resident memory of the process.
+// resident memory of the process. A table written into a FOLDER given is kept there.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -169,11 +169,23 @@ int main(int argc, char** argv)
     std::printf("table: %s, %d records, %ju bytes\n", path.c_str(), RECORDS,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(path)));
 
-    // The floor is taken before and after the recoding; the faster of the two counts.
-    double floor = seconds([&] { readAndWriteBack(path); });
+    // Best of three runs each; the recodings alternate in direction, so the text stays Cyrillic.
+    constexpr int RUNS = 3;
+    double floor = 0;
+    double recode = 0;
     int result = 0;
-    const double recode = seconds([&] { result = QUORVEXSUB(path, true); });
-    floor = std::min(floor, seconds([&] { readAndWriteBack(path); }));
+    // Every run starts with the file's pages written out, so that no write-back of earlier runs
+    // competes with it.
+    for (int run = 0; run < RUNS; ++run) {
+        ::sync();
+        const double floorRun = seconds([&] { readAndWriteBack(path); });
+        ::sync();
+        const double recodeRun = seconds([&] { result = QUORVEXSUB(path, run % 2 == 0); });
+        floor = run == 0 ? floorRun : std::min(floor, floorRun);
+        recode = run == 0 ? recodeRun : std::min(recode, recodeRun);
+        if (result != Recoded)
+            break;
+    }
 
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -183,8 +195,9 @@ int main(int argc, char** argv)
     std::printf("ratio:                       %.2f\n", recode / floor);
     std::printf("peak resident memory:        %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
 
-    std::filesystem::remove(path);
-    if (ownFolder)
+    if (ownFolder) {
+        std::filesystem::remove(path);
         std::filesystem::remove(folder);
+    }
     return result == Recoded ? 0 : 1;
 }

@@ -11,40 +11,20 @@
 
 namespace {
 
-using Conversion = void (*)(const char* source, char* destination);
+using Conversion = std::size_t (*)(const char* source, char* destination, std::size_t limit);
 
-// The routine's value buffer: the recoded value, its NUL and blanks.
-constexpr std::size_t VALUE_LENGTH = 512;
-char valueBuffer[VALUE_LENGTH];
-
-// The most that one conversion call takes. Values of the DBF layer are at most 255 bytes, so
-// each of them is converted in one call.
-constexpr std::size_t CONVERSION_CHUNK = 512;
-
-void convertText(Conversion convert, std::string_view text, std::span<char> result)
+// The converted text of the argument up to its first NUL and without its trailing blanks, then
+// a NUL and blanks; when it does not fit, as much of it as fits and no NUL. Returns the length
+// of the converted text.
+std::size_t convertText(Conversion convert, std::string_view text, std::span<char> result)
 {
     text = withoutTrailingBlanks(text);
-    text = text.substr(0, text.find('\0'));
-    const std::size_t length = std::min(text.size(), result.size());
-
-    char source[CONVERSION_CHUNK + 1];
-    char converted[CONVERSION_CHUNK + 1];
-    std::size_t done = 0;
-    do {
-        const std::size_t n = std::min(CONVERSION_CHUNK, length - done);
-        std::memcpy(source, text.data() + done, n);
-        source[n] = '\0';
-        if (done + n < result.size()) {
-            convert(source, result.data() + done);  // the text and its NUL fit
-        } else {
-            convert(source, converted);
-            std::memcpy(result.data() + done, converted, n);
-        }
-        done += n;
-    } while (done < length);
-
-    if (length < result.size())
+    const std::size_t length = convert(text.data(), result.data(), std::min(text.size(), result.size()));
+    if (length < result.size()) {
+        result[length] = '\0';
         std::memset(result.data() + length + 1, ' ', result.size() - length - 1);
+    }
+    return length;
 }
 
 constexpr std::size_t FILE_HEADER_BYTES = 32;
@@ -104,26 +84,42 @@ bool isTextField(DBFHandle handle, int field, bool visualFoxPro)
     return true;
 }
 
-// Every text field of every record, in ascending field order within the record; false when a
-// read or write of the file failed.
-bool recodeRecords(platform::TableFile& table, const std::vector<int>& textFields, bool dosToWindows)
+using Recoding = std::size_t (*)(std::string_view text, std::span<char> result);
+
+struct TextField {
+    std::size_t offset;  // in the record
+    std::size_t width;
+};
+
+// One field's value as the DBF layer gives it (up to its first NUL, without leading and trailing
+// blanks), recoded into the field: written from its start and blank-filled. The cut at the NUL
+// is left to the conversion; the blanks before the NUL end up as fill either way.
+void recodeValue(const char* stored, const TextField& field, char* record, Recoding recode)
 {
+    std::string_view text(stored + field.offset, field.width);
+    text = withoutLeadingBlanks(text);
+    const std::span<char> target(record + field.offset, field.width);
+    const std::size_t length = recode(text, target);
+    if (length < target.size())
+        target[length] = ' ';
+}
+
+// Every text field of every record; each record is read once, recoded whole and written back
+// once. False when a read or write of the file failed.
+bool recodeRecords(platform::TableFile& table, const std::vector<TextField>& textFields, bool dosToWindows)
+{
+    const Recoding recode = dosToWindows ? OEM2ANSI : ANSI2OEM;
     const DBFHandle handle = table.handle();
     const int records = DBFGetRecordCount(handle);
-    for (int record = 0; record < records; ++record) {
-        for (const int field : textFields) {
-            const char* value = DBFReadStringAttribute(handle, record, field);
-            if (value == nullptr)
-                return false;
-            value += std::strspn(value, " ");
-            if (dosToWindows)
-                OEM2ANSI(value, valueBuffer);
-            else
-                ANSI2OEM(value, valueBuffer);
-            if (!DBFWriteAttributeDirectly(handle, record, field, valueBuffer))
-                return false;
-        }
-        if (!table.healthy())
+    std::vector<char> record(static_cast<std::size_t>(handle->nRecordLength));
+    for (int r = 0; r < records; ++r) {
+        const char* stored = DBFReadTuple(handle, r);
+        if (stored == nullptr)
+            return false;
+        std::memcpy(record.data(), stored, record.size());
+        for (const TextField& field : textFields)
+            recodeValue(stored, field, record.data(), recode);
+        if (!DBFWriteTuple(handle, r, record.data()) || !table.healthy())
             return false;
     }
     return true;
@@ -131,9 +127,15 @@ bool recodeRecords(platform::TableFile& table, const std::vector<int>& textField
 
 }  // namespace
 
-void ANSI2OEM(std::string_view text, std::span<char> result) { convertText(platform::charToOem, text, result); }
+std::size_t ANSI2OEM(std::string_view text, std::span<char> result)
+{
+    return convertText(platform::charToOem, text, result);
+}
 
-void OEM2ANSI(std::string_view text, std::span<char> result) { convertText(platform::oemToChar, text, result); }
+std::size_t OEM2ANSI(std::string_view text, std::span<char> result)
+{
+    return convertText(platform::oemToChar, text, result);
+}
 
 int QUORVEXSUB(const std::string& path, bool dosToWindows)
 {
@@ -145,12 +147,13 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
     const int fields = DBFGetFieldCount(handle);
     if (fields == 0)
         return NothingToRecode;
-    std::vector<int> textFields;
+    std::vector<TextField> textFields;
     textFields.reserve(static_cast<std::size_t>(fields));
     const bool visualFoxPro = isVisualFoxPro(table.version());
     for (int field = 0; field < fields; ++field) {
         if (isTextField(handle, field, visualFoxPro))
-            textFields.push_back(field);
+            textFields.push_back({static_cast<std::size_t>(handle->panFieldOffset[field]),
+                                  static_cast<std::size_t>(handle->panFieldSize[field])});
     }
     if (textFields.empty() || DBFGetRecordCount(handle) == 0)
         return NothingToRecode;

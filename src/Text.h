@@ -1,12 +1,48 @@
 // Small text helpers shared by the routines.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
-// The text without its trailing blanks (the space character only).
+namespace text_detail {
+
+constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
+
+// The eight bytes at `at` with every blank turned to zero.
+inline std::uint64_t nonBlanks(std::string_view text, std::size_t at)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word ^ EIGHT_BLANKS;
+}
+
+}  // namespace text_detail
+
+// The text without its trailing blanks (the space character only). Field values often end in
+// long runs of blanks, so they are looked at eight bytes at a time.
 inline std::string_view withoutTrailingBlanks(std::string_view text)
 {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    std::size_t end = text.size();
+    for (; end >= 8; end -= 8) {
+        if (const std::uint64_t other = text_detail::nonBlanks(text, end - 8))
+            return text.substr(0, end - static_cast<std::size_t>(__builtin_clzll(other) / 8));
+    }
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    return text.substr(0, end);
+}
+
+// The text without its leading blanks.
+inline std::string_view withoutLeadingBlanks(std::string_view text)
+{
+    std::size_t begin = 0;
+    for (; begin + 8 <= text.size(); begin += 8) {
+        if (const std::uint64_t other = text_detail::nonBlanks(text, begin))
+            return text.substr(begin + static_cast<std::size_t>(__builtin_ctzll(other) / 8));
+    }
+    while (begin < text.size() && text[begin] == ' ')
+        ++begin;
+    return text.substr(begin);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes src/platform/posix/CodePages.cpp from the per-byte conversion facts.
+"""Writes src/platform/posix/CodePageTables.h from the per-byte conversion facts.
 
-Usage: tools/make_code_pages.py tests/facts/charoem-1251-866.tsv > src/platform/posix/CodePages.cpp
+Usage: tools/make_code_pages.py tests/facts/charoem-1251-866.tsv > src/platform/posix/CodePageTables.h
 """
 import sys
 
@@ -32,26 +32,13 @@ def main():
     print(f"""// The code pages of DBF text: Windows Cyrillic (1251) and DOS Cyrillic (866), byte for byte as
 // CharToOemA and OemToCharA convert them, best-fit replacements included.
 // Written by tools/make_code_pages.py; do not edit by hand.
-#include "platform/Platform.h"
+#pragma once
 
-namespace platform {{
-namespace {{
+namespace platform::codepages {{
 
-{table_text("ANSI_TO_OEM", to_oem)}
-{table_text("OEM_TO_ANSI", to_ansi)}
-void convert(const unsigned char (&table)[256], const char* source, char* destination)
-{{
-    for (; *source != '\\0'; ++source, ++destination)
-        *destination = static_cast<char>(table[static_cast<unsigned char>(*source)]);
-    *destination = '\\0';
-}}
-
-}}  // namespace
-
-void charToOem(const char* source, char* destination) {{ convert(ANSI_TO_OEM, source, destination); }}
-void oemToChar(const char* source, char* destination) {{ convert(OEM_TO_ANSI, source, destination); }}
-
-}}  // namespace platform""")
+inline {table_text("ANSI_TO_OEM", to_oem)}
+inline {table_text("OEM_TO_ANSI", to_ansi)}
+}}  // namespace platform::codepages""")
 
 
 if __name__ == "__main__":
