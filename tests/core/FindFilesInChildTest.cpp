@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FileBytes.h"
 #include "FindFilesSearch.h"
 #include "FolderTree.h"
 
@@ -50,11 +51,7 @@ std::optional<Found> searchedInChild(const std::function<bool()>& setUp, const s
         searchInChild(pipe[1], setUp, folder);
     }
     ::close(pipe[1]);
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipe[0]);
+    const std::string bytes = readAndClose(pipe[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == CANNOT_TEST)
@@ -106,7 +103,7 @@ TEST(FindFilesInChild, FolderThatCannotBeEnteredOrListedEndsTheSearchKeepingWhat
         fs::permissions(refused, c.mode);
 
         const std::optional<Found> found =
-            searchedInChild([&] { return asNobodyKeptOut(tree.top(), refused); }, tree.top());
+            searchedInChild([&] { return asNobodyKeptOut(tree.path(), refused); }, tree.path());
         if (!found)
             GTEST_SKIP() << "this system cannot keep an unprivileged user out of a folder";
         EXPECT_FALSE(found->result) << c.what;
@@ -123,9 +120,9 @@ TEST(FindFilesInChild, RootFolderIsTheEmptyTextAndItsEntriesStartWithOneSlash)
     tree.file("sub/notes.txt");
     std::vector<std::string> expected;
     for (const std::string& path : tree.inListingOrder(tables))
-        expected.push_back(path.substr(tree.top().size()));
+        expected.push_back(path.substr(tree.path().size()));
 
-    const std::string top = tree.top();
+    const std::string top = tree.path();
     const std::optional<Found> found =
         searchedInChild([&top] { return ::chroot(top.c_str()) == 0 && ::chdir("/") == 0; }, "");
     if (!found)

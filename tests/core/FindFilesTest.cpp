@@ -7,6 +7,7 @@
 #include "FindFilesSearch.h"
 #include "FolderTree.h"
 #include "JobSettings.h"
+#include "ScopedState.h"
 #include "StartDialog.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +24,7 @@ TEST_F(FindFilesTest, ListsEveryLetterCaseOfTheExtensionAndSearchesFoldersNamedL
 {
     for (const char* name : {"x.dbf", "X.DBF", "x.DbF", ".dbf", "a.dbf.bak", "x.dbf2", "dbf", "old.dbf/y.Dbf"})
         tree.file(name);
-    const Found found = searchFor(tree.top());
+    const Found found = searchFor(tree.path());
     EXPECT_TRUE(found.result);
     EXPECT_EQ(found.entries, tree.inListingOrder({"x.dbf", "X.DBF", "x.DbF", ".dbf", "old.dbf/y.Dbf"}));
     EXPECT_EQ(found.entries.size(), 5u);
@@ -38,7 +39,7 @@ TEST_F(FindFilesTest, KeepsNamesExactlyAsTheSystemListsThem)
         tree.file(name);
     for (const char* name : {"x.dbf\n", "x.dbf\t", "Карта.dbfы"})
         tree.file(name);
-    const Found found = searchFor(tree.top());
+    const Found found = searchFor(tree.path());
     EXPECT_TRUE(found.result);
     EXPECT_EQ(found.entries, tree.inListingOrder(listed));
     for (const std::string& entry : found.entries)
@@ -54,14 +55,14 @@ TEST_F(FindFilesTest, ListsDepthFirstInListingOrder)
     for (const char* name : {"b/notes.txt", "i/j/k.shp", "s/t/u/v.txt", "w/x.txt"})
         tree.file(name);
     tree.folder("b/d/empty");
-    const Found found = searchFor(tree.top());
+    const Found found = searchFor(tree.path());
     EXPECT_TRUE(found.result);
     EXPECT_EQ(found.entries, tree.inListingOrder(tables));
 }
 
 TEST_F(FindFilesTest, FolderWithNothingButItsDotEntriesAddsNothing)
 {
-    const Found found = searchFor(tree.top(), FILE_LIST_BOUND, {"/kept/a.dbf"});
+    const Found found = searchFor(tree.path(), FILE_LIST_BOUND, {"/kept/a.dbf"});
     EXPECT_TRUE(found.result);
     EXPECT_EQ(found.entries, std::vector<std::string>{"/kept/a.dbf"});
 }
@@ -80,7 +81,7 @@ TEST_F(FindFilesTest, FillsTheListUpToItsBound)
                                           std::to_string(i) + ".dbf"));
         std::vector<std::string> expected = inListingOrder(tables.listingOrder(), created);
         expected.resize(FILE_LIST_BOUND);
-        const Found found = searchFor(tables.top());
+        const Found found = searchFor(tables.path());
         EXPECT_EQ(found.result, c.result) << c.tables;
         EXPECT_EQ(found.entries, expected) << c.tables;
     }
@@ -90,9 +91,9 @@ TEST_F(FindFilesTest, FullListFailsAtTheFirstMatchAndAddsNothing)
 {
     const std::vector<std::string> before = {"/one.dbf", "/two.dbf", "/three.dbf"};
     tree.file("sub/other.txt");
-    EXPECT_TRUE(searchFor(tree.top(), 3, before).result) << "no match, no failure";
+    EXPECT_TRUE(searchFor(tree.path(), 3, before).result) << "no match, no failure";
     tree.file("sub/table.dbf");
-    const Found found = searchFor(tree.top(), 3, before);
+    const Found found = searchFor(tree.path(), 3, before);
     EXPECT_FALSE(found.result);
     EXPECT_EQ(found.entries, before);
     EXPECT_EQ(fs::current_path(), fs::path(tree.path("sub"))) << "stops in the folder of the match";
@@ -103,7 +104,7 @@ TEST_F(FindFilesTest, AppendsAfterTheEntriesAlreadyListed)
     tree.file("a.dbf");
     tree.file("sub/b.DBF");
     const std::vector<std::string> before = {"/earlier/x.dbf", "/earlier/y.dbf"};
-    const Found found = searchFor(tree.top(), FILE_LIST_BOUND, before);
+    const Found found = searchFor(tree.path(), FILE_LIST_BOUND, before);
     EXPECT_TRUE(found.result);
     std::vector<std::string> expected = before;
     for (const std::string& path : tree.inListingOrder({"a.dbf", "sub/b.DBF"}))
@@ -127,7 +128,7 @@ TEST_F(FindFilesTest, MatchesTheCallersExtensionsExactly)
         {{".  "}, 1, {"f."}},
     };
     for (const auto& c : cases) {
-        const Found found = searchFor(tree.top(), FILE_LIST_BOUND, {}, c.extensions, c.count);
+        const Found found = searchFor(tree.path(), FILE_LIST_BOUND, {}, c.extensions, c.count);
         EXPECT_TRUE(found.result);
         EXPECT_EQ(found.entries, tree.inListingOrder(c.listed)) << c.extensions.front() << " count " << c.count;
     }
@@ -144,7 +145,7 @@ TEST_F(FindFilesTest, SymlinkLoopsEndAndEveryTableIsListedOnce)
     tree.link("c/alias.dbf", "../a/t.dbf");
     tree.folder("d");
     fs::create_hard_link(table, tree.path("d/hard.DBF"));
-    const Found found = searchFor(tree.top());
+    const Found found = searchFor(tree.path());
     EXPECT_TRUE(found.result);
     ASSERT_EQ(found.entries.size(), 2u);
     std::set<std::pair<dev_t, ino_t>> tables;
@@ -160,9 +161,9 @@ TEST_F(FindFilesTest, FollowsLinksOutOfTheTreeAndListsDanglingTableLinks)
 {
     const FolderTree outside;
     outside.file("o.dbf");
-    tree.link("ext", outside.top());
+    tree.link("ext", outside.path());
     tree.link("dangling.dbf", tree.path("missing.dbf"));
-    const Found found = searchFor(tree.top());
+    const Found found = searchFor(tree.path());
     EXPECT_TRUE(found.result);
     EXPECT_EQ(found.entries, tree.inListingOrder({"ext/o.dbf", "dangling.dbf"}));
 }
@@ -172,8 +173,8 @@ TEST_F(FindFilesTest, EverySearchStartsAfresh)
     tree.file("a.dbf");
     tree.file("b/c.dbf");
     tree.link("d", "b");
-    const Found first = searchFor(tree.top());
-    const Found second = searchFor(tree.top());
+    const Found first = searchFor(tree.path());
+    const Found second = searchFor(tree.path());
     EXPECT_TRUE(second.result);
     EXPECT_EQ(second.entries, first.entries);
     EXPECT_EQ(second.entries.size(), 2u);
@@ -183,20 +184,20 @@ TEST_F(FindFilesTest, SuccessfulSearchEndsInTheTopFolder)
 {
     tree.file("a/b/c/d.dbf");
     tree.file("e/f.dbf");
-    EXPECT_TRUE(searchFor(tree.top()).result);
-    EXPECT_EQ(fs::current_path(), fs::path(tree.top()));
+    EXPECT_TRUE(searchFor(tree.path()).result);
+    EXPECT_EQ(fs::current_path(), fs::path(tree.path()));
 }
 
 TEST_F(FindFilesTest, TopFolderThatCannotBeEnteredFailsWithoutChanges)
 {
     const std::string file = tree.file("plain.dbf");
-    ASSERT_TRUE(platform::setCurrentDirectory(tree.top()));
-    const std::string withNul = tree.top() + std::string(1, '\0') + "missing";
+    ASSERT_TRUE(platform::setCurrentDirectory(tree.path()));
+    const std::string withNul = tree.path() + std::string(1, '\0') + "missing";
     for (const std::string& folder : {tree.path("missing"), file, withNul}) {
         const Found found = searchFor(folder, FILE_LIST_BOUND, {"/kept.dbf"});
         EXPECT_FALSE(found.result) << folder;
         EXPECT_EQ(found.entries, std::vector<std::string>{"/kept.dbf"});
-        EXPECT_EQ(fs::current_path(), fs::path(tree.top()));
+        EXPECT_EQ(fs::current_path(), fs::path(tree.path()));
     }
 }
 

@@ -6,7 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TableFixture.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
 
 extern char** environ;
 
@@ -45,11 +46,7 @@ std::string runProbe(const std::string& path, const std::string& fault)
     const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(output[0]);
+    const std::string text = readAndClose(output[0]);
     if (spawned != 0)
         return "not started";
     int status = 0;

@@ -33,7 +33,7 @@ protected:
         });
     }
 
-    std::string missingTable() const { return (scratch.path() / "gone.dbf").string(); }
+    std::string missingTable() const { return scratch.path("gone.dbf"); }
 
     std::map<int, bool> shown;
     std::string shownCount;

@@ -46,7 +46,7 @@ protected:
         return JOBREPORT();
     }
 
-    std::string editorRecordText() const { return fs::exists(editorRecord) ? readFile(editorRecord) : "not run"; }
+    std::string editorRecordText() const { return fs::exists(editorRecord) ? fileBytes(editorRecord) : "not run"; }
 };
 
 TEST_F(Report, MessageOfEachOutcome)
@@ -108,15 +108,15 @@ TEST_F(Report, NoWorkLogWithoutYes)
 
         EXPECT_EQ(driverState.status, answer);
     }
-    EXPECT_EQ(readFile(logPath()), "log of an earlier job\r\n");
+    EXPECT_EQ(fileBytes(logPath()), "log of an earlier job\r\n");
     EXPECT_EQ(editorRecordText(), "not run");
 }
 
 TEST_F(Report, WorkLogOfOneFilePerOutcome)
 {
-    const std::string converted = tableFile("P1 .dbf", oneRecordTable('C', 4, "ab"));
-    const std::string notNeeded = tableFile(" P2.dbf", oneRecordTable('N', 3, "  7"));
-    const std::string failed = (scratch.path() / "P3.dbf").string();
+    const std::string converted = scratch.write("P1 .dbf", oneRecordTable('C', 4, "ab"));
+    const std::string notNeeded = scratch.write(" P2.dbf", oneRecordTable('N', 3, "  7"));
+    const std::string failed = scratch.path("P3.dbf");
     jobSettings.mode = ProcessingMode::MassProcessing;
     for (const std::string& path : {converted, notNeeded, failed})
         listFile(path);
@@ -124,7 +124,7 @@ TEST_F(Report, WorkLogOfOneFilePerOutcome)
 
     EXPECT_TRUE(RUNJOB());
 
-    EXPECT_EQ(readFile(logPath()), linesEndingInCrLf({
+    EXPECT_EQ(fileBytes(logPath()), linesEndingInCrLf({
                                        "======= Число отконвертированных файлов:1",
                                        " ",
                                        converted,
@@ -143,8 +143,8 @@ TEST_F(Report, WorkLogOfOneFilePerOutcome)
 TEST_F(Report, WorkLogOfAJobAllConverted)
 {
     jobSettings.mode = ProcessingMode::MassProcessing;
-    const std::string first = tableFile("a.dbf", oneRecordTable('C', 4, "ab"));
-    const std::string second = tableFile("b.dbf", oneRecordTable('C', 4, "cd"));
+    const std::string first = scratch.write("a.dbf", oneRecordTable('C', 4, "ab"));
+    const std::string second = scratch.write("b.dbf", oneRecordTable('C', 4, "cd"));
     listFile(first);
     listFile(second);
     platform.shell.answers = {IDYES};
@@ -152,7 +152,7 @@ TEST_F(Report, WorkLogOfAJobAllConverted)
     EXPECT_TRUE(RUNJOB());
 
     EXPECT_EQ(platform.shell.messages[0].style, MB_YESNO | MB_ICONINFORMATION | MB_TASKMODAL);
-    EXPECT_EQ(readFile(logPath()), linesEndingInCrLf({
+    EXPECT_EQ(fileBytes(logPath()), linesEndingInCrLf({
                                        "======= Число отконвертированных файлов:2",
                                        " ",
                                        first,
@@ -174,8 +174,8 @@ TEST_F(Report, YesWritesTheLogThenWaitsForTheEditor)
 
     EXPECT_EQ(editorRecordText(), "1\n" + logPath().string() + "\nexists\n");
     EXPECT_EQ(driverState.status, 7);
-    EXPECT_EQ(readFile(logPath()).rfind("======= Число отконвертированных файлов:1\r\n", 0), 0u);
-    EXPECT_EQ(readFile(logPath()).find("earlier"), std::string::npos);
+    EXPECT_EQ(fileBytes(logPath()).rfind("======= Число отконвертированных файлов:1\r\n", 0), 0u);
+    EXPECT_EQ(fileBytes(logPath()).find("earlier"), std::string::npos);
     EXPECT_EQ(platform.shell.messages.size(), 1u);
     EXPECT_EQ(platform.shell.stopCount, 0);
 }
@@ -214,10 +214,10 @@ TEST_F(Report, NoEditorFoundGivesMinusOneAndNothingMore)
 
 TEST_F(Report, AnEditorInTheCurrentFolderIsNeverRun)
 {
-    installEditor(scratch.path() / "gedit", editorRecord, 0);
-    fs::create_directory(scratch.path() / "relative");
-    installEditor(scratch.path() / "relative" / "gedit", editorRecord, 0);
-    const ScopedCurrentDirectory inScratch(scratch.path());
+    installEditor(scratch.path("gedit"), editorRecord, 0);
+    fs::create_directory(scratch.path("relative"));
+    installEditor(scratch.path("relative/gedit"), editorRecord, 0);
+    const CurrentDirectoryGuard inScratch(scratch.path());
     for (const char* path : {"", ".", ":", "::", ".:", "relative", "./relative", "relative:."}) {
         const ScopedEnvironment pathVariable("PATH", path);
 
@@ -231,7 +231,7 @@ TEST_F(Report, AnEditorInTheCurrentFolderIsNeverRun)
 TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
 {
     installEditorOnPath("gedit");
-    const fs::path elsewhere = scratch.path() / "elsewhere.txt";
+    const fs::path elsewhere = scratch.path("elsewhere.txt");
     writeFile(elsewhere, "untouched");
     const struct {
         const char* what;
@@ -240,7 +240,7 @@ TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
     } cases[] = {
         {"a folder at the log's place", [&] { fs::create_directory(logPath()); }, EISDIR},
         {"a symlink to a file", [&] { fs::create_symlink(elsewhere, logPath()); }, ELOOP},
-        {"a symlink to nothing", [&] { fs::create_symlink(scratch.path() / "nothing.txt", logPath()); }, ELOOP},
+        {"a symlink to nothing", [&] { fs::create_symlink(scratch.path("nothing.txt"), logPath()); }, ELOOP},
         {"a home folder that does not exist", [&] { fs::remove_all(home); }, ENOENT},
     };
     for (const auto& c : cases) {
@@ -261,8 +261,8 @@ TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
         EXPECT_EQ(platform.shell.exitStatus, 1) << c.what;
         EXPECT_EQ(editorRecordText(), "not run") << c.what;
     }
-    EXPECT_EQ(readFile(elsewhere), "untouched");
-    EXPECT_FALSE(fs::exists(scratch.path() / "nothing.txt"));
+    EXPECT_EQ(fileBytes(elsewhere), "untouched");
+    EXPECT_FALSE(fs::exists(scratch.path("nothing.txt")));
 }
 
 TEST_F(Report, AReadOnlyHomeFolderEndsTheProgramWithAnErrorReport)

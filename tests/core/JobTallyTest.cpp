@@ -17,13 +17,13 @@ protected:
     // Tables whose outcome any sound recoder agrees on.
     std::string convertible(int n = 0) const
     {
-        return tableFile("text" + std::to_string(n) + ".dbf", oneRecordTable('C', 8, "abc"));
+        return scratch.write("text" + std::to_string(n) + ".dbf", oneRecordTable('C', 8, "abc"));
     }
     std::string nothingToRecode(int n = 0) const
     {
-        return tableFile("numbers" + std::to_string(n) + ".dbf", oneRecordTable('N', 5, "   12"));
+        return scratch.write("numbers" + std::to_string(n) + ".dbf", oneRecordTable('N', 5, "   12"));
     }
-    std::string missing(int n = 0) const { return (scratch.path() / ("missing" + std::to_string(n) + ".dbf")).string(); }
+    std::string missing(int n = 0) const { return scratch.path("missing" + std::to_string(n) + ".dbf"); }
 };
 
 TEST_F(Tally, ZeroIsConvertedNegativeIsNotNeededAnythingElseCannotBeConverted)

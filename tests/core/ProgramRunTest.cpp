@@ -19,8 +19,8 @@ bool maskHas(const std::string& hexMask, int signal)
 
 TEST_F(ProgramRun, ThePathEntriesAreSearchedInOrderForAnExecutableFile)
 {
-    const fs::path first = scratch.path() / "first";
-    const fs::path second = scratch.path() / "second";
+    const fs::path first = scratch.path("first");
+    const fs::path second = scratch.path("second");
     fs::create_directories(first / "viewer");  // a folder of that name is no program
     fs::create_directory(second);
     writeFile(first / "other", "not executable");
@@ -44,7 +44,7 @@ TEST_F(ProgramRun, AProgramEndedByASignalGivesMinusOne)
 
 TEST_F(ProgramRun, TheProgramStartsWithNoSignalBlockedOrIgnored)
 {
-    const fs::path record = scratch.path() / "signals";
+    const fs::path record = scratch.path("signals");
     writeFile(bin / "probe", "#!/bin/sh\nwhile read -r name mask; do case \"$name\" in SigBlk:|SigIgn:) echo $mask;; "
                              "esac; done < /proc/$$/status > '" +
                                  record.string() + "'\n");
@@ -61,7 +61,7 @@ TEST_F(ProgramRun, TheProgramStartsWithNoSignalBlockedOrIgnored)
     std::signal(SIGUSR2, previousHandler);
     ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     ASSERT_EQ(status, 0);
-    std::istringstream masks(readFile(record));
+    std::istringstream masks(fileBytes(record));
     std::string blockedMask;
     std::string ignoredMask;
     masks >> blockedMask >> ignoredMask;

@@ -5,7 +5,8 @@
 #include "CodePageFacts.h"
 #include "JobSettings.h"
 #include "QuorvexSub.h"
-#include "TableFixture.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
 
 using namespace std::string_literals;
 

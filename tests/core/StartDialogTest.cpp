@@ -7,6 +7,7 @@
 
 #include "FolderTree.h"
 #include "JobSettings.h"
+#include "ScopedState.h"
 #include "ScriptedPlatform.h"
 #include "StartDialog.h"
 
@@ -160,13 +161,13 @@ TEST_F(StartDialogTest, ModeClickDropsThePickEvenOnTheSelectedButton)
 TEST_F(StartDialogTest, SingleFilePickListsThatFile)
 {
     const std::string table = tree.file("Data/a.DBF");
-    ASSERT_TRUE(platform::setCurrentDirectory(tree.top()));
+    ASSERT_TRUE(platform::setCurrentDirectory(tree.path()));
     show([&](ScriptedDialog& dialog) { pick(dialog, table); });
     EXPECT_EQ(jobSettings.fileCount, 1);
-    EXPECT_EQ(shown(), (Shown{{tree.top() + "/Data/a.DBF"}, table, "1"}));
+    EXPECT_EQ(shown(), (Shown{{tree.path() + "/Data/a.DBF"}, table, "1"}));
     ASSERT_EQ(scripted.openFileDialog.requests.size(), 1u);
     EXPECT_EQ(fieldsOf(scripted.openFileDialog.requests.front()),
-              fieldsOf({"Поиск файла DBF", "Файл dBF", "*.dbf", tree.top() + "/", "", platform::OFN_FILEMUSTEXIST, ""}));
+              fieldsOf({"Поиск файла DBF", "Файл dBF", "*.dbf", tree.path() + "/", "", platform::OFN_FILEMUSTEXIST, ""}));
     EXPECT_TRUE(scripted.shell.messages.empty());
 }
 
@@ -175,7 +176,7 @@ TEST_F(StartDialogTest, FolderPickListsEveryTableOfTheTree)
     tree.file("maps/x.dbf");
     tree.file("maps/notes.txt");
     tree.file("maps/sub/Y.DBF");
-    ASSERT_TRUE(platform::setCurrentDirectory(tree.top()));
+    ASSERT_TRUE(platform::setCurrentDirectory(tree.path()));
     show([&](ScriptedDialog& dialog) {
         dialog.click(ID_MASS_PROCESSING);
         pick(dialog, tree.path("maps/" + NO_FILE_NEEDED));
@@ -183,7 +184,7 @@ TEST_F(StartDialogTest, FolderPickListsEveryTableOfTheTree)
     EXPECT_EQ(shown(), (Shown{tree.inListingOrder({"maps/x.dbf", "maps/sub/Y.DBF"}), tree.path("maps/"), "2"}));
     ASSERT_EQ(scripted.openFileDialog.requests.size(), 1u);
     EXPECT_EQ(fieldsOf(scripted.openFileDialog.requests.front()),
-              fieldsOf({"Поиск папки, содержащей dbf файлы", "ПОИСК ПАПКИ", "*.*", tree.top() + "/", NO_FILE_NEEDED,
+              fieldsOf({"Поиск папки, содержащей dbf файлы", "ПОИСК ПАПКИ", "*.*", tree.path() + "/", NO_FILE_NEEDED,
                         platform::OFN_PATHMUSTEXIST, std::nullopt}));
     EXPECT_TRUE(scripted.shell.messages.empty());
 }

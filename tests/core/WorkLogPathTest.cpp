@@ -1,7 +1,10 @@
+#include <gtest/gtest.h>
+#include <optional>
 #include <pwd.h>
+#include <string>
 #include <unistd.h>
 
-#include "JobFixture.h"
+#include "ScopedState.h"
 #include "platform/Platform.h"
 
 namespace {

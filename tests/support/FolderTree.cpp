@@ -1,10 +1,9 @@
 #include "FolderTree.h"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <fstream>
-#include <stdexcept>
-#include <unistd.h>
+#include <iterator>
+
+#include "FileBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -12,16 +11,6 @@ namespace {
 
 constexpr fs::perms FOLDER_MODE = fs::perms(0755);
 constexpr fs::perms FILE_MODE = fs::perms(0644);
-
-void reopen(const fs::path& folder)
-{
-    std::error_code error;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        if (entry->is_directory(error) && !entry->is_symlink(error))
-            reopen(entry->path());
-    }
-}
 
 void walk(const fs::path& folder, std::vector<std::string>& order)
 {
@@ -37,21 +26,7 @@ void walk(const fs::path& folder, std::vector<std::string>& order)
 
 }  // namespace
 
-FolderTree::FolderTree(const fs::path& base)
-{
-    std::string pattern = (base / "quorvex-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary folder under " + base.string());
-    top_ = pattern;
-    fs::permissions(top_, FOLDER_MODE);
-}
-
-FolderTree::~FolderTree()
-{
-    reopen(top_);
-    std::error_code error;
-    fs::remove_all(top_, error);
-}
+FolderTree::FolderTree(const fs::path& base) : TempFolder(base) { fs::permissions(path(), FOLDER_MODE); }
 
 void FolderTree::makeParents(const std::string& relative) const
 {
@@ -66,8 +41,7 @@ std::string FolderTree::file(const std::string& relative) const
 {
     makeParents(relative);
     const std::string full = path(relative);
-    if (!std::ofstream(full))
-        throw std::runtime_error("cannot create " + full);
+    writeFile(full, "");
     fs::permissions(full, FILE_MODE);
     return full;
 }
@@ -89,15 +63,15 @@ std::string FolderTree::link(const std::string& relative, const std::string& tar
 std::vector<std::string> FolderTree::listingOrder() const
 {
     std::vector<std::string> order;
-    walk(top_, order);
+    walk(path(), order);
     return order;
 }
 
 std::vector<std::string> FolderTree::inListingOrder(const std::vector<std::string>& relative) const
 {
     std::vector<std::string> wanted;
-    for (const std::string& path : relative)
-        wanted.push_back(this->path(path));
+    for (const std::string& name : relative)
+        wanted.push_back(path(name));
     return ::inListingOrder(listingOrder(), wanted);
 }
 
@@ -108,14 +82,4 @@ std::vector<std::string> inListingOrder(const std::vector<std::string>& order, c
         return std::find(wanted.begin(), wanted.end(), path) != wanted.end();
     });
     return result;
-}
-
-CurrentDirectoryGuard::CurrentDirectoryGuard() : folder_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-
-CurrentDirectoryGuard::~CurrentDirectoryGuard()
-{
-    if (folder_ >= 0) {
-        [[maybe_unused]] const int result = ::fchdir(folder_);
-        ::close(folder_);
-    }
 }

@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
-class FolderTree {
+#include "TempFolder.h"
+
+// path() is the top folder of the tree.
+class FolderTree : public TempFolder {
 public:
     // A new, empty top folder (mode 0755) under the base folder.
     explicit FolderTree(const std::filesystem::path& base = std::filesystem::temp_directory_path());
-    // Gives every folder its owner's access back, then removes the whole tree.
-    ~FolderTree();
-    FolderTree(const FolderTree&) = delete;
-    FolderTree& operator=(const FolderTree&) = delete;
-
-    // The top folder, without a closing "/".
-    const std::string& top() const { return top_; }
-    // The full path of a path relative to the top folder.
-    std::string path(const std::string& relative) const { return top_ + "/" + relative; }
 
     // Each creates what it names, and the folders on the way (mode 0755), and returns its full path.
     std::string file(const std::string& relative) const;  // an empty file, mode 0644
@@ -33,20 +27,7 @@ public:
 
 private:
     void makeParents(const std::string& relative) const;
-    std::string top_;
 };
 
 // The paths of order that are among wanted, in the order of order.
 std::vector<std::string> inListingOrder(const std::vector<std::string>& order, const std::vector<std::string>& wanted);
-
-// Puts the process's current directory back at the end of a scope.
-class CurrentDirectoryGuard {
-public:
-    CurrentDirectoryGuard();
-    ~CurrentDirectoryGuard();
-    CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
-    CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
-
-private:
-    int folder_;
-};

@@ -1,8 +1,7 @@
-// dBASE tables written byte by byte into a temporary folder of their own.
+// dBASE tables described field by field and record by record, and their bytes.
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,25 +38,5 @@ std::string tableBytes(const TableSpec& table);
 // The same table as a recoding leaves it: new rows, the date 95-7-26.
 TableSpec recoded(TableSpec table, std::vector<RowSpec> rows);
 
-// The time of last change that TempFolder::write gives a file.
-constexpr timespec WRITTEN_AT{946684800, 0};
-
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    // Writes the file and dates it back, so that any later write shows in its time of change.
-    std::string write(const std::string& name, const std::string& bytes) const;
-    std::string write(const std::string& name, const TableSpec& table) const { return write(name, tableBytes(table)); }
-
-private:
-    std::string path_;
-};
-
-std::string fileBytes(const std::string& path);
-timespec modificationTime(const std::string& path);
-bool operator==(const timespec& a, const timespec& b);
+// A table of one field, VALUE, of that type and width, and one record holding the value.
+TableSpec oneRecordTable(char type, int width, const std::string& value);

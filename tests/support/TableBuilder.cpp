@@ -1,13 +1,7 @@
-#include "TableFixture.h"
+#include "TableBuilder.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace {
 
@@ -76,49 +70,10 @@ TableSpec recoded(TableSpec table, std::vector<RowSpec> rows)
     return table;
 }
 
-TempFolder::TempFolder()
+TableSpec oneRecordTable(char type, int width, const std::string& value)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary folder");
-    path_ = pattern;
+    TableSpec table;
+    table.fields = {{"VALUE", type, width}};
+    table.rows = {{{value}}};
+    return table;
 }
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempFolder::write(const std::string& name, const std::string& bytes) const
-{
-    const std::string path = path_ + "/" + name;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            throw std::runtime_error("cannot write " + path);
-    }
-    const timespec longAgo[2] = {WRITTEN_AT, WRITTEN_AT};
-    if (::utimensat(AT_FDCWD, path.c_str(), longAgo, 0) != 0)
-        throw std::runtime_error("cannot date " + path);
-    return path;
-}
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-timespec modificationTime(const std::string& path)
-{
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        throw std::runtime_error("cannot stat " + path);
-    return status.st_mtim;
-}
-
-bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
