@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "CodePageFacts.h"
 #include "platform/Platform.h"
 
@@ -46,4 +49,45 @@ TEST(CodePages, ConversionStopsAtTheSourcesNul)
     platform::oemToChar("\x8F\xE0\0\x8F", converted);
     EXPECT_EQ(std::string(converted, 3), std::string("\xCF\xF0\0", 3));
     EXPECT_EQ(converted[3], 'x');
+}
+
+// The counted form works on 16 bytes at a time where it can; every length, every place of a NUL
+// and of a byte outside the letter runs must give what the table gives byte by byte.
+TEST(CodePages, CountedConversionAtEveryLengthAndStop)
+{
+    const CodePageFacts& facts = codePageFacts();
+    const struct {
+        const char* what;
+        std::size_t (*convert)(const char*, char*, std::size_t);
+        const ByteMap& table;
+        std::string letters;  // in the source code page, all inside the runs
+        char outsider;        // a source byte outside the runs
+    } directions[] = {
+        {"CharToOem", platform::charToOem, facts.charToOem, "\xC0\xDF\xE0\xEF\xF0\xFF 1a", '\xA8'},
+        {"OemToChar", platform::oemToChar, facts.oemToChar, "\x80\x9F\xA0\xAF\xE0\xEF 1a", '\xF0'},
+    };
+    for (const auto& d : directions) {
+        for (std::size_t length = 0; length <= 40; ++length) {
+            std::string plain;
+            for (std::size_t i = 0; i < length; ++i)
+                plain += d.letters[i % d.letters.size()];
+            std::vector<std::string> texts = {plain};
+            for (std::size_t at = 0; at < length; ++at) {
+                texts.push_back(plain);
+                texts.back()[at] = d.outsider;
+                texts.push_back(plain);
+                texts.back()[at] = '\0';
+            }
+            for (const std::string& text : texts) {
+                const std::size_t stop = std::min(text.find('\0'), text.size());
+                std::string converted(length + 1, '\x55');
+                EXPECT_EQ(d.convert(text.data(), converted.data(), length), stop) << d.what << " length " << length;
+                EXPECT_EQ(converted.substr(0, stop), mapped(d.table, text.substr(0, stop))) << d.what << " length " << length;
+                EXPECT_EQ(converted.substr(stop), std::string(length + 1 - stop, '\x55')) << d.what << " length " << length;
+                std::string inPlace = text;
+                d.convert(inPlace.data(), inPlace.data(), length);
+                EXPECT_EQ(inPlace.substr(0, stop), mapped(d.table, text.substr(0, stop))) << d.what << " in place";
+            }
+        }
+    }
 }

@@ -9,14 +9,17 @@ using namespace std::string_literals;
 
 namespace {
 
-using Routine = void (*)(std::string_view, std::span<char>);
+using Routine = std::size_t (*)(std::string_view, std::span<char>);
 
-// The routine's result of the given length, over a buffer that held other bytes before.
+// The routine's result of the given length, over a buffer that held other bytes before. The
+// length it returns is where the result's NUL stands, or the whole result when there is none.
 std::string resultOf(Routine routine, const std::string& text, std::size_t resultLength)
 {
     std::vector<char> result(resultLength, '\x55');
-    routine(text, result);
-    return {result.begin(), result.end()};
+    const std::size_t length = routine(text, result);
+    const std::string bytes(result.begin(), result.end());
+    EXPECT_EQ(length, std::min(bytes.find('\0'), resultLength));
+    return bytes;
 }
 
 std::string ansi2oem(const std::string& text, std::size_t resultLength) { return resultOf(ANSI2OEM, text, resultLength); }
