@@ -43,7 +43,7 @@ void QUORVEX()
             }
             if (jobSettings.fileCount > 0)
                 break;
-            driverState.status = platform::messageBox("Задание НЕ выполнено (нет файлов для перекодировки)",
+            driverState.status = platform::messageBox(NO_FILES_NOTICE,
                                                       platform::MB_OK | platform::MB_ICONINFORMATION);
         }
         if (!RUNJOB())

@@ -11,6 +11,9 @@ struct DriverState {
 };
 extern DriverState driverState;
 
+// What the driver shows when a job holds no table.
+constexpr const char* NO_FILES_NOTICE = "Задание НЕ выполнено (нет файлов для перекодировки)";
+
 // Start-up hook of the window shell, called before the frame window exists.
 bool INITIALSETTINGS();
 

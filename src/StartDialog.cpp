@@ -12,8 +12,6 @@
 
 namespace {
 
-// Every letter case of ".dbf": the search compares extensions exactly.
-const std::array<std::string, 8> DBF_EXTENSIONS = {".dbf", ".Dbf", ".dBf", ".dbF", ".DBf", ".dBF", ".DbF", ".DBF"};
 
 // The folder a pick starts in: the current directory with "/" at its end, or "/" alone.
 std::string initialFolder()

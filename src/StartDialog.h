@@ -1,6 +1,7 @@
 // The start dialog, its click callbacks, and the recursive table search.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 
@@ -17,6 +18,10 @@ constexpr int ID_FILE_COUNT = 1041;
 constexpr int ID_SINGLE_FILE = 1042;
 constexpr int ID_MASS_PROCESSING = 1043;
 constexpr int ID_PATH = 1044;
+
+// Every letter case of ".dbf": the search compares extensions exactly.
+inline const std::array<std::string, 8> DBF_EXTENSIONS = {".dbf", ".Dbf", ".dBf", ".dbF",
+                                                          ".DBf", ".dBF", ".DbF", ".DBF"};
 
 // Shows the start dialog: status 0 when the user started a job, 1 when the user left.
 // Leaves status unwritten when the dialog cannot be built.

@@ -1,0 +1,28 @@
+// The command line of quorvex-cli.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "JobSettings.h"
+
+struct CommandLine {
+    enum class Action { Recode, Help, Version };
+    Action action = Action::Recode;
+    RecodeDirection direction = RecodeDirection::DosToWindows;
+    ProcessingMode mode = ProcessingMode::SingleFile;
+    bool listOnly = false;
+    std::optional<std::string> logFile;  // "-" is standard output
+    std::string path;
+};
+
+// The parsed command line, or the reason it is wrong (empty on success).
+struct ParsedCommandLine {
+    CommandLine commandLine;
+    std::string error;
+};
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+extern const char* const USAGE_TEXT;

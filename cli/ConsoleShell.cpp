@@ -1,0 +1,50 @@
+#include "ConsoleShell.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr std::string_view LOG_QUESTION = "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
+}
+
+int ConsoleShell::setExitBehaviour(int behaviour)
+{
+    const int previous = exitBehaviour_;
+    exitBehaviour_ = behaviour;
+    return previous;
+}
+
+int ConsoleShell::messageBox(const std::string& text, const std::string&, unsigned style)
+{
+    std::string_view rest(text);
+    while (true) {
+        const std::size_t end = rest.find("\r\n");
+        const std::string_view line = rest.substr(0, end);
+        if (!line.empty() && line != LOG_QUESTION)
+            std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 2);
+    }
+    std::fflush(stdout);
+    return (style & platform::MB_YESNO) != 0 ? platform::IDNO : platform::IDOK;
+}
+
+bool StandardOutputTextFile::writeLine(std::string_view line)
+{
+    if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fputs("\r\n", stdout) == EOF) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool StandardOutputTextFile::close()
+{
+    if (std::fflush(stdout) != 0) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    return true;
+}

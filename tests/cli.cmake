@@ -1,0 +1,8 @@
+# End-to-end tests of quorvex-cli through the real executable.
+if(TARGET quorvex-cli)
+  add_executable(quorvex_cli_tests cli/CliTest.cpp)
+  target_link_libraries(quorvex_cli_tests PRIVATE quorvex_test_support GTest::gtest_main)
+  target_compile_definitions(quorvex_cli_tests PRIVATE QUORVEX_CLI="$<TARGET_FILE:quorvex-cli>")
+  add_dependencies(quorvex_cli_tests quorvex-cli)
+  gtest_discover_tests(quorvex_cli_tests DISCOVERY_TIMEOUT 60)
+endif()

@@ -1,0 +1,221 @@
+// quorvex-cli end to end: the real executable on real tables in temporary folders.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FileBytes.h"
+#include "TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs quorvex-cli with the arguments, its output and errors caught in files of the folder.
+CliRun runCli(const TempFolder& folder, const std::vector<std::string>& arguments)
+{
+    const std::string outPath = folder.path() + "/.stdout";
+    const std::string errPath = folder.path() + "/.stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> words{QUORVEX_CLI};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    CliRun run;
+    pid_t child = 0;
+    if (posix_spawn(&child, QUORVEX_CLI, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = fileBytes(outPath);
+    run.err = fileBytes(errPath);
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    return run;
+}
+
+// One C field holding CP866 "Привет" and one N field.
+TableSpec cyrillicTable()
+{
+    TableSpec table;
+    table.fields = {{"NAME", 'C', 10}, {"SUM", 'N', 5}};
+    table.rows = {{{"\x8F\xE0\xA8\xA2\xA5\xE2    ", "   12"}}};
+    return table;
+}
+
+TableSpec numbersOnlyTable()
+{
+    TableSpec table;
+    table.fields = {{"SUM", 'N', 5}};
+    table.rows = {{{"   12"}}};
+    return table;
+}
+
+std::string readOnly(const std::string& path)
+{
+    chmod(path.c_str(), 0444);
+    return path;
+}
+
+}  // namespace
+
+TEST(Cli, MassJobWithEveryOutcomeReportsErrorsAndWritesTheWorkLog)
+{
+    TempFolder folder;
+    mkdir((folder.path() + "/tree").c_str(), 0755);
+    mkdir((folder.path() + "/tree/sub").c_str(), 0755);
+    const std::string converted = folder.write("tree/a.dbf", cyrillicTable());
+    const std::string notNeeded = folder.write("tree/sub/B.DBF", numbersOnlyTable());
+    const std::string failed = readOnly(folder.write("tree/c.Dbf", cyrillicTable()));
+    const std::string log = folder.path() + "/log.txt";
+
+    const CliRun run = runCli(folder, {"--to-windows", "--mass", "--log", log, folder.path() + "/tree/"});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "Задание выполнено с ошибками\n"
+              "число отконвертированных файлов:1\n"
+              "число файлов не нуждающихся в конвертации:1\n"
+              "число файлов, которые невозможно отконвертировать:1\n");
+    EXPECT_EQ(fileBytes(log),
+              "======= Число отконвертированных файлов:1\r\n \r\n" + converted + "\r\n \r\n"
+              "======= Число файлов не нуждающихся в конвертации:1\r\n \r\n" + notNeeded + "\r\n \r\n"
+              "======= Число файлов, которые невозможно отконвертировать:1\r\n \r\n" + failed + "\r\n \r\n");
+    EXPECT_EQ(fileBytes(converted), tableBytes(recoded(cyrillicTable(), {{{"\xCF\xF0\xE8\xE2\xE5\xF2    ", "   12"}}})));
+    EXPECT_EQ(fileBytes(failed), tableBytes(cyrillicTable()));
+}
+
+TEST(Cli, AllConvertedJobSucceeds)
+{
+    TempFolder folder;
+    folder.write("a.dbf", cyrillicTable());
+    folder.write("b.DBF", cyrillicTable());
+    folder.write("notes.txt", "not a table");
+
+    const CliRun run = runCli(folder, {"--to-windows", "--mass", folder.path()});
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Задание выполнено\nчисло отконвертированных файлов:2\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Cli, SingleFileReports)
+{
+    TempFolder folder;
+    const std::string table = folder.write("one.dbf", cyrillicTable());
+    const std::string numbers = folder.write("numbers.dbf", numbersOnlyTable());
+    const struct {
+        std::string path;
+        int status;
+        std::string out;
+    } cases[] = {
+        {table, 0, "Файл отконвертирован\n"},
+        {numbers, 0, "Файл не нуждается в конвертации\n"},
+        {folder.path() + "/missing.dbf", 1, "Файл НЕ отконвертирован\n(отказ от конвертации)\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli(folder, {"--to-dos", c.path});
+        EXPECT_EQ(run.status, c.status) << c.path;
+        EXPECT_EQ(run.out, c.out) << c.path;
+    }
+}
+
+TEST(Cli, EmptyFolderGivesTheNoFilesNotice)
+{
+    TempFolder folder;
+    const CliRun run = runCli(folder, {"--to-windows", "--mass", folder.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "Задание НЕ выполнено (нет файлов для перекодировки)\n");
+}
+
+TEST(Cli, FailedSearchRecodesNothing)
+{
+    TempFolder folder;
+    const std::string table = folder.write("a.dbf", cyrillicTable());
+    const CliRun run = runCli(folder, {"--to-windows", "--mass", table});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Формирование списка файлов для конвертации завершено аварийно\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(fileBytes(table), tableBytes(cyrillicTable()));
+}
+
+TEST(Cli, ListShowsTheJobAndTouchesNothing)
+{
+    TempFolder folder;
+    mkdir((folder.path() + "/sub").c_str(), 0755);
+    const std::string first = folder.write("a.dbf", cyrillicTable());
+    const std::string second = folder.write("sub/b.dbf", cyrillicTable());
+
+    const CliRun run = runCli(folder, {"--to-windows", "--mass", "--list", folder.path()});
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out == first + "\n" + second + "\n" || run.out == second + "\n" + first + "\n") << run.out;
+    for (const std::string& path : {first, second}) {
+        EXPECT_EQ(fileBytes(path), tableBytes(cyrillicTable()));
+        EXPECT_EQ(modificationTime(path), WRITTEN_AT);
+    }
+}
+
+TEST(Cli, LogToStandardOutput)
+{
+    TempFolder folder;
+    const std::string table = folder.write("a.dbf", cyrillicTable());
+    const CliRun run = runCli(folder, {"--to-windows", "--log", "-", table});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Файл отконвертирован\n"
+                       "======= Число отконвертированных файлов:1\r\n \r\n" + table + "\r\n \r\n"
+                       "======= Число файлов не нуждающихся в конвертации:0\r\n \r\n"
+                       "======= Число файлов, которые невозможно отконвертировать:0\r\n \r\n");
+}
+
+TEST(Cli, UsageErrorsTouchNothing)
+{
+    TempFolder folder;
+    const std::string table = folder.write("a.dbf", cyrillicTable());
+    const std::vector<std::vector<std::string>> wrongUsages = {
+        {table},
+        {"--to-windows", "--to-dos", table},
+        {"--to-windows"},
+        {"--to-windows", table, table},
+        {"--to-windows", "--fast", table},
+        {"--to-windows", table, "--log"},
+    };
+    for (const auto& arguments : wrongUsages) {
+        const CliRun run = runCli(folder, arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("Использование:"), std::string::npos);
+    }
+    EXPECT_EQ(fileBytes(table), tableBytes(cyrillicTable()));
+    EXPECT_EQ(modificationTime(table), WRITTEN_AT);
+}
+
+TEST(Cli, HelpAndVersion)
+{
+    TempFolder folder;
+    const CliRun help = runCli(folder, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Использование:", 0), 0u);
+    const CliRun version = runCli(folder, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "1.0.0.1\n");
+}
