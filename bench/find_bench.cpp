@@ -54,9 +54,12 @@ std::vector<std::string> buildTree(const std::string& top)
     }
     for (int j = 0; j < FILES; ++j) {
         const std::string& folder = folders[static_cast<std::size_t>(j) % folders.size()];
-        const std::string name = j % TABLE_EVERY == 0
-                                     ? "t" + std::to_string(j) + TABLE_EXTENSIONS[(j / TABLE_EVERY) % 8]
-                                     : "f" + std::to_string(j) + OTHER_EXTENSIONS[static_cast<std::size_t>(j) % 7];
+        const bool table = j % TABLE_EVERY == 0;
+        std::string name = std::string(table ? "t" : "f").append(std::to_string(j));
+        if (table)
+            name += TABLE_EXTENSIONS[(j / TABLE_EVERY) % 8];
+        else
+            name += OTHER_EXTENSIONS[static_cast<std::size_t>(j) % 7];
         const int file = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (file < 0)
             fail(folder + "/" + name);

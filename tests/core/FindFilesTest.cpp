@@ -77,8 +77,9 @@ TEST_F(FindFilesTest, FillsTheListUpToItsBound)
         const FolderTree tables;
         std::vector<std::string> created;
         for (int i = 0; i < c.tables; ++i)
-            created.push_back(tables.file("f" + std::to_string(i % 7) + "/g" + std::to_string(i % 3) + "/t" +
-                                          std::to_string(i) + ".dbf"));
+            created.push_back(tables.file(std::string("f").append(std::to_string(i % 7)).append("/g")
+                                              .append(std::to_string(i % 3)).append("/t")
+                                              .append(std::to_string(i)).append(".dbf")));
         std::vector<std::string> expected = inListingOrder(tables.listingOrder(), created);
         expected.resize(FILE_LIST_BOUND);
         const Found found = searchFor(tables.path());
