@@ -239,6 +239,7 @@ TEST_F(StartDialogTest, FailedSearchWarnsAndEmptiesTheList)
     } cases[] = {
         {FILE_LIST_BOUND, "maps/", "maps/", false, "2000"},
         {FILE_LIST_BOUND + 1, "maps/", "maps/", true, "0"},
+        {0, "", "", false, "0"},
         {0, "missing/", "missing/", true, "0"},
     };
     for (const auto& c : cases) {
