@@ -265,6 +265,20 @@ TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
     EXPECT_FALSE(fs::exists(scratch.path("nothing.txt")));
 }
 
+// A log that can be created but not written: every write to /dev/full fails with ENOSPC.
+TEST_F(Report, AWriteThatFailsIsAFailedLogWithItsReason)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "this system has no /dev/full";
+    tally(ProcessingMode::MassProcessing, 1, 1, 0, 0);
+    jobSettings.fileList[0] = "/data/P1.dbf";
+    jobTally.convertedList[0] = 1;
+
+    EXPECT_FALSE(WRITEWORKLOG("/dev/full"));
+
+    EXPECT_EQ(platform::textFiles().lastError(), std::strerror(ENOSPC));
+}
+
 TEST_F(Report, AReadOnlyHomeFolderEndsTheProgramWithAnErrorReport)
 {
     if (::geteuid() == 0)
