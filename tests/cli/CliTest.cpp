@@ -118,6 +118,27 @@ TEST(Cli, AllConvertedJobSucceeds)
     EXPECT_EQ(run.err, "");
 }
 
+TEST(Cli, EachDirectionRecodesItsOwnWay)
+{
+    const std::string dos = "\x8F\xE0\xA8\xA2\xA5\xE2    ";
+    const std::string windows = "\xCF\xF0\xE8\xE2\xE5\xF2    ";
+    const struct {
+        const char* option;
+        const std::string& before;
+        const std::string& after;
+    } cases[] = {{"--to-windows", dos, windows}, {"--to-dos", windows, dos}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        TableSpec table = cyrillicTable();
+        table.rows = {{{c.before, "   12"}}};
+        const std::string path = folder.write("a.dbf", table);
+
+        EXPECT_EQ(runCli(folder, {c.option, path}).status, 0) << c.option;
+
+        EXPECT_EQ(fileBytes(path), tableBytes(recoded(table, {{{c.after, "   12"}}}))) << c.option;
+    }
+}
+
 TEST(Cli, SingleFileReports)
 {
     TempFolder folder;
