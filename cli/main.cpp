@@ -1,6 +1,8 @@
 // quorvex-cli: the batch front end. It fills the job settings as the start dialog would and runs
 // the desktop program's own job on a console shell.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,11 @@ int main(int argc, char** argv)
     if (line.listOnly) {
         for (int i = 0; i < jobSettings.fileCount; ++i)
             std::printf("%s\n", jobSettings.fileList[i].c_str());
+        // The list is all a preview gives: one that did not reach its reader is a failure.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "quorvex-cli: не удалось вывести список таблиц: %s\n", std::strerror(errno));
+            return 1;
+        }
         return jobSettings.fileCount > 0 ? 0 : 1;
     }
     if (jobSettings.fileCount <= 0) {

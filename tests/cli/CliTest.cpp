@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,10 @@ struct CliRun {
 };
 
 // Runs quorvex-cli with the arguments, its output and errors caught in files of the folder.
-CliRun runCli(const TempFolder& folder, const std::vector<std::string>& arguments)
+// Given an output file, standard output goes there instead and is not caught.
+CliRun runCli(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& output = "")
 {
-    const std::string outPath = folder.path() + "/.stdout";
+    const std::string outPath = output.empty() ? folder.path() + "/.stdout" : output;
     const std::string errPath = folder.path() + "/.stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -46,9 +48,11 @@ CliRun runCli(const TempFolder& folder, const std::vector<std::string>& argument
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = fileBytes(outPath);
+    if (output.empty()) {
+        run.out = fileBytes(outPath);
+        unlink(outPath.c_str());
+    }
     run.err = fileBytes(errPath);
-    unlink(outPath.c_str());
     unlink(errPath.c_str());
     return run;
 }
@@ -194,6 +198,19 @@ TEST(Cli, ListShowsTheJobAndTouchesNothing)
         EXPECT_EQ(fileBytes(path), tableBytes(cyrillicTable()));
         EXPECT_EQ(modificationTime(path), WRITTEN_AT);
     }
+}
+
+TEST(Cli, ListThatCannotBeWrittenFails)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "this system has no /dev/full";
+    TempFolder folder;
+    const std::string table = folder.write("a.dbf", cyrillicTable());
+
+    const CliRun run = runCli(folder, {"--to-windows", "--list", table}, "/dev/full");
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err, "");
 }
 
 TEST(Cli, LogToStandardOutput)
