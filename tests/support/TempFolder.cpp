@@ -30,7 +30,8 @@ TempFolder::TempFolder(const fs::path& base)
     std::string pattern = (base / "quorvex-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a temporary folder under " + base.string());
-    path_ = pattern;
+    // The folder's own path, without links on the way: the one the current directory shows.
+    path_ = fs::canonical(pattern).string();
 }
 
 TempFolder::~TempFolder()
