@@ -1,8 +1,6 @@
 #include "ConsoleShell.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 constexpr std::string_view LOG_QUESTION = "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
@@ -29,22 +27,4 @@ int ConsoleShell::messageBox(const std::string& text, const std::string&, unsign
     }
     std::fflush(stdout);
     return (style & platform::MB_YESNO) != 0 ? platform::IDNO : platform::IDOK;
-}
-
-bool StandardOutputTextFile::writeLine(std::string_view line)
-{
-    if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fputs("\r\n", stdout) == EOF) {
-        error_ = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-bool StandardOutputTextFile::close()
-{
-    if (std::fflush(stdout) != 0) {
-        error_ = std::strerror(errno);
-        return false;
-    }
-    return true;
 }

@@ -19,15 +19,3 @@ private:
     int exitBehaviour_ = platform::EXIT_ASK;
     int exitStatus_ = 0;
 };
-
-// Text-file output to standard output, whatever the path.
-class StandardOutputTextFile final : public platform::TextFileOutput {
-public:
-    bool create(const std::string&) override { return true; }
-    bool writeLine(std::string_view line) override;
-    bool close() override;
-    std::string lastError() const override { return error_; }
-
-private:
-    std::string error_;
-};

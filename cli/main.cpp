@@ -10,6 +10,7 @@
 #include "ConsoleShell.h"
 #include "JobSettings.h"
 #include "Quorvex.h"
+#include "StandardOutput.h"
 #include "StartDialog.h"
 
 namespace {
