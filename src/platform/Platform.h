@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include <shapefil.h>
+
 namespace platform {
 
 // ---------------------------------------------------------------- message boxes
@@ -221,15 +223,6 @@ private:
 };
 
 // ---------------------------------------------------------------- table files
-
-// What this section needs beyond the headers above: the DBF layer's handle type.
-}  // namespace platform
-
-#include <memory>
-
-#include <shapefil.h>
-
-namespace platform {
 
 // One dBASE table opened for update in place through the DBF layer, with the layer's file access
 // going through a buffer of many records. Exactly the given path is opened, whatever its name.

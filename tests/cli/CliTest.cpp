@@ -58,17 +58,17 @@ CliRun runCli(const TempFolder& folder, const std::vector<std::string>& argument
 }
 
 // One C field holding CP866 "Привет" and one N field.
-TableSpec cyrillicTable()
+TableLayout cyrillicTable()
 {
-    TableSpec table;
+    TableLayout table;
     table.fields = {{"NAME", 'C', 10}, {"SUM", 'N', 5}};
     table.rows = {{{"\x8F\xE0\xA8\xA2\xA5\xE2    ", "   12"}}};
     return table;
 }
 
-TableSpec numbersOnlyTable()
+TableLayout numbersOnlyTable()
 {
-    TableSpec table;
+    TableLayout table;
     table.fields = {{"SUM", 'N', 5}};
     table.rows = {{{"   12"}}};
     return table;
@@ -133,7 +133,7 @@ TEST(Cli, EachDirectionRecodesItsOwnWay)
     } cases[] = {{"--to-windows", dos, windows}, {"--to-dos", windows, dos}};
     for (const auto& c : cases) {
         TempFolder folder;
-        TableSpec table = cyrillicTable();
+        TableLayout table = cyrillicTable();
         table.rows = {{{c.before, "   12"}}};
         const std::string path = folder.write("a.dbf", table);
 

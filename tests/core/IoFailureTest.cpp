@@ -57,9 +57,9 @@ std::string runProbe(const std::string& path, const std::string& fault)
 }
 
 // A table of about 8 MiB: several buffer windows.
-TableSpec largeTable()
+TableLayout largeTable()
 {
-    TableSpec table;
+    TableLayout table;
     table.fields = {{"NAME", 'C', 60}, {"NUM", 'N', 9}};
     for (int i = 0; i < 120000; ++i)
         table.rows.push_back({{"\x8F\xE0\xA8\xA2\xA5\xE2 " + std::to_string(i), "        1"}});
@@ -71,14 +71,14 @@ TableSpec largeTable()
 TEST(IoFailure, FailedReadWriteOrCloseIsReportedNeverAsSuccess)
 {
     TempFolder folder;
-    TableSpec small;
+    TableLayout small;
     small.fields = {{"NAME", 'C', 10}};
     small.rows = {{{"\x8F\xE0\xA8"}}};
-    const TableSpec large = largeTable();
+    const TableLayout large = largeTable();
 
     const struct {
         const char* what;
-        const TableSpec& table;
+        const TableLayout& table;
         std::string fault;
         const char* result;
     } cases[] = {

@@ -24,7 +24,7 @@ protected:
     TempFolder folder;
 
     // Recodes the table at path and expects the result and the bytes of `after`.
-    void expectRecoded(const std::string& path, bool dosToWindows, const TableSpec& after, const std::string& what = "")
+    void expectRecoded(const std::string& path, bool dosToWindows, const TableLayout& after, const std::string& what = "")
     {
         EXPECT_EQ(QUORVEXSUB(path, dosToWindows), Recoded) << what;
         EXPECT_EQ(fileBytes(path), tableBytes(after)) << what;
@@ -41,9 +41,9 @@ protected:
     }
 };
 
-TableSpec cyrillicTable()
+TableLayout cyrillicTable()
 {
-    TableSpec table;
+    TableLayout table;
     table.fields = {{"NAME", 'C', 12}, {"CODE", 'N', 4}};
     table.rows = {{{HELLO_866, "  42"}}};
     return table;
@@ -77,7 +77,7 @@ TEST_F(Recoding, EachKindOfTextValue)
         {"type letters compare as stored", 'n', 4, "\x80", "\xC0"},
     };
     for (const auto& c : cases) {
-        TableSpec table;
+        TableLayout table;
         table.fields = {{"NUM", 'N', 5}, {"VALUE", c.type, c.width}, {"WHEN", 'D', 8}};
         table.rows = {{{"  123", c.before, "20230405"}}, {{"   -7", c.before, "19991231"}, true}};
         const std::string path = folder.write("values.dbf", table);
@@ -91,7 +91,7 @@ TEST_F(Recoding, EveryByteBothWays)
     std::string everyByte;
     for (int byte = 1; byte < 256; ++byte)
         everyByte += static_cast<char>(byte);
-    TableSpec table;
+    TableLayout table;
     table.fields = {{"BYTES", 'C', 255}, {"NUL", 'C', 1}};
     table.rows = {{{everyByte, "\0"s}}};
 
@@ -109,7 +109,7 @@ TEST_F(Recoding, EveryByteBothWays)
 
 TEST_F(Recoding, PlainAsciiTableIsRewrittenAndDated)
 {
-    TableSpec table;
+    TableLayout table;
     table.fields = {{"NAME", 'C', 8}};
     table.rows = {{{"Smith"}}, {{"Jones"}}};
     const std::string path = folder.write("ascii.dbf", table);
@@ -120,7 +120,7 @@ TEST_F(Recoding, PlainAsciiTableIsRewrittenAndDated)
 TEST_F(Recoding, BytesBehindTheRecordsStay)
 {
     for (const std::string& behind : {""s, "\x1A"s, "\x1A\0\0 and more behind"s}) {
-        TableSpec table = cyrillicTable();
+        TableLayout table = cyrillicTable();
         table.afterRecords = behind;
         const std::string path = folder.write("end.dbf", table);
         expectRecoded(path, DOS_TO_WINDOWS, recoded(table, {{{HELLO_1251, "  42"}}}), "behind: " + behind);
@@ -137,7 +137,7 @@ TEST_F(Recoding, TwoRunsRecodeTwice)
 
 TEST_F(Recoding, MoreThan512TextFields)
 {
-    TableSpec table;
+    TableLayout table;
     for (int i = 0; i < 600; ++i)
         table.fields.push_back({std::string("F").append(std::to_string(i)), 'C', 1});
     table.rows = {{std::vector<std::string>(600, "\x80")}};
@@ -148,14 +148,14 @@ TEST_F(Recoding, MoreThan512TextFields)
 TEST_F(Recoding, BinaryFieldsStay)
 {
     const std::string bytes = "\x80\x81\x82\x83\x84\x85\x86\x87";
-    TableSpec table;
+    TableLayout table;
     table.fields = {{"NAME", 'C', 6}};
     for (const char type : {'I', 'Y', 'T', '@', 'O', '+', '0', 'Q', 'V', 'W'})
         table.fields.push_back({std::string("B") + type, type, 8});
     for (const char type : {'M', 'G', 'P', 'B'})
         table.fields.push_back({std::string("R") + type, type, 4});
     std::vector<std::string> values;
-    for (const FieldSpec& field : table.fields)
+    for (const FieldLayout& field : table.fields)
         values.push_back(bytes.substr(0, static_cast<std::size_t>(field.width)));
     values[0] = HELLO_866;
     table.rows = {{values}};
@@ -166,7 +166,7 @@ TEST_F(Recoding, BinaryFieldsStay)
 
 TEST_F(Recoding, FlaggedFieldsStayInVisualFoxProTablesOnly)
 {
-    TableSpec table;
+    TableLayout table;
     table.fields = {{"NAME", 'C', 6}, {"SYSTEM", 'C', 6, 0, 0x01}, {"BINARY", 'C', 6, 0, 0x04}, {"NULLABLE", 'C', 6, 0, 0x02}};
     table.rows = {{{HELLO_866, HELLO_866, HELLO_866, HELLO_866}}};
     table.headerTail = std::string(263, '\0');  // the backlink area
@@ -183,21 +183,21 @@ TEST_F(Recoding, FlaggedFieldsStayInVisualFoxProTablesOnly)
 
 TEST_F(Recoding, NothingToRecodeLeavesTheFileUnwritten)
 {
-    TableSpec numbersOnly;
+    TableLayout numbersOnly;
     numbersOnly.fields = {{"N", 'N', 5}, {"F", 'F', 8, 2}, {"D", 'D', 8}};
     numbersOnly.rows = {{{"   12", "    1.50", "20230405"}}};
 
-    TableSpec noField;
+    TableLayout noField;
     noField.rows = {{{}}, {{}, true}};
 
-    TableSpec noRecord = cyrillicTable();
+    TableLayout noRecord = cyrillicTable();
     noRecord.rows.clear();
 
-    TableSpec binaryOnly;
+    TableLayout binaryOnly;
     binaryOnly.fields = {{"I", 'I', 4}, {"MEMO", 'M', 4}, {"B", 'B', 8}};
     binaryOnly.rows = {{{"\x80\x81\x82\x83", "\x84\0\0\0"s, "\x85\x86\x87\x88\x89\x8A\x8B\x8C"}}};
 
-    TableSpec flaggedOnly;
+    TableLayout flaggedOnly;
     flaggedOnly.version = 0x30;
     flaggedOnly.fields = {{"_NullFlags", '0', 1, 0, 0x05}, {"RAW", 'C', 6, 0, 0x04}};
     flaggedOnly.rows = {{{"\x01", HELLO_866}}};
@@ -205,7 +205,7 @@ TEST_F(Recoding, NothingToRecodeLeavesTheFileUnwritten)
 
     const struct {
         const char* what;
-        const TableSpec& table;
+        const TableLayout& table;
     } cases[] = {
         {"numeric, float and date fields only", numbersOnly},
         {"no field descriptor", noField},
@@ -219,30 +219,30 @@ TEST_F(Recoding, NothingToRecodeLeavesTheFileUnwritten)
 
 TEST_F(Recoding, UnsoundTablesStayUntouched)
 {
-    TableSpec shortFile = cyrillicTable();
+    TableLayout shortFile = cyrillicTable();
     shortFile.recordCount = 2;
 
-    TableSpec widthsBelowRecord = cyrillicTable();
+    TableLayout widthsBelowRecord = cyrillicTable();
     widthsBelowRecord.recordLength = 1 + 12 + 4 + 1;
     widthsBelowRecord.afterRecords = std::string(8, '\x1A');
 
-    TableSpec widthsAboveRecord = cyrillicTable();
+    TableLayout widthsAboveRecord = cyrillicTable();
     widthsAboveRecord.recordLength = 1 + 12;
 
-    TableSpec headerBelow32 = cyrillicTable();
+    TableLayout headerBelow32 = cyrillicTable();
     headerBelow32.headerLength = 31;
 
-    TableSpec headerWithoutRoomForItsDescriptors = cyrillicTable();
+    TableLayout headerWithoutRoomForItsDescriptors = cyrillicTable();
     headerWithoutRoomForItsDescriptors.headerLength = 32 + 32 + 16;
 
-    TableSpec wideCharacterField;
+    TableLayout wideCharacterField;
     wideCharacterField.fields = {{"TEXT", 'C', 300}};
     wideCharacterField.rows = {{{HELLO_866}}};
 
-    TableSpec countWithTopBit = cyrillicTable();
+    TableLayout countWithTopBit = cyrillicTable();
     countWithTopBit.recordCount = 0x80000001u;
 
-    TableSpec noRecordLength;
+    TableLayout noRecordLength;
     noRecordLength.recordLength = 0;
 
     std::string garbage;
@@ -299,7 +299,7 @@ TEST_F(Recoding, ExactlyTheListedPathIsOpened)
         {"Mixed.Dbf", "Mixed.dbf"},
         {"blank.dbf ", "blank.dbf"},
     };
-    TableSpec neighbour = cyrillicTable();
+    TableLayout neighbour = cyrillicTable();
     neighbour.rows = {{{"neighbour", "   1"}}};
     for (const auto& c : cases) {
         const std::string path = folder.write(c.listed, cyrillicTable());
@@ -313,9 +313,9 @@ TEST_F(Recoding, ExactlyTheListedPathIsOpened)
 // Records of an odd length over several buffer windows: each lands whole at its place.
 TEST_F(Recoding, LargeTable)
 {
-    TableSpec table;
+    TableLayout table;
     table.fields = {{"NAME", 'C', 37}, {"NUM", 'N', 9}, {"NOTE", 'C', 23}};
-    TableSpec after = recoded(table, {});
+    TableLayout after = recoded(table, {});
     for (int i = 0; i < 120000; ++i) {
         const std::string number = std::to_string(i);
         const std::string digits = std::string(9 - number.size(), ' ') + number;

@@ -11,7 +11,7 @@ void putLittleEndian(std::string& bytes, std::size_t at, std::uint64_t value, in
         bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-std::string descriptor(const FieldSpec& field)
+std::string descriptor(const FieldLayout& field)
 {
     std::string bytes(32, '\0');
     bytes.replace(0, std::min<std::size_t>(field.name.size(), 10), field.name.substr(0, 10));
@@ -24,11 +24,11 @@ std::string descriptor(const FieldSpec& field)
 
 }  // namespace
 
-std::string tableBytes(const TableSpec& table)
+std::string tableBytes(const TableLayout& table)
 {
     std::string descriptors;
     int widths = 1;
-    for (const FieldSpec& field : table.fields) {
+    for (const FieldLayout& field : table.fields) {
         descriptors += descriptor(field);
         widths += field.width;
     }
@@ -46,7 +46,7 @@ std::string tableBytes(const TableSpec& table)
     bytes[29] = static_cast<char>(table.languageDriver);
     bytes += descriptors;
 
-    for (const RowSpec& row : table.rows) {
+    for (const RecordValues& row : table.rows) {
         if (row.values.size() != table.fields.size())
             throw std::invalid_argument("a row needs one value per field");
         bytes += row.deleted ? '*' : ' ';
@@ -61,7 +61,7 @@ std::string tableBytes(const TableSpec& table)
     return bytes + table.afterRecords;
 }
 
-TableSpec recoded(TableSpec table, std::vector<RowSpec> rows)
+TableLayout recoded(TableLayout table, std::vector<RecordValues> rows)
 {
     table.year = 95;
     table.month = 7;
@@ -70,9 +70,9 @@ TableSpec recoded(TableSpec table, std::vector<RowSpec> rows)
     return table;
 }
 
-TableSpec oneRecordTable(char type, int width, const std::string& value)
+TableLayout oneRecordTable(char type, int width, const std::string& value)
 {
-    TableSpec table;
+    TableLayout table;
     table.fields = {{"VALUE", type, width}};
     table.rows = {{{value}}};
     return table;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct FieldSpec {
+struct FieldLayout {
     std::string name;
     char type = 'C';
     int width = 1;  // above 255 the high byte goes to descriptor byte 17
@@ -14,17 +14,17 @@ struct FieldSpec {
     unsigned char flags = 0;  // descriptor byte 18
 };
 
-struct RowSpec {
+struct RecordValues {
     std::vector<std::string> values;  // one per field, blank-padded to its width
     bool deleted = false;
 };
 
-struct TableSpec {
+struct TableLayout {
     unsigned char version = 0x03;
     unsigned char year = 123, month = 4, day = 5;  // since 1900
     unsigned char languageDriver = 0x65;
-    std::vector<FieldSpec> fields;
-    std::vector<RowSpec> rows;
+    std::vector<FieldLayout> fields;
+    std::vector<RecordValues> rows;
     std::string headerTail;              // behind the descriptors' end mark, inside the header
     std::string afterRecords = "\x1A";   // behind the last record
     // Header values that differ from what the rest says.
@@ -33,10 +33,10 @@ struct TableSpec {
     std::optional<int> recordLength;
 };
 
-std::string tableBytes(const TableSpec& table);
+std::string tableBytes(const TableLayout& table);
 
 // The same table as a recoding leaves it: new rows, the date 95-7-26.
-TableSpec recoded(TableSpec table, std::vector<RowSpec> rows);
+TableLayout recoded(TableLayout table, std::vector<RecordValues> rows);
 
 // A table of one field, VALUE, of that type and width, and one record holding the value.
-TableSpec oneRecordTable(char type, int width, const std::string& value);
+TableLayout oneRecordTable(char type, int width, const std::string& value);
