@@ -91,10 +91,10 @@ void WindowShell::place(const platform::PlacementRequest& request)
         frame_->showMaximized();
         break;
     case 4:
-        // The system keeps a window at least as large as it allows.
+        // A window is at least one pixel wide and high (a window system may want more).
         frame_->move(request.x, request.y);
-        frame_->resize(std::max<int>(request.width, 0), std::max<int>(request.height, 0));
-        frame_->show();
+        frame_->resize(std::max<int>(request.width, 1), std::max<int>(request.height, 1));
+        frame_->showNormal();
         break;
     default:
         frame_->showNormal();

@@ -38,6 +38,8 @@ public:
     // True once the frame has been closed while the program still runs: from then on the shell
     // shows nothing more and waits for the program to come to its stop.
     bool closing() const { return closing_; }
+    // True from run() until the program's thread has ended.
+    bool programRunning() const { return programRunning_; }
     // Called on the GUI thread when closing begins.
     void onClosing(std::function<void()> handler) { closingHandlers_.push_back(std::move(handler)); }
 
