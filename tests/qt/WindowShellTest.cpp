@@ -98,6 +98,7 @@ void WindowShellTest::frameIsTitledWithTheIconAndNoMenuBarAtTheRequestedPlace()
     QVERIFY(frame()->width() <= smallest.width());
     QVERIFY(frame()->height() <= smallest.height());
     QCOMPARE(desktop_->shell.frameWindow(), static_cast<platform::WindowHandle>(frame()));
+    QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0.1"));
 }
 
 void WindowShellTest::placementKinds_data()
