@@ -1,0 +1,11 @@
+// The desktop program: the Qt window shell running the job cycle.
+#include <QApplication>
+
+#include "Quorvex.h"
+#include "platform/qt/Desktop.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    return platform::qt::runDesktop(INITIALSETTINGS, QUORVEX);
+}

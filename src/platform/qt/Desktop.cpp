@@ -1,0 +1,45 @@
+#include "platform/qt/Desktop.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <iostream>
+
+#include "platform/qt/Resources.h"
+
+namespace platform::qt {
+
+Desktop::Desktop() : previous_(platform::installed())
+{
+    QApplication::setApplicationName(QStringLiteral("quorvex"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVEX_VERSION));
+    QApplication::setWindowIcon(applicationIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs speak the program's language where the translation is installed.
+    if (qtTexts_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts_);
+
+    platform::Services services = previous_;
+    services.shell = &shell;
+    services.dialog = &dialog;
+    services.openFileDialog = &openFileDialog;
+    platform::install(services);
+}
+
+Desktop::~Desktop()
+{
+    platform::install(previous_);
+    QCoreApplication::removeTranslator(&qtTexts_);
+}
+
+int runDesktop(const std::function<bool()>& startup, std::function<void()> program)
+{
+    Desktop desktop;
+    if (!startup()) {
+        std::cerr << "Quorvex: программа не может начать работу (ошибка при запуске)\n";
+        return 1;
+    }
+    desktop.shell.createFrame();
+    return desktop.shell.run(std::move(program));
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,23 @@
+// The open-file dialog on Qt: Qt's own file dialog, shown on the GUI thread for the program's thread.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace platform::qt {
+
+class WindowShell;
+
+class OpenFileDialog final : public platform::OpenFileDialog {
+public:
+    explicit OpenFileDialog(WindowShell& shell) : shell_(shell) {}
+
+    // File-must-exist accepts only an existing file; path-must-exist accepts any name in an
+    // existing folder, so that a folder is picked by confirming a preset name in it. A confirmed
+    // pick makes its folder the process's current directory.
+    std::optional<std::string> pick(const platform::OpenFileRequest& request) override;
+
+private:
+    WindowShell& shell_;
+};
+
+}  // namespace platform::qt
