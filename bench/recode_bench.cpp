@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <shapefil.h>
+
 #include "JobSettings.h"
 #include "QuorvexSub.h"
 
@@ -140,6 +142,35 @@ void readAndWriteBack(const std::string& path)
         fail(path);
 }
 
+// For comparison: the whole file read into memory at once and written back, as a simple copy
+// program would do it.
+void readWholeAndWriteBack(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb+");
+    if (file == nullptr)
+        fail(path);
+    std::vector<char> bytes(static_cast<std::size_t>(std::filesystem::file_size(path)));
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fseek(file, 0, SEEK_SET) != 0
+        || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
+        fail(path);
+}
+
+// For comparison: the DBF layer on its own stdio file access, one value at a time.
+void recodeThroughStdio(const std::string& path)
+{
+    const DBFHandle handle = DBFOpen(path.c_str(), "rb+");
+    if (handle == nullptr)
+        fail(path);
+    char value[512];
+    for (int record = 0; record < DBFGetRecordCount(handle); ++record) {
+        for (int field = 0; field < 3; ++field) {
+            OEM2ANSI(DBFReadStringAttribute(handle, record, field), value);
+            DBFWriteStringAttribute(handle, record, field, value);
+        }
+    }
+    DBFClose(handle);
+}
+
 template <typename Work>
 double seconds(Work work)
 {
@@ -194,6 +225,16 @@ int main(int argc, char** argv)
     std::printf("recode:                      %.3f s\n", recode);
     std::printf("ratio:                       %.2f\n", recode / floor);
     std::printf("peak resident memory:        %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+
+    // After the memory reading: this one holds the whole file.
+    ::sync();
+    const double whole = seconds([&] { readWholeAndWriteBack(path); });
+    std::printf("for comparison, whole file read and written back: %.3f s (recode %.2f times that)\n", whole,
+                recode / whole);
+    ::sync();
+    const double stdio = seconds([&] { recodeThroughStdio(path); });
+    std::printf("for comparison, the DBF layer on stdio, value by value: %.3f s (%.1f times the floor)\n", stdio,
+                stdio / floor);
 
     if (ownFolder) {
         std::filesystem::remove(path);
