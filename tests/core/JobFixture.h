@@ -10,12 +10,8 @@
 #include "FileBytes.h"
 #include "ScopedState.h"
 #include "ScriptedPlatform.h"
+#include "StandInEditor.h"
 #include "TempFolder.h"
-
-// A shell script that stands in for a text editor: it writes its argument count, its
-// arguments, and whether its first argument names an existing file into recordFile, one a
-// line, then exits with exitStatus.
-void installEditor(const std::filesystem::path& file, const std::filesystem::path& recordFile, int exitStatus);
 
 class JobFixture : public ::testing::Test {
 protected:

@@ -14,21 +14,12 @@
 #include "platform/qt/Desktop.h"
 
 using namespace platform::qt;
+using qttest::confirm;
+using qttest::nameBox;
 
 namespace {
 
 const char* const PRESET_NAME = "Файл задавать не нужно";
-
-QLineEdit* nameBox(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
-
-// Types a name into the file-name box and presses Enter, as a person confirms a name.
-void confirm(QFileDialog& dialog, const QString& name)
-{
-    QLineEdit* box = nameBox(dialog);
-    box->setFocus();
-    box->setText(name);
-    QTest::keyClick(box, Qt::Key_Return);
-}
 
 platform::OpenFileRequest request(const char* title, const char* description, const char* pattern,
                                   const QString& initialFolder, const char* initialName, unsigned flags)

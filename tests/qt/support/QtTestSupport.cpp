@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QPointer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QWidget>
@@ -91,6 +93,16 @@ QString shownText(const QWidget* control)
     if (const auto* box = qobject_cast<const QGroupBox*>(control))
         return box->title();
     return {};
+}
+
+QLineEdit* nameBox(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+void confirm(QFileDialog& dialog, const QString& name)
+{
+    QLineEdit* box = nameBox(dialog);
+    box->setFocus();
+    box->setText(name);
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 void createFrame(platform::qt::Desktop& desktop)

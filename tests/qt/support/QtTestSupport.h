@@ -13,6 +13,9 @@
 
 #include "platform/Platform.h"
 
+class QFileDialog;
+class QLineEdit;
+
 namespace platform::qt {
 class Desktop;
 class DialogWindow;
@@ -82,6 +85,10 @@ bool clickAnswered(platform::qt::DialogWindow* dialog, int controlId);
 void press(QWidget* window, Qt::Key key);
 // The text a label, button or group box shows.
 QString shownText(const QWidget* control);
+// The file-name box of Qt's own file dialog.
+QLineEdit* nameBox(QFileDialog& dialog);
+// Types a name into the file-name box and presses Enter, as a person confirms a name.
+void confirm(QFileDialog& dialog, const QString& name);
 // A frame placed as the program asks for it: at the top-left, as small as allowed.
 void createFrame(platform::qt::Desktop& desktop);
 
