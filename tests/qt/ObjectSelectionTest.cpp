@@ -7,10 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
-#include <array>
 #include <memory>
 
-#include "FindFile.h"
 #include "JobSettings.h"
 #include "QtTestSupport.h"
 #include "ScriptedDialogs.h"
@@ -28,30 +26,6 @@ const QString PRESET_NAME = QStringLiteral("Файл задавать не ну�
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// True once the real picker and folder search are in the program: the picker hands back what the
-// person picked, and the search lists an empty folder to its end.
-bool pickAndSearchAvailable()
-{
-    const platform::Services before = platform::installed();
-    ScriptedOpenFileDialog probe;
-    probe.answers.push_back("/probe/x.dbf");
-    platform::Services services = before;
-    services.openFileDialog = &probe;
-    platform::install(services);
-    std::string folder;
-    std::string name;
-    const bool picked = FINDFILE("/", 2, "*.dbf", "Файл dBF", "", "Поиск файла DBF", folder, name);
-    platform::install(before);
-
-    const qttest::CurrentDirectoryKept kept;
-    const QTemporaryDir empty;
-    const std::array<std::string, 1> extensions = {".dbf"};
-    FileList list;
-    int count = 0;
-    const bool searched = FINDFILES(local(empty.path()), extensions, 1, list, count, FILE_LIST_BOUND);
-    return picked && searched;
-}
-
 bool touch(const QString& path)
 {
     QFile file(path);
@@ -64,7 +38,6 @@ class ObjectSelectionTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void onePickedFileIsTheWholeList();
@@ -75,7 +48,6 @@ private slots:
 private:
     std::unique_ptr<qttest::ProgramThread> show(int& status);
 
-    bool available_ = false;
     std::unique_ptr<qttest::CurrentDirectoryKept> keptDirectory_;
     std::unique_ptr<QTemporaryDir> tree_;
     std::unique_ptr<Desktop> desktop_;
@@ -84,12 +56,8 @@ private:
     QString root_;
 };
 
-void ObjectSelectionTest::initTestCase() { available_ = pickAndSearchAvailable(); }
-
 void ObjectSelectionTest::init()
 {
-    if (!available_)
-        QSKIP("the picker FINDFILE and the search FINDFILES are placeholders in this tree");
     keptDirectory_ = std::make_unique<qttest::CurrentDirectoryKept>();
     tree_ = std::make_unique<QTemporaryDir>();
     QVERIFY(tree_->isValid());
