@@ -46,7 +46,6 @@ private slots:
     void treeOverTheBoundGivesTheWarningAndAnEmptyList();
 
 private:
-    std::unique_ptr<qttest::ProgramThread> show(int& status);
 
     std::unique_ptr<qttest::CurrentDirectoryKept> keptDirectory_;
     std::unique_ptr<QTemporaryDir> tree_;
@@ -81,13 +80,6 @@ void ObjectSelectionTest::cleanup()
     keptDirectory_.reset();
 }
 
-std::unique_ptr<qttest::ProgramThread> ObjectSelectionTest::show(int& status)
-{
-    auto program = std::make_unique<qttest::ProgramThread>([&status] { STARTDIALOG(status); });
-    dialog_ = qttest::shownDialog(*desktop_);
-    return program;
-}
-
 void ObjectSelectionTest::onePickedFileIsTheWholeList()
 {
     QVERIFY(QDir(root_).mkpath(QStringLiteral("Data")));
@@ -96,7 +88,7 @@ void ObjectSelectionTest::onePickedFileIsTheWholeList()
     picker_.answers.push_back(local(table));
 
     int status = -1;
-    const auto program = show(status);
+    const auto program = qttest::showStartDialog(*desktop_, status, dialog_);
     QVERIFY(dialog_);
     QVERIFY(qttest::clickAnswered(dialog_, ID_PICK_OBJECT));
     QCOMPARE(shownText(dialog_->control(ID_PATH)), table);
@@ -122,7 +114,7 @@ void ObjectSelectionTest::pickedFolderListsItsTreeAndACancelledPickKeepsIt()
     picker_.answers.push_back(std::nullopt);
 
     int status = -1;
-    const auto program = show(status);
+    const auto program = qttest::showStartDialog(*desktop_, status, dialog_);
     QVERIFY(dialog_);
     QVERIFY(qttest::clickAnswered(dialog_, ID_MASS_PROCESSING));
     QVERIFY(qttest::clickAnswered(dialog_, ID_PICK_OBJECT));
@@ -176,7 +168,7 @@ void ObjectSelectionTest::treeOverTheBoundGivesTheWarningAndAnEmptyList()
         });
     }
     int status = -1;
-    const auto program = show(status);
+    const auto program = qttest::showStartDialog(*desktop_, status, dialog_);
     QVERIFY(dialog_);
     QVERIFY(qttest::clickAnswered(dialog_, ID_MASS_PROCESSING));
     QVERIFY(qttest::clickAnswered(dialog_, ID_PICK_OBJECT));

@@ -33,7 +33,6 @@ private slots:
 
 private:
     // Runs STARTDIALOG on the program's thread and waits for its dialog to come up.
-    std::unique_ptr<qttest::ProgramThread> show(int& status);
     bool radio(int id) const { return static_cast<QAbstractButton*>(dialog_->control(id))->isChecked(); }
 
     std::unique_ptr<Desktop> desktop_;
@@ -54,17 +53,10 @@ void StartDialogTest::cleanup()
     desktop_.reset();
 }
 
-std::unique_ptr<qttest::ProgramThread> StartDialogTest::show(int& status)
-{
-    auto program = std::make_unique<qttest::ProgramThread>([&status] { STARTDIALOG(status); });
-    dialog_ = qttest::shownDialog(*desktop_);
-    return program;
-}
-
 void StartDialogTest::dialogHasTheControlsOfTheTemplate()
 {
     int status = -1;
-    const auto program = show(status);
+    const auto program = qttest::showStartDialog(*desktop_, status, dialog_);
     QVERIFY(dialog_);
 
     const struct {
@@ -128,7 +120,7 @@ void StartDialogTest::firstShowingShowsTheResetSettings()
 {
     jobSettings.fileCount = 5;
     int status = -1;
-    const auto program = show(status);
+    const auto program = qttest::showStartDialog(*desktop_, status, dialog_);
     QVERIFY(dialog_);
     QVERIFY(!radio(ID_WINDOWS_TO_DOS));
     QVERIFY(radio(ID_DOS_TO_WINDOWS));
@@ -144,7 +136,7 @@ void StartDialogTest::firstShowingShowsTheResetSettings()
 void StartDialogTest::enterOnARadioButtonStartsTheJobAndReadsTheDirection()
 {
     int status = -1;
-    const auto program = show(status);
+    const auto program = qttest::showStartDialog(*desktop_, status, dialog_);
     QVERIFY(dialog_);
     click(dialog_->control(ID_WINDOWS_TO_DOS));
     QCOMPARE(dialog_->focusWidget(), dialog_->control(ID_WINDOWS_TO_DOS));
@@ -160,7 +152,7 @@ void StartDialogTest::enterOnARadioButtonStartsTheJobAndReadsTheDirection()
 void StartDialogTest::escLeavesWithoutReadingTheDirection()
 {
     int status = -1;
-    const auto program = show(status);
+    const auto program = qttest::showStartDialog(*desktop_, status, dialog_);
     QVERIFY(dialog_);
     click(dialog_->control(ID_WINDOWS_TO_DOS));
     press(dialog_, Qt::Key_Escape);
@@ -173,7 +165,7 @@ void StartDialogTest::escLeavesWithoutReadingTheDirection()
 void StartDialogTest::radioPairsAreSeparateExclusiveGroups()
 {
     int status = -1;
-    const auto program = show(status);
+    const auto program = qttest::showStartDialog(*desktop_, status, dialog_);
     QVERIFY(dialog_);
     click(dialog_->control(ID_WINDOWS_TO_DOS));
     QVERIFY(radio(ID_WINDOWS_TO_DOS) && !radio(ID_DOS_TO_WINDOWS));
@@ -203,7 +195,7 @@ void StartDialogTest::modeClickEmptiesThePick()
     QFETCH(int, button);
     QFETCH(bool, mass);
     int status = -1;
-    const auto program = show(status);
+    const auto program = qttest::showStartDialog(*desktop_, status, dialog_);
     QVERIFY(dialog_);
     // An earlier pick, as the object selection leaves it.
     jobSettings.fileCount = 3;

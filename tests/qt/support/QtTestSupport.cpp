@@ -1,5 +1,7 @@
 #include "QtTestSupport.h"
 
+#include "StartDialog.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
@@ -59,6 +61,14 @@ platform::qt::DialogWindow* shownDialog(platform::qt::Desktop& desktop)
 {
     const bool shown = spinUntil([&] { return desktop.dialog.window() && desktop.dialog.window()->isVisible(); });
     return shown ? desktop.dialog.window() : nullptr;
+}
+
+std::unique_ptr<ProgramThread> showStartDialog(platform::qt::Desktop& desktop, int& status,
+                                               platform::qt::DialogWindow*& dialog)
+{
+    auto program = std::make_unique<ProgramThread>([&status] { STARTDIALOG(status); });
+    dialog = shownDialog(desktop);
+    return program;
 }
 
 void click(QWidget* control)

@@ -75,6 +75,9 @@ private:
 
 // The desktop's dialog once it is on screen, or null when it does not come up.
 platform::qt::DialogWindow* shownDialog(platform::qt::Desktop& desktop);
+// Runs STARTDIALOG on a program thread of its own; `dialog` becomes its window once it is shown.
+std::unique_ptr<ProgramThread> showStartDialog(platform::qt::Desktop& desktop, int& status,
+                                               platform::qt::DialogWindow*& dialog);
 // Clicks a control as a person would: a radio button on its indicator, anything else in its middle.
 void click(QWidget* control);
 // Spins until the dialog takes input again, after the program has answered a click.
