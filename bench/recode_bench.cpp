@@ -155,7 +155,8 @@ void readWholeAndWriteBack(const std::string& path)
         fail(path);
 }
 
-// For comparison: the DBF layer on its own stdio file access, one value at a time.
+// For comparison: the DBF layer on its own stdio file access, one value at a time, Windows to
+// DOS (after an odd number of runs from DOS to Windows and back the text is in Windows' code page).
 void recodeThroughStdio(const std::string& path)
 {
     const DBFHandle handle = DBFOpen(path.c_str(), "rb+");
@@ -164,7 +165,7 @@ void recodeThroughStdio(const std::string& path)
     char value[512];
     for (int record = 0; record < DBFGetRecordCount(handle); ++record) {
         for (int field = 0; field < 3; ++field) {
-            OEM2ANSI(DBFReadStringAttribute(handle, record, field), value);
+            ANSI2OEM(DBFReadStringAttribute(handle, record, field), value);
             DBFWriteStringAttribute(handle, record, field, value);
         }
     }
@@ -202,6 +203,7 @@ int main(int argc, char** argv)
 
     // Best of three runs each; the recodings alternate in direction, so the text stays Cyrillic.
     constexpr int RUNS = 3;
+    static_assert(RUNS % 2 == 1, "the comparison below expects the text in Windows' code page");
     double floor = 0;
     double recode = 0;
     int result = 0;
