@@ -10,7 +10,6 @@ namespace {
 
 constexpr unsigned MB_TYPEMASK = 0x000F;
 constexpr unsigned MB_ICONMASK = 0x00F0;
-constexpr unsigned MB_ICONQUESTION = 0x0020;
 
 QMessageBox::Icon icon(unsigned style)
 {

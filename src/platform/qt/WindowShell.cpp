@@ -2,17 +2,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "platform/qt/GuiThread.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/Resources.h"
 
 namespace platform::qt {
-namespace {
-
-constexpr unsigned MB_ICONQUESTION = 0x0020;
-
-}  // namespace
 
 class WindowShell::Frame final : public QMainWindow {
 public:

@@ -35,6 +35,7 @@ public:
     // Starts the program on its own thread and runs the event loop until the process is to end;
     // returns the exit status.
     int run(std::function<void()> program);
+    // GUI thread only (as is all of the shell's state).
     // True once the frame has been closed while the program still runs: from then on the shell
     // shows nothing more and waits for the program to come to its stop.
     bool closing() const { return closing_; }

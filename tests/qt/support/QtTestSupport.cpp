@@ -39,16 +39,19 @@ ProgramThread::ProgramThread(std::function<void()> body)
 }
 
 // After a failed check the program may still wait for the person: who then closes whatever
-// modal window is up, until the program's part has ended.
+// modal window is up, until the program's part has ended. A part that still does not end is a
+// hang: the test program stops with a failure rather than wait for it without end.
 ProgramThread::~ProgramThread()
 {
-    spinUntil([this] {
+    const bool ended = spinUntil([this] {
         if (finished())
             return true;
         if (QWidget* window = QApplication::activeModalWidget())
             window->close();
         return false;
     });
+    if (!ended)
+        qFatal("the program's thread did not come to its end");
     thread_.join();
 }
 
