@@ -22,10 +22,7 @@ std::string absolute(const std::string& path)
 {
     if (!path.empty() && path.front() == '/')
         return path;
-    std::string folder = platform::currentDirectory().value_or("");
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder + path;
+    return platform::currentFolder() + path;
 }
 
 // The folder as the search takes it: no closing "/", the root folder as the empty text.
@@ -38,14 +35,12 @@ std::string searchFolder(std::string folder)
 
 bool buildFileList(const CommandLine& line)
 {
-    jobSettings.fileCount = 0;
     if (line.mode == ProcessingMode::SingleFile) {
         jobSettings.fileList[0] = line.path;
         jobSettings.fileCount = 1;
         return true;
     }
-    return FINDFILES(searchFolder(absolute(line.path)), DBF_EXTENSIONS, static_cast<int>(DBF_EXTENSIONS.size()),
-                     jobSettings.fileList, jobSettings.fileCount, FILE_LIST_BOUND);
+    return FINDTABLES(searchFolder(absolute(line.path)));
 }
 
 int usageError(const std::string& reason)

@@ -13,15 +13,6 @@
 namespace {
 
 
-// The folder a pick starts in: the current directory with "/" at its end, or "/" alone.
-std::string initialFolder()
-{
-    std::string folder = platform::currentDirectory().value_or("");
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 // The part of one search that spans its recursive calls: the folders already searched and the
 // tables already listed, so that a table reached again through a link is listed once.
 struct SearchState {
@@ -110,15 +101,13 @@ void S_BUTTON_FIND(platform::DialogService& dialog, int, int callbackType)
     std::string chosenFolder;
     std::string chosenName;
     if (jobSettings.mode == ProcessingMode::MassProcessing) {
-        if (!FINDFILE(initialFolder(), 0, "*.*", "", "", "Поиск папки, содержащей dbf файлы", chosenFolder, chosenName))
+        if (!FINDFILE(platform::currentFolder(), 0, "*.*", "", "", "Поиск папки, содержащей dbf файлы", chosenFolder,
+                      chosenName))
             return;
         // The chosen folder without its closing "/"; the root folder's is the empty text. A path
         // without any "/" names no folder, and must not turn into a search of the root.
         const std::size_t slash = chosenFolder.find_last_of('/');
-        jobSettings.fileCount = 0;
-        if (slash != std::string::npos &&
-            FINDFILES(chosenFolder.substr(0, slash), DBF_EXTENSIONS, static_cast<int>(DBF_EXTENSIONS.size()),
-                      jobSettings.fileList, jobSettings.fileCount, FILE_LIST_BOUND)) {
+        if (slash != std::string::npos && FINDTABLES(chosenFolder.substr(0, slash))) {
             dialog.setText(ID_PATH, chosenFolder);
             dialog.setText(ID_FILE_COUNT, std::string(withoutTrailingBlanks(INT2TXT(jobSettings.fileCount))));
             return;
@@ -130,12 +119,19 @@ void S_BUTTON_FIND(platform::DialogService& dialog, int, int callbackType)
         dialog.setText(ID_FILE_COUNT, "0");
         return;
     }
-    if (!FINDFILE(initialFolder(), 2, "*.dbf", "Файл dBF", "", "Поиск файла DBF", chosenFolder, chosenName))
+    if (!FINDFILE(platform::currentFolder(), 2, "*.dbf", "Файл dBF", "", "Поиск файла DBF", chosenFolder, chosenName))
         return;
     jobSettings.fileCount = 1;
     dialog.setText(ID_FILE_COUNT, "1");
     jobSettings.fileList[0] = chosenFolder + chosenName;
     dialog.setText(ID_PATH, jobSettings.fileList[0]);
+}
+
+bool FINDTABLES(const std::string& folder)
+{
+    jobSettings.fileCount = 0;
+    return FINDFILES(folder, DBF_EXTENSIONS, static_cast<int>(DBF_EXTENSIONS.size()), jobSettings.fileList,
+                     jobSettings.fileCount, FILE_LIST_BOUND);
 }
 
 bool FINDFILES(const std::string& folder, std::span<const std::string> extensions, int extensionCount,

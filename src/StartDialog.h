@@ -34,5 +34,8 @@ void S_BUTTON_FIND(platform::DialogService& dialog, int controlId, int callbackT
 // listing order. The root folder is the empty text. A folder or table reached again through a
 // link is searched or listed once per search. True when every folder was listed to its end;
 // the current directory is then the folder, and otherwise the folder where the search stopped.
+// The job's list afresh: every table under the folder, by the extension table and the list's bound.
+bool FINDTABLES(const std::string& folder);
+
 bool FINDFILES(const std::string& folder, std::span<const std::string> extensions, int extensionCount,
                std::span<std::string> entries, int& count, int bound);

@@ -181,6 +181,8 @@ std::size_t oemToChar(const char* source, char* destination, std::size_t limit);
 
 // The process's current directory (getcwd), or nothing when it cannot be obtained.
 std::optional<std::string> currentDirectory();
+// The current directory with "/" at its end, or "/" alone when it cannot be obtained.
+std::string currentFolder();
 
 // chdir: false when the folder cannot be made the current directory.
 bool setCurrentDirectory(const std::string& path);
