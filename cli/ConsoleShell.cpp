@@ -1,10 +1,8 @@
 #include "ConsoleShell.h"
 
-#include <cstdio>
+#include "Quorvex.h"
 
-namespace {
-constexpr std::string_view LOG_QUESTION = "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
-}
+#include <cstdio>
 
 int ConsoleShell::setExitBehaviour(int behaviour)
 {

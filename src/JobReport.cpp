@@ -55,7 +55,7 @@ void reportMassProcessing()
     const std::string converted = "число отконвертированных файлов:" + countText(jobTally.convertedCount);
     const std::string notNeeded = "число файлов не нуждающихся в конвертации:" + countText(jobTally.notNeededCount);
     const std::string failed = "число файлов, которые невозможно отконвертировать:" + countText(jobTally.failedCount);
-    const std::string question = "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
+    const std::string question = LOG_QUESTION;
     if (jobTally.convertedCount == jobSettings.fileCount)
         driverState.status = platform::messageBox(lines({"Задание выполнено", converted, "", question}),
                                                   MB_YESNO | MB_ICONINFORMATION);

@@ -13,6 +13,8 @@ extern DriverState driverState;
 
 // What the driver shows when a job holds no table.
 constexpr const char* NO_FILES_NOTICE = "Задание НЕ выполнено (нет файлов для перекодировки)";
+// The last line of a mass job's report.
+constexpr const char* LOG_QUESTION = "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
 
 // Start-up hook of the window shell, called before the frame window exists.
 bool INITIALSETTINGS();
