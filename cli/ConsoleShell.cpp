@@ -24,5 +24,5 @@ int ConsoleShell::messageBox(const std::string& text, const std::string&, unsign
         rest.remove_prefix(end + 2);
     }
     std::fflush(stdout);
-    return (style & platform::MB_YESNO) != 0 ? platform::IDNO : platform::IDOK;
+    return (style & platform::BOX_YESNO) != 0 ? platform::ANSWER_NO : platform::ANSWER_OK;
 }

@@ -109,7 +109,7 @@ int main(int argc, char** argv)
         return jobSettings.fileCount > 0 ? 0 : 1;
     }
     if (jobSettings.fileCount <= 0) {
-        platform::messageBox(NO_FILES_NOTICE, platform::MB_OK | platform::MB_ICONINFORMATION);
+        platform::messageBox(NO_FILES_NOTICE, platform::BOX_OK | platform::BOX_ICONINFORMATION);
         return 1;
     }
     if (!RUNJOB())

@@ -24,10 +24,10 @@ platform::OpenFileRequest requestFor(const std::string& initialFolder, int mode,
     if (mode == PICK_FOLDER) {
         request.initialName = NO_FILE_NEEDED;
         request.filterDescription = FOLDER_FILTER;
-        request.flags = platform::OFN_PATHMUSTEXIST;
+        request.flags = platform::PICK_PATHMUSTEXIST;
     } else {
         request.filterDescription = trimmed(description);
-        request.flags = platform::OFN_FILEMUSTEXIST;
+        request.flags = platform::PICK_FILEMUSTEXIST;
         request.defaultExtension = trimmed(defaultExtension);
     }
     return request;

@@ -11,11 +11,11 @@
 
 namespace {
 
-using platform::MB_ICONEXCLAMATION;
-using platform::MB_ICONHAND;
-using platform::MB_ICONINFORMATION;
-using platform::MB_OK;
-using platform::MB_YESNO;
+using platform::BOX_ICONEXCLAMATION;
+using platform::BOX_ICONHAND;
+using platform::BOX_ICONINFORMATION;
+using platform::BOX_OK;
+using platform::BOX_YESNO;
 
 // Text editors tried for the work log, in this order; the first one found along PATH is run.
 const std::vector<std::string> LOG_EDITORS = {
@@ -42,12 +42,12 @@ std::string lines(std::initializer_list<std::string> texts)
 void reportSingleFile()
 {
     if (jobTally.convertedCount == 1)
-        driverState.status = platform::messageBox("Файл отконвертирован", MB_OK | MB_ICONINFORMATION);
+        driverState.status = platform::messageBox("Файл отконвертирован", BOX_OK | BOX_ICONINFORMATION);
     else if (jobTally.failedCount == 1)
         driverState.status =
-            platform::messageBox(lines({"Файл НЕ отконвертирован", "(отказ от конвертации)"}), MB_OK | MB_ICONHAND);
+            platform::messageBox(lines({"Файл НЕ отконвертирован", "(отказ от конвертации)"}), BOX_OK | BOX_ICONHAND);
     else
-        driverState.status = platform::messageBox("Файл не нуждается в конвертации", MB_OK | MB_ICONEXCLAMATION);
+        driverState.status = platform::messageBox("Файл не нуждается в конвертации", BOX_OK | BOX_ICONEXCLAMATION);
 }
 
 void reportMassProcessing()
@@ -58,21 +58,21 @@ void reportMassProcessing()
     const std::string question = LOG_QUESTION;
     if (jobTally.convertedCount == jobSettings.fileCount)
         driverState.status = platform::messageBox(lines({"Задание выполнено", converted, "", question}),
-                                                  MB_YESNO | MB_ICONINFORMATION);
+                                                  BOX_YESNO | BOX_ICONINFORMATION);
     else if (jobTally.failedCount > 0)
         driverState.status =
             platform::messageBox(lines({"Задание выполнено с ошибками", converted, notNeeded, failed, "", question}),
-                                 MB_YESNO | MB_ICONHAND);
+                                 BOX_YESNO | BOX_ICONHAND);
     else
         driverState.status = platform::messageBox(
-            lines({"Задание выполнено частично", converted, notNeeded, "", question}), MB_YESNO | MB_ICONEXCLAMATION);
+            lines({"Задание выполнено частично", converted, notNeeded, "", question}), BOX_YESNO | BOX_ICONEXCLAMATION);
 }
 
 // The error report that ends the program: the work log could not be written.
 bool stopOnLogFailure(const std::string& path, const std::string& reason)
 {
     driverState.status =
-        platform::messageBox(lines({"Не удалось записать протокол работы", path, reason}), MB_OK | MB_ICONHAND);
+        platform::messageBox(lines({"Не удалось записать протокол работы", path, reason}), BOX_OK | BOX_ICONHAND);
     platform::shell().stop(1);
     return false;
 }
@@ -98,7 +98,7 @@ bool JOBREPORT()
         return true;
     }
     reportMassProcessing();
-    return driverState.status != platform::IDYES || showWorkLog();
+    return driverState.status != platform::ANSWER_YES || showWorkLog();
 }
 
 bool WRITEWORKLOG(const std::string& path)

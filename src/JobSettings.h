@@ -13,10 +13,13 @@ enum class RecodeDirection : bool { DosToWindows = false, WindowsToDos = true };
 
 // The outcome of recoding one table.
 enum RecodeResult : int {
-    NothingToRecode = -1,  // no field, no text field or no record; the file is left unwritten
+    AlreadyInTarget = -2,  // the text already reads as the target code page; left unwritten
+    NothingToRecode = -1,  // no field, no text field, no record, or no byte would change; unwritten
     Recoded = 0,           // every text field of every record recoded and written back
     OpenFailed = 1,        // missing, read-only, not a sound table: the file is left alone
-    IoFailed = 2,          // a read or write failed during the record pass
+    IoFailed = 2,          // a read, write or check failed mid-way; the table was rolled back whole
+    Damaged = 3,           // a failure left the table part-recoded and it could not be rolled back:
+                           // its journal beside it holds the original bytes
 };
 
 // Paths of a job's tables, exact as found or picked. Entry i (numbered from 1) is

@@ -44,7 +44,7 @@ void QUORVEX()
             if (jobSettings.fileCount > 0)
                 break;
             driverState.status = platform::messageBox(NO_FILES_NOTICE,
-                                                      platform::MB_OK | platform::MB_ICONINFORMATION);
+                                                      platform::BOX_OK | platform::BOX_ICONINFORMATION);
         }
         if (!RUNJOB())
             return;

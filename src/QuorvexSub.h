@@ -9,6 +9,35 @@
 // when dosToWindows is true, the other way when false. Returns a RecodeResult.
 int QUORVEXSUB(const std::string& path, bool dosToWindows);
 
+// How a table's text reads.
+enum class TextReading { AsciiOnly, Cp866, Cp1251, Undecided };
+
+// Engine settings for the whole run (the batch front end sets them; the desktop program keeps
+// the defaults).
+struct RecodeOptions {
+    bool force = false;  // recode even text that already reads as the target code page
+    bool memo = true;    // recode the memo file's text with its table
+};
+extern RecodeOptions recodeOptions;
+
+// What the last QUORVEXSUB (or CHECKTABLE) found out besides its result.
+struct RecodeDetails {
+    TextReading reading = TextReading::Undecided;
+    unsigned char languageDriver = 0;  // header byte 29
+    bool memoMissing = false;          // the table has memo fields and no memo file beside it
+    std::string memoPath;              // the memo file recoded with the table, if any
+    std::string problem;               // a failure's cause, in words, for the report
+};
+extern RecodeDetails recodeDetails;
+
+// Reads the table without writing anything (a journal found beside it is rolled back first):
+// a RecodeResult of the check itself (OpenFailed, Damaged, or Recoded when it could be read),
+// with recodeDetails filled.
+int CHECKTABLE(const std::string& path);
+
+// The journal that holds a table's original bytes while it is being recoded.
+std::string journalPathOf(const std::string& tablePath);
+
 // Windows (1251) to DOS (866) and back. The result fills all of `result`: the converted text
 // without the argument's trailing blanks, stopped at the argument's first NUL, then a NUL and
 // blanks; when the text does not fit, its first result.size() characters and no NUL. Both return

@@ -113,7 +113,7 @@ void S_BUTTON_FIND(platform::DialogService& dialog, int, int callbackType)
             return;
         }
         platform::messageBox("Формирование списка файлов для конвертации завершено аварийно",
-                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                             platform::BOX_OK | platform::BOX_ICONEXCLAMATION);
         jobSettings.fileCount = 0;
         dialog.setText(ID_PATH, chosenFolder);
         dialog.setText(ID_FILE_COUNT, "0");

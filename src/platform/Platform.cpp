@@ -18,8 +18,8 @@ ProgramRun& programs() { return current.programs ? *current.programs : posix::pr
 
 int messageBox(const std::string& text, unsigned style)
 {
-    if ((style & MB_SYSTEMMODAL) == 0)
-        style |= MB_TASKMODAL;
+    if ((style & BOX_SYSTEMMODAL) == 0)
+        style |= BOX_TASKMODAL;
     return shell().messageBox(text, MESSAGE_TITLE, style);
 }
 

@@ -4,7 +4,8 @@
 // installed implementation per process: the Qt shell, the console front end or a test's
 // scripted fake. Text-file output and the program run are interfaces too, with POSIX
 // implementations installed by default. Pure parts (code pages) and the file system are
-// plain functions.
+// plain functions. Every text and path that crosses the seam is UTF-8 (on Linux, the bytes the
+// system gives).
 #pragma once
 
 #include <compare>
@@ -15,25 +16,23 @@
 #include <string_view>
 #include <vector>
 
-#include <shapefil.h>
-
 namespace platform {
 
 // ---------------------------------------------------------------- message boxes
 
 // Style bits and answers, with their Windows values.
-constexpr unsigned MB_OK = 0x0000;
-constexpr unsigned MB_YESNO = 0x0004;
-constexpr unsigned MB_ICONHAND = 0x0010;
-constexpr unsigned MB_ICONEXCLAMATION = 0x0030;
-constexpr unsigned MB_ICONINFORMATION = 0x0040;
-constexpr unsigned MB_SYSTEMMODAL = 0x1000;
-constexpr unsigned MB_TASKMODAL = 0x2000;
+constexpr unsigned BOX_OK = 0x0000;
+constexpr unsigned BOX_YESNO = 0x0004;
+constexpr unsigned BOX_ICONHAND = 0x0010;
+constexpr unsigned BOX_ICONEXCLAMATION = 0x0030;
+constexpr unsigned BOX_ICONINFORMATION = 0x0040;
+constexpr unsigned BOX_SYSTEMMODAL = 0x1000;
+constexpr unsigned BOX_TASKMODAL = 0x2000;
 
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+constexpr int ANSWER_OK = 1;
+constexpr int ANSWER_CANCEL = 2;
+constexpr int ANSWER_YES = 6;
+constexpr int ANSWER_NO = 7;
 
 constexpr const char* MESSAGE_TITLE = "Quorvex";
 
@@ -98,8 +97,8 @@ public:
 
 // ---------------------------------------------------------------- open-file dialog
 
-constexpr unsigned OFN_PATHMUSTEXIST = 0x0800;
-constexpr unsigned OFN_FILEMUSTEXIST = 0x1000;
+constexpr unsigned PICK_PATHMUSTEXIST = 0x0800;
+constexpr unsigned PICK_FILEMUSTEXIST = 0x1000;
 
 struct OpenFileRequest {
     std::string title;
@@ -107,7 +106,7 @@ struct OpenFileRequest {
     std::string filterPattern;
     std::string initialFolder;
     std::string initialName;        // pre-filled file name
-    unsigned flags = 0;             // OFN_PATHMUSTEXIST or OFN_FILEMUSTEXIST
+    unsigned flags = 0;             // PICK_PATHMUSTEXIST or PICK_FILEMUSTEXIST
     std::optional<std::string> defaultExtension;
 };
 
@@ -143,6 +142,21 @@ public:
     virtual int runAndWait(const std::vector<std::string>& programNames, const std::string& argument) = 0;
 };
 
+// ---------------------------------------------------------------- job progress
+
+// What a running job tells the person, and how the person asks it to stop. All calls come from
+// the program's thread; an implementation shows at most a few updates a second.
+class JobProgress {
+public:
+    virtual ~JobProgress() = default;
+    // Table `number` (from 1) of `count` begins.
+    virtual void tableStarted(int number, int count, const std::string& path) = 0;
+    // Of the current table, `done` of `total` units are recoded.
+    virtual void tableAdvanced(std::uint64_t done, std::uint64_t total) = 0;
+    // True once the person asked the job to stop; the job stops after the current table.
+    virtual bool stopRequested() = 0;
+};
+
 // ---------------------------------------------------------------- installed services
 
 struct Services {
@@ -151,6 +165,7 @@ struct Services {
     OpenFileDialog* openFileDialog = nullptr;
     TextFileOutput* textFiles = nullptr;  // null: the POSIX text-file output
     ProgramRun* programs = nullptr;       // null: the POSIX program run
+    JobProgress* progress = nullptr;      // null: nothing shown, never stopped
 };
 
 void install(const Services& services);
@@ -161,9 +176,10 @@ DialogService& dialog();
 OpenFileDialog& openFileDialog();
 TextFileOutput& textFiles();
 ProgramRun& programs();
+JobProgress& progress();
 
 // The message-box service as the routines use it: titled "Quorvex", owned by the frame window,
-// MB_TASKMODAL added unless MB_SYSTEMMODAL is given.
+// BOX_TASKMODAL added unless BOX_SYSTEMMODAL is given.
 int messageBox(const std::string& text, unsigned style);
 
 // ---------------------------------------------------------------- code pages
@@ -224,40 +240,70 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// ---------------------------------------------------------------- table files
+// ---------------------------------------------------------------- files rewritten in place
 
-// One dBASE table opened for update in place through the DBF layer, with the layer's file access
-// going through a buffer of many records. Exactly the given path is opened, whatever its name.
-// One table at a time.
-class TableFile {
+// One open file, as the recoding engine reads and rewrites it. Every failing call leaves its
+// reason in lastError().
+class File {
 public:
-    // Opens the table. handle() is null when the path is no regular file that can be opened for
-    // reading and writing, when no write permission bit is set (read-only for every user, root
-    // included), or when the DBF layer refuses the file.
-    explicit TableFile(const std::string& path);
-    // Closes the table if close() was not called.
-    ~TableFile();
-    TableFile(const TableFile&) = delete;
-    TableFile& operator=(const TableFile&) = delete;
-
-    DBFHandle handle() const;
-    // The file's size when it was opened.
-    std::uint64_t fileSize() const;
-    // Header byte 0, and the record count as stored in header bytes 4 to 7.
-    unsigned char version() const;
-    std::uint32_t storedRecordCount() const;
-    // True while no read, write, seek, flush or close of the file has failed.
-    bool healthy() const;
-    // Closes the DBF layer (writing back what it holds) and the file; false when any read, write,
-    // seek, flush or close of the file failed since it was opened.
-    bool close();
-
-    struct State;
-
-private:
-    std::unique_ptr<State> state_;
-    DBFHandle handle_ = nullptr;
+    virtual ~File() = default;
+    // Reads up to `bytes` at the offset: the number read, fewer only at the end of the file;
+    // nothing on an error.
+    virtual std::optional<std::size_t> readAt(std::uint64_t offset, char* data, std::size_t bytes) = 0;
+    // Writes all `bytes` at the offset.
+    virtual bool writeAt(std::uint64_t offset, const char* data, std::size_t bytes) = 0;
+    // The file's size now.
+    virtual std::optional<std::uint64_t> size() = 0;
+    // Makes what was written durable.
+    virtual bool sync() = 0;
+    // Closes the file (releasing its lock); the destructor closes it too, ignoring failure.
+    virtual bool close() = 0;
+    virtual std::string lastError() const = 0;
 };
+
+enum class OpenStatus {
+    Opened,
+    Missing,     // no such file
+    NotRegular,  // a folder, device, FIFO or socket: never opened for writing
+    ReadOnly,    // no write permission (on POSIX: no write bit at all, root included)
+    Locked,      // another program holds it
+    Exists,      // createNew(): the name is taken
+    Failed,      // any other reason
+};
+
+struct OpenedFile {
+    std::unique_ptr<File> file;  // set when status is Opened
+    OpenStatus status = OpenStatus::Failed;
+    std::string reason;          // the system's words when not opened
+};
+
+// Exactly the path, for reading and writing in place: a regular file (told from its type
+// before it is opened), locked exclusively until it is closed. A file another program holds
+// locked is not opened (Locked).
+OpenedFile openForUpdate(const std::string& path);
+// Exactly the path, for reading only.
+OpenedFile openForReading(const std::string& path);
+// A new file for writing and reading; Exists when the name is taken (whatever it names).
+OpenedFile createNew(const std::string& path);
+// Removes the name; false with the system's reason.
+bool removeFile(const std::string& path, std::string& reason);
+// Renames over an existing name, in one step.
+bool replaceFile(const std::string& from, const std::string& to, std::string& reason);
+// Makes the folder's names (a new, renamed or removed file) durable.
+bool syncFolder(const std::string& folder);
+// Whether the name stands for anything at all (a dangling link included).
+bool nameExists(const std::string& path);
+
+// ---------------------------------------------------------------- paths
+
+// The folder part of a path with its closing separator ("/data/maps/" of "/data/maps/a.dbf";
+// empty when there is none), and the name behind it.
+std::string folderOf(const std::string& path);
+std::string nameOf(const std::string& path);
+// The file in the same folder as `path` whose name is `stem` (exact) plus one of the extensions
+// (each with its dot, compared in any letter case); nothing when there is none.
+std::optional<std::string> findBeside(const std::string& path, const std::string& stem,
+                                      const std::vector<std::string>& extensions);
 
 // ---------------------------------------------------------------- work log
 

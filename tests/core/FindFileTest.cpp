@@ -27,8 +27,8 @@ TEST(FindFile, BuildsTheRequestOfEachMode)
         int mode;
         platform::OpenFileRequest request;
     } cases[] = {
-        {0, {"Поиск", "ПОИСК ПАПКИ", "*.dbf", "/data/", NO_FILE_NEEDED, platform::OFN_PATHMUSTEXIST, std::nullopt}},
-        {2, {"Поиск", "Файл dBF", "*.dbf", "/data/", "", platform::OFN_FILEMUSTEXIST, "dbf"}},
+        {0, {"Поиск", "ПОИСК ПАПКИ", "*.dbf", "/data/", NO_FILE_NEEDED, platform::PICK_PATHMUSTEXIST, std::nullopt}},
+        {2, {"Поиск", "Файл dBF", "*.dbf", "/data/", "", platform::PICK_FILEMUSTEXIST, "dbf"}},
     };
     for (const auto& c : cases) {
         ScriptedPlatform scripted;

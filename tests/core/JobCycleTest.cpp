@@ -70,7 +70,7 @@ TEST_F(Cycle, AJobWithoutFilesShowsTheNoticeAndKeepsTheUsersChoices)
     ASSERT_EQ(platform.shell.messages.size(), 1u);
     EXPECT_EQ(platform.shell.messages[0].text, "Задание НЕ выполнено (нет файлов для перекодировки)");
     EXPECT_EQ(platform.shell.messages[0].title, "Quorvex");
-    EXPECT_EQ(platform.shell.messages[0].style, MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+    EXPECT_EQ(platform.shell.messages[0].style, BOX_OK | BOX_ICONINFORMATION | BOX_TASKMODAL);
     EXPECT_TRUE(shown[ID_WINDOWS_TO_DOS]);
     EXPECT_FALSE(shown[ID_DOS_TO_WINDOWS]);
     EXPECT_TRUE(shown[ID_MASS_PROCESSING]);
@@ -87,7 +87,7 @@ TEST_F(Cycle, AfterAJobTheDialogComesBackReset)
     QUORVEX();
 
     ASSERT_EQ(platform.shell.messages.size(), 1u);
-    EXPECT_EQ(platform.shell.messages[0].style, MB_YESNO | MB_ICONHAND | MB_TASKMODAL);
+    EXPECT_EQ(platform.shell.messages[0].style, BOX_YESNO | BOX_ICONHAND | BOX_TASKMODAL);
     EXPECT_EQ(jobTally.failedCount, 1);
     EXPECT_FALSE(shown[ID_WINDOWS_TO_DOS]);
     EXPECT_TRUE(shown[ID_DOS_TO_WINDOWS]);
@@ -108,7 +108,7 @@ TEST_F(Cycle, ADialogThatCannotBeBuiltEndsTheProgramAsLeavingDoes)
         dialog.buildSucceeds = false;
         return ID_RUN;
     });
-    platform.shell.answers = {IDYES};
+    platform.shell.answers = {ANSWER_YES};
 
     QUORVEX();
 
@@ -124,13 +124,13 @@ TEST_F(Cycle, AWorkLogThatCannotBeWrittenEndsTheCycle)
     fs::create_directory(logPath());
     queueShowing(ID_DOS_TO_WINDOWS, ID_MASS_PROCESSING, {missingTable()}, ID_RUN);
     queueLook(ID_LEAVE);
-    platform.shell.answers = {IDYES};
+    platform.shell.answers = {ANSWER_YES};
 
     QUORVEX();
 
     EXPECT_EQ(platform.dialog.builds, 1);
     ASSERT_EQ(platform.shell.messages.size(), 2u);
-    EXPECT_EQ(platform.shell.messages[1].style, MB_OK | MB_ICONHAND | MB_TASKMODAL);
+    EXPECT_EQ(platform.shell.messages[1].style, BOX_OK | BOX_ICONHAND | BOX_TASKMODAL);
     EXPECT_EQ(platform.shell.stopCount, 1);
     EXPECT_EQ(platform.shell.exitStatus, 1);
 }

@@ -42,7 +42,7 @@ protected:
         jobTally.convertedList[0] = 1;
         jobTally.notNeededList[0] = 2;
         jobTally.failedList[0] = 3;
-        platform.shell.answers = {IDYES};
+        platform.shell.answers = {ANSWER_YES};
         return JOBREPORT();
     }
 
@@ -59,30 +59,30 @@ TEST_F(Report, MessageOfEachOutcome)
         const char* text;
         unsigned style;
     } cases[] = {
-        {single, 1, 1, 0, 0, "Файл отконвертирован", MB_OK | MB_ICONINFORMATION},
-        {single, 1, 0, 0, 1, "Файл НЕ отконвертирован\r\n(отказ от конвертации)", MB_OK | MB_ICONHAND},
-        {single, 1, 0, 1, 0, "Файл не нуждается в конвертации", MB_OK | MB_ICONEXCLAMATION},
+        {single, 1, 1, 0, 0, "Файл отконвертирован", BOX_OK | BOX_ICONINFORMATION},
+        {single, 1, 0, 0, 1, "Файл НЕ отконвертирован\r\n(отказ от конвертации)", BOX_OK | BOX_ICONHAND},
+        {single, 1, 0, 1, 0, "Файл не нуждается в конвертации", BOX_OK | BOX_ICONEXCLAMATION},
         {mass, 3, 3, 0, 0, "Задание выполнено\r\nчисло отконвертированных файлов:3\r\n\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?",
-         MB_YESNO | MB_ICONINFORMATION},
+         BOX_YESNO | BOX_ICONINFORMATION},
         {mass, 4, 0, 0, 4,
          "Задание выполнено с ошибками\r\nчисло отконвертированных файлов:0\r\n"
          "число файлов не нуждающихся в конвертации:0\r\nчисло файлов, которые невозможно отконвертировать:4\r\n"
          "\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?",
-         MB_YESNO | MB_ICONHAND},
+         BOX_YESNO | BOX_ICONHAND},
         {mass, 2000, 1000, 999, 1,
          "Задание выполнено с ошибками\r\nчисло отконвертированных файлов:1000\r\n"
          "число файлов не нуждающихся в конвертации:999\r\nчисло файлов, которые невозможно отконвертировать:1\r\n"
          "\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?",
-         MB_YESNO | MB_ICONHAND},
+         BOX_YESNO | BOX_ICONHAND},
         {mass, 3, 1, 2, 0,
          "Задание выполнено частично\r\nчисло отконвертированных файлов:1\r\n"
          "число файлов не нуждающихся в конвертации:2\r\n\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?",
-         MB_YESNO | MB_ICONEXCLAMATION},
+         BOX_YESNO | BOX_ICONEXCLAMATION},
     };
     for (const auto& c : cases) {
         tally(c.mode, c.n, c.converted, c.notNeeded, c.failed);
         platform.shell.messages.clear();
-        const int answer = c.mode == single ? IDOK : IDNO;
+        const int answer = c.mode == single ? ANSWER_OK : ANSWER_NO;
         platform.shell.answers = {answer};
 
         EXPECT_TRUE(JOBREPORT());
@@ -90,7 +90,7 @@ TEST_F(Report, MessageOfEachOutcome)
         ASSERT_EQ(platform.shell.messages.size(), 1u) << c.text;
         EXPECT_EQ(platform.shell.messages[0].text, c.text);
         EXPECT_EQ(platform.shell.messages[0].title, "Quorvex");
-        EXPECT_EQ(platform.shell.messages[0].style, c.style | MB_TASKMODAL) << c.text;
+        EXPECT_EQ(platform.shell.messages[0].style, c.style | BOX_TASKMODAL) << c.text;
         EXPECT_EQ(driverState.status, answer);
     }
     EXPECT_FALSE(fs::exists(logPath()));
@@ -100,7 +100,7 @@ TEST_F(Report, NoWorkLogWithoutYes)
 {
     installEditorOnPath("gedit");
     writeFile(logPath(), "log of an earlier job\r\n");
-    for (const int answer : {IDNO, 0}) {
+    for (const int answer : {ANSWER_NO, 0}) {
         tally(ProcessingMode::MassProcessing, 2, 1, 1, 0);
         platform.shell.answers = {answer};
 
@@ -120,7 +120,7 @@ TEST_F(Report, WorkLogOfOneFilePerOutcome)
     jobSettings.mode = ProcessingMode::MassProcessing;
     for (const std::string& path : {converted, notNeeded, failed})
         listFile(path);
-    platform.shell.answers = {IDYES};
+    platform.shell.answers = {ANSWER_YES};
 
     EXPECT_TRUE(RUNJOB());
 
@@ -147,11 +147,11 @@ TEST_F(Report, WorkLogOfAJobAllConverted)
     const std::string second = scratch.write("b.dbf", oneRecordTable('C', 4, "cd"));
     listFile(first);
     listFile(second);
-    platform.shell.answers = {IDYES};
+    platform.shell.answers = {ANSWER_YES};
 
     EXPECT_TRUE(RUNJOB());
 
-    EXPECT_EQ(platform.shell.messages[0].style, MB_YESNO | MB_ICONINFORMATION | MB_TASKMODAL);
+    EXPECT_EQ(platform.shell.messages[0].style, BOX_YESNO | BOX_ICONINFORMATION | BOX_TASKMODAL);
     EXPECT_EQ(fileBytes(logPath()), linesEndingInCrLf({
                                        "======= Число отконвертированных файлов:2",
                                        " ",
@@ -256,7 +256,7 @@ TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
         EXPECT_EQ(platform.shell.messages[1].text, "Не удалось записать протокол работы\r\n" + logPath().string() +
                                                        "\r\n" + std::strerror(c.error))
             << c.what;
-        EXPECT_EQ(platform.shell.messages[1].style, MB_OK | MB_ICONHAND | MB_TASKMODAL);
+        EXPECT_EQ(platform.shell.messages[1].style, BOX_OK | BOX_ICONHAND | BOX_TASKMODAL);
         EXPECT_EQ(platform.shell.stopCount, 1) << c.what;
         EXPECT_EQ(platform.shell.exitStatus, 1) << c.what;
         EXPECT_EQ(editorRecordText(), "not run") << c.what;

@@ -167,7 +167,7 @@ TEST_F(StartDialogTest, SingleFilePickListsThatFile)
     EXPECT_EQ(shown(), (Shown{{tree.path() + "/Data/a.DBF"}, table, "1"}));
     ASSERT_EQ(scripted.openFileDialog.requests.size(), 1u);
     EXPECT_EQ(fieldsOf(scripted.openFileDialog.requests.front()),
-              fieldsOf({"Поиск файла DBF", "Файл dBF", "*.dbf", tree.path() + "/", "", platform::OFN_FILEMUSTEXIST, ""}));
+              fieldsOf({"Поиск файла DBF", "Файл dBF", "*.dbf", tree.path() + "/", "", platform::PICK_FILEMUSTEXIST, ""}));
     EXPECT_TRUE(scripted.shell.messages.empty());
 }
 
@@ -185,7 +185,7 @@ TEST_F(StartDialogTest, FolderPickListsEveryTableOfTheTree)
     ASSERT_EQ(scripted.openFileDialog.requests.size(), 1u);
     EXPECT_EQ(fieldsOf(scripted.openFileDialog.requests.front()),
               fieldsOf({"Поиск папки, содержащей dbf файлы", "ПОИСК ПАПКИ", "*.*", tree.path() + "/", NO_FILE_NEEDED,
-                        platform::OFN_PATHMUSTEXIST, std::nullopt}));
+                        platform::PICK_PATHMUSTEXIST, std::nullopt}));
     EXPECT_TRUE(scripted.shell.messages.empty());
 }
 
@@ -260,7 +260,7 @@ TEST_F(StartDialogTest, FailedSearchWarnsAndEmptiesTheList)
             const RecordedMessage& message = scripted.shell.messages.front();
             EXPECT_EQ(message.text, "Формирование списка файлов для конвертации завершено аварийно");
             EXPECT_EQ(message.title, "Quorvex");
-            EXPECT_EQ(message.style, platform::MB_OK | platform::MB_ICONEXCLAMATION | platform::MB_TASKMODAL);
+            EXPECT_EQ(message.style, platform::BOX_OK | platform::BOX_ICONEXCLAMATION | platform::BOX_TASKMODAL);
         }
     }
 }

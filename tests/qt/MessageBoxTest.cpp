@@ -46,18 +46,18 @@ void MessageBoxTest::boxIsShownAsTheStyleSaysAndReturnsTheAnswer_data()
     QTest::addColumn<int>("answer");
     using namespace platform;
     const QMessageBox::StandardButtons yesNo = QMessageBox::Yes | QMessageBox::No;
-    QTest::newRow("information") << (MB_OK | MB_ICONINFORMATION) << QMessageBox::Information
-                                 << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << IDOK;
-    QTest::newRow("hand") << (MB_OK | MB_ICONHAND) << QMessageBox::Critical
-                          << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << IDOK;
-    QTest::newRow("exclamation") << (MB_OK | MB_ICONEXCLAMATION) << QMessageBox::Warning
-                                 << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << IDOK;
-    QTest::newRow("yes/no, yes") << (MB_YESNO | MB_ICONINFORMATION) << QMessageBox::Information << yesNo
-                                 << QMessageBox::Yes << IDYES;
-    QTest::newRow("yes/no, no") << (MB_YESNO | MB_ICONEXCLAMATION) << QMessageBox::Warning << yesNo
-                                << QMessageBox::No << IDNO;
-    QTest::newRow("system-modal, no icon") << (MB_OK | MB_SYSTEMMODAL) << QMessageBox::NoIcon
-                                           << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << IDOK;
+    QTest::newRow("information") << (BOX_OK | BOX_ICONINFORMATION) << QMessageBox::Information
+                                 << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << ANSWER_OK;
+    QTest::newRow("hand") << (BOX_OK | BOX_ICONHAND) << QMessageBox::Critical
+                          << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << ANSWER_OK;
+    QTest::newRow("exclamation") << (BOX_OK | BOX_ICONEXCLAMATION) << QMessageBox::Warning
+                                 << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << ANSWER_OK;
+    QTest::newRow("yes/no, yes") << (BOX_YESNO | BOX_ICONINFORMATION) << QMessageBox::Information << yesNo
+                                 << QMessageBox::Yes << ANSWER_YES;
+    QTest::newRow("yes/no, no") << (BOX_YESNO | BOX_ICONEXCLAMATION) << QMessageBox::Warning << yesNo
+                                << QMessageBox::No << ANSWER_NO;
+    QTest::newRow("system-modal, no icon") << (BOX_OK | BOX_SYSTEMMODAL) << QMessageBox::NoIcon
+                                           << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << ANSWER_OK;
 }
 
 void MessageBoxTest::boxIsShownAsTheStyleSaysAndReturnsTheAnswer()
@@ -103,10 +103,10 @@ void MessageBoxTest::enterAnswersYes()
     person.willAnswer<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
     std::atomic<int> result = 0;
     qttest::ProgramThread program([&] {
-        result = platform::messageBox("ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?", platform::MB_YESNO | platform::MB_ICONINFORMATION);
+        result = platform::messageBox("ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?", platform::BOX_YESNO | platform::BOX_ICONINFORMATION);
     });
     QVERIFY(program.waitFinished());
-    QCOMPARE(result.load(), platform::IDYES);
+    QCOMPARE(result.load(), platform::ANSWER_YES);
 }
 
 QTEST_MAIN(MessageBoxTest)

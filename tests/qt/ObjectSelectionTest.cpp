@@ -101,7 +101,7 @@ void ObjectSelectionTest::onePickedFileIsTheWholeList()
     QCOMPARE(jobSettings.fileList[0], local(table));
     QCOMPARE(picker_.requests.size(), std::size_t(1));
     QCOMPARE(picker_.requests[0].title, std::string("Поиск файла DBF"));
-    QCOMPARE(picker_.requests[0].flags, platform::OFN_FILEMUSTEXIST);
+    QCOMPARE(picker_.requests[0].flags, platform::PICK_FILEMUSTEXIST);
     QCOMPARE(picker_.requests[0].initialFolder, local(root_ + u'/'));
 }
 
@@ -135,7 +135,7 @@ void ObjectSelectionTest::pickedFolderListsItsTreeAndACancelledPickKeepsIt()
     QCOMPARE(picker_.requests.size(), std::size_t(2));
     QCOMPARE(picker_.requests[0].title, std::string("Поиск папки, содержащей dbf файлы"));
     QCOMPARE(picker_.requests[0].initialName, local(PRESET_NAME));
-    QCOMPARE(picker_.requests[0].flags, platform::OFN_PATHMUSTEXIST);
+    QCOMPARE(picker_.requests[0].flags, platform::PICK_PATHMUSTEXIST);
     QCOMPARE(picker_.requests[1].initialFolder, local(root_ + QStringLiteral("/Data/")));
 }
 

@@ -38,12 +38,12 @@ platform::OpenFileRequest request(const char* title, const char* description, co
 platform::OpenFileRequest folderRequest(const QString& initialFolder)
 {
     return request("Поиск папки, содержащей dbf файлы", "ПОИСК ПАПКИ", "*.*", initialFolder, PRESET_NAME,
-                   platform::OFN_PATHMUSTEXIST);
+                   platform::PICK_PATHMUSTEXIST);
 }
 
 platform::OpenFileRequest fileRequest(const QString& initialFolder)
 {
-    return request("Поиск файла DBF", "Файл dBF", "*.dbf", initialFolder, "", platform::OFN_FILEMUSTEXIST);
+    return request("Поиск файла DBF", "Файл dBF", "*.dbf", initialFolder, "", platform::PICK_FILEMUSTEXIST);
 }
 
 }  // namespace

@@ -228,14 +228,14 @@ void WindowShellTest::closingTheFrameWhileTheProgramRunsWindsItDown()
         platform::DialogService& dialog = platform::dialog();
         dialog.build(START_DIALOG_TEMPLATE);
         ended = dialog.runModal();
-        answer = platform::messageBox("Задание выполнено", platform::MB_OK | platform::MB_ICONINFORMATION);
+        answer = platform::messageBox("Задание выполнено", platform::BOX_OK | platform::BOX_ICONINFORMATION);
         picked = platform::openFileDialog().pick(platform::OpenFileRequest{}).has_value();
         dialog.build(START_DIALOG_TEMPLATE);
         again = dialog.runModal();
         platform::shell().stop(7);
     });
     QCOMPARE(status, 0);
-    QCOMPARE(ended.load(), platform::IDCANCEL);
+    QCOMPARE(ended.load(), platform::ANSWER_CANCEL);
     QCOMPARE(answer.load(), 0);
     QVERIFY(!picked);
     QCOMPARE(again.load(), -1);

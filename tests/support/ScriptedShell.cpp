@@ -19,7 +19,7 @@ int ScriptedShell::messageBox(const std::string& text, const std::string& title,
         answers.pop_front();
         return answer;
     }
-    return (style & platform::MB_YESNO) != 0 ? platform::IDNO : platform::IDOK;
+    return (style & platform::BOX_YESNO) != 0 ? platform::ANSWER_NO : platform::ANSWER_OK;
 }
 
 void ScriptedShell::stop(int status)

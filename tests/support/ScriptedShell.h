@@ -18,7 +18,7 @@ public:
     void requestPlacement(const platform::PlacementRequest& request) override;
     int setExitBehaviour(int behaviour) override;
     platform::WindowHandle frameWindow() override;
-    // The next queued answer; with none left, IDNO for a Yes/No box and IDOK otherwise.
+    // The next queued answer; with none left, ANSWER_NO for a Yes/No box and ANSWER_OK otherwise.
     int messageBox(const std::string& text, const std::string& title, unsigned style) override;
     void stop(int exitStatus) override;
 

@@ -225,11 +225,11 @@ void DialogWindow::dismiss()
         return;
     takingInput_ = false;
     hide();
-    sink_({IDCANCEL, true});
+    sink_({ANSWER_CANCEL, true});
 }
 
 // A click on a control with a callback goes to the program, which turns input back on when it has
-// answered; a push button without one, Enter (IDOK) and Esc (IDCANCEL) end the run.
+// answered; a push button without one, Enter (ANSWER_OK) and Esc (ANSWER_CANCEL) end the run.
 void DialogWindow::activate(int id)
 {
     if (!takingInput_)
@@ -240,7 +240,7 @@ void DialogWindow::activate(int id)
         return;
     }
     const Control* control = find(id);
-    if (id != IDOK && id != IDCANCEL && !(control && isPushButton(control->entry.kind)))
+    if (id != ANSWER_OK && id != ANSWER_CANCEL && !(control && isPushButton(control->entry.kind)))
         return;
     takingInput_ = false;
     hide();
@@ -293,12 +293,12 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void DialogWindow::reject() { activate(IDCANCEL); }
+void DialogWindow::reject() { activate(ANSWER_CANCEL); }
 
 void DialogWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    activate(IDCANCEL);
+    activate(ANSWER_CANCEL);
 }
 
 void DialogWindow::paintEvent(QPaintEvent*)

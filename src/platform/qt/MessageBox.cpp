@@ -8,16 +8,16 @@
 namespace platform::qt {
 namespace {
 
-constexpr unsigned MB_TYPEMASK = 0x000F;
-constexpr unsigned MB_ICONMASK = 0x00F0;
+constexpr unsigned BOX_TYPEMASK = 0x000F;
+constexpr unsigned BOX_ICONMASK = 0x00F0;
 
 QMessageBox::Icon icon(unsigned style)
 {
-    switch (style & MB_ICONMASK) {
-    case MB_ICONHAND: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
+    switch (style & BOX_ICONMASK) {
+    case BOX_ICONHAND: return QMessageBox::Critical;
+    case BOX_ICONQUESTION: return QMessageBox::Question;
+    case BOX_ICONEXCLAMATION: return QMessageBox::Warning;
+    case BOX_ICONINFORMATION: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
 }
@@ -32,14 +32,14 @@ int showMessageBox(QWidget* owner, const std::string& text, const std::string& t
     box.setText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box.setIcon(icon(style));
     box.setWindowModality(Qt::ApplicationModal);
-    if ((style & MB_TYPEMASK) == MB_YESNO) {
+    if ((style & BOX_TYPEMASK) == BOX_YESNO) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+        return box.exec() == QMessageBox::Yes ? ANSWER_YES : ANSWER_NO;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
-    return IDOK;
+    return ANSWER_OK;
 }
 
 }  // namespace platform::qt

@@ -8,10 +8,10 @@ class QWidget;
 namespace platform::qt {
 
 // The question icon, which the routines never ask for but the shell's own question shows.
-constexpr unsigned MB_ICONQUESTION = 0x0020;
+constexpr unsigned BOX_ICONQUESTION = 0x0020;
 
-// Shows a box owned by `owner`, application-modal, and returns IDOK, IDYES or IDNO. The style
-// selects the buttons (MB_OK or MB_YESNO, Yes the default) and the icon; lines of the text
+// Shows a box owned by `owner`, application-modal, and returns ANSWER_OK, ANSWER_YES or ANSWER_NO. The style
+// selects the buttons (BOX_OK or BOX_YESNO, Yes the default) and the icon; lines of the text
 // are separated by CR LF.
 int showMessageBox(QWidget* owner, const std::string& text, const std::string& title, unsigned style);
 

@@ -27,13 +27,13 @@ class FileDialog final : public QFileDialog {
 public:
     FileDialog(QWidget* owner, const platform::OpenFileRequest& request)
         : QFileDialog(owner, QString::fromStdString(request.title), QFile::decodeName(request.initialFolder.c_str())),
-          pathMustExist_((request.flags & platform::OFN_FILEMUSTEXIST) == 0 &&
-                         (request.flags & platform::OFN_PATHMUSTEXIST) != 0)
+          pathMustExist_((request.flags & platform::PICK_FILEMUSTEXIST) == 0 &&
+                         (request.flags & platform::PICK_PATHMUSTEXIST) != 0)
     {
         setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::HideNameFilterDetails);
         setAcceptMode(QFileDialog::AcceptOpen);
-        setFileMode((request.flags & platform::OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile
+        setFileMode((request.flags & platform::PICK_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile
                                                                          : QFileDialog::AnyFile);
         setNameFilter(QString::fromStdString(request.filterDescription) + QStringLiteral(" (") +
                       patterns(request.filterPattern) + u')');

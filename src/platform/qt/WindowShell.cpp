@@ -144,7 +144,7 @@ void WindowShell::programEnded()
         return;
     case platform::EXIT_ASK:
         if (showMessageBox(frame_.get(), "Работа программы завершена.\r\nЗакрыть окно?", platform::MESSAGE_TITLE,
-                           platform::MB_YESNO | MB_ICONQUESTION) != platform::IDYES)
+                           platform::BOX_YESNO | BOX_ICONQUESTION) != platform::ANSWER_YES)
             return;
         break;
     default:
