@@ -8,6 +8,7 @@
 #include "JobSettings.h"
 #include "Text.h"
 #include "platform/Platform.h"
+#include "platform/posix/TableFile.h"
 
 namespace {
 
@@ -162,3 +163,6 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
     const bool closed = table.close();
     return recoded && closed ? Recoded : IoFailed;
 }
+
+RecodeOptions recodeOptions;
+RecodeDetails recodeDetails;

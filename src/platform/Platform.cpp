@@ -5,6 +5,13 @@
 namespace platform {
 namespace {
 Services current;
+
+class NoProgress final : public JobProgress {
+public:
+    void tableStarted(int, int, const std::string&) override {}
+    void tableAdvanced(std::uint64_t, std::uint64_t) override {}
+    bool stopRequested() override { return false; }
+};
 }
 
 void install(const Services& services) { current = services; }
@@ -15,6 +22,11 @@ DialogService& dialog() { return *current.dialog; }
 OpenFileDialog& openFileDialog() { return *current.openFileDialog; }
 TextFileOutput& textFiles() { return current.textFiles ? *current.textFiles : posix::textFiles(); }
 ProgramRun& programs() { return current.programs ? *current.programs : posix::programs(); }
+JobProgress& progress()
+{
+    static NoProgress none;
+    return current.progress ? *current.progress : none;
+}
 
 int messageBox(const std::string& text, unsigned style)
 {

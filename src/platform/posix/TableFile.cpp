@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Platform.h"
+#include "platform/posix/TableFile.h"
 
 namespace platform {
 
