@@ -1,0 +1,289 @@
+// Files rewritten in place, and the names around them, on POSIX.
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/Platform.h"
+
+namespace platform {
+namespace {
+
+std::string reasonOf(int error) { return std::strerror(error); }
+
+bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+class PosixFile final : public File {
+public:
+    explicit PosixFile(int fd) : fd_(fd) {}
+    ~PosixFile() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+
+    std::optional<std::size_t> readAt(std::uint64_t offset, char* data, std::size_t bytes) override
+    {
+        std::size_t done = 0;
+        while (done < bytes) {
+            const ssize_t n = ::pread(fd_, data + done, bytes - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return fail();
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    bool writeAt(std::uint64_t offset, const char* data, std::size_t bytes) override
+    {
+        std::size_t done = 0;
+        while (done < bytes) {
+            const ssize_t n = ::pwrite(fd_, data + done, bytes - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                fail(n == 0 ? ENOSPC : errno);
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    std::optional<std::uint64_t> size() override
+    {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0)
+            return fail();
+        return static_cast<std::uint64_t>(info.st_size);
+    }
+
+    bool sync() override
+    {
+        if (::fdatasync(fd_) == 0)
+            return true;
+        fail();
+        return false;
+    }
+
+    bool close() override
+    {
+        if (fd_ < 0)
+            return true;
+        const int result = ::close(fd_);
+        fd_ = -1;
+        if (result == 0)
+            return true;
+        fail();
+        return false;
+    }
+
+    std::string lastError() const override { return error_; }
+
+private:
+    std::nullopt_t fail(int error = errno)
+    {
+        error_ = reasonOf(error);
+        return std::nullopt;
+    }
+
+    int fd_;
+    std::string error_;
+};
+
+OpenedFile failure(OpenStatus status, int error)
+{
+    OpenedFile opened;
+    opened.status = status;
+    opened.reason = reasonOf(error);
+    return opened;
+}
+
+OpenedFile opened(int fd)
+{
+    OpenedFile result;
+    result.file = std::make_unique<PosixFile>(fd);
+    result.status = OpenStatus::Opened;
+    return result;
+}
+
+OpenStatus statusOfOpenError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return OpenStatus::Missing;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return OpenStatus::ReadOnly;
+    default:
+        return OpenStatus::Failed;
+    }
+}
+
+// A whole-file write lock, taken without waiting.
+bool lockExclusively(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return ::fcntl(fd, F_SETLK, &lock) == 0;
+}
+
+}  // namespace
+
+OpenedFile openForUpdate(const std::string& path)
+{
+    if (hasNul(path))
+        return failure(OpenStatus::Missing, ENOENT);
+    // The type first: a FIFO or device is never opened for writing.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0)
+        return failure(statusOfOpenError(errno), errno);
+    if (!S_ISREG(before.st_mode))
+        return failure(OpenStatus::NotRegular, EINVAL);
+    if ((before.st_mode & 0222) == 0)
+        return failure(OpenStatus::ReadOnly, EACCES);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return failure(statusOfOpenError(errno), errno);
+    OpenedFile result = opened(fd);
+    // The name may have been replaced between the look and the open.
+    struct stat after {};
+    if (::fstat(fd, &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev
+        || after.st_ino != before.st_ino)
+        return failure(OpenStatus::NotRegular, EINVAL);
+    if (!lockExclusively(fd)) {
+        const int error = errno;
+        if (error == EACCES || error == EAGAIN)
+            return failure(OpenStatus::Locked, error);
+        return failure(OpenStatus::Failed, error);
+    }
+    return result;
+}
+
+OpenedFile openForReading(const std::string& path)
+{
+    if (hasNul(path))
+        return failure(OpenStatus::Missing, ENOENT);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return failure(statusOfOpenError(errno), errno);
+    if (!S_ISREG(info.st_mode))
+        return failure(OpenStatus::NotRegular, EINVAL);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return failure(statusOfOpenError(errno), errno);
+    return opened(fd);
+}
+
+OpenedFile createNew(const std::string& path)
+{
+    if (hasNul(path))
+        return failure(OpenStatus::Missing, ENOENT);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0)
+        return failure(errno == EEXIST ? OpenStatus::Exists : statusOfOpenError(errno), errno);
+    return opened(fd);
+}
+
+bool removeFile(const std::string& path, std::string& reason)
+{
+    if (!hasNul(path) && ::unlink(path.c_str()) == 0)
+        return true;
+    reason = reasonOf(hasNul(path) ? ENOENT : errno);
+    return false;
+}
+
+bool replaceFile(const std::string& from, const std::string& to, std::string& reason)
+{
+    if (!hasNul(from) && !hasNul(to) && ::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    reason = reasonOf(hasNul(from) || hasNul(to) ? ENOENT : errno);
+    return false;
+}
+
+bool syncFolder(const std::string& folder)
+{
+    const std::string name = folder.empty() ? "." : folder;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool nameExists(const std::string& path)
+{
+    struct stat info {};
+    return !hasNul(path) && ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+namespace {
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+}  // namespace
+
+std::optional<std::string> findBeside(const std::string& path, const std::string& stem,
+                                      const std::vector<std::string>& extensions)
+{
+    const std::string folder = folderOf(path);
+    // The exact spellings first: no listing needed in the common case.
+    for (const std::string& extension : extensions) {
+        if (nameExists(folder + stem + extension))
+            return folder + stem + extension;
+    }
+    std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.empty() ? "." : folder.c_str()));
+    if (!directory)
+        return std::nullopt;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem)
+            continue;
+        for (const std::string& extension : extensions) {
+            if (equalIgnoringAsciiCase(name.substr(stem.size()), extension))
+                return folder + std::string(name);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform
