@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
+#include "CodePageFile.h"
 #include "JobSettings.h"
+#include "RecodeJournal.h"
+#include "TableFile.h"
+#include "TextClassifier.h"
 #include "Text.h"
 #include "platform/Platform.h"
-#include "platform/posix/TableFile.h"
+
+RecodeOptions recodeOptions;
+RecodeDetails recodeDetails;
 
 namespace {
 
@@ -28,102 +35,218 @@ std::size_t convertText(Conversion convert, std::string_view text, std::span<cha
     return length;
 }
 
-constexpr std::size_t FILE_HEADER_BYTES = 32;
-constexpr std::size_t DESCRIPTOR_BYTES = 32;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
 
-// The table as the DBF layer read it agrees with itself and with the file.
-bool isSound(const platform::TableFile& table)
+bool hasHighByte(const char* bytes, std::size_t length)
 {
-    const DBFInfo& info = *table.handle();
-    if (info.nHeaderLength < static_cast<int>(FILE_HEADER_BYTES) || info.nFields < 0 || info.nRecords < 0)
-        return false;
-    const std::uint64_t headerLength = static_cast<std::uint64_t>(info.nHeaderLength);
-    if (FILE_HEADER_BYTES + DESCRIPTOR_BYTES * static_cast<std::uint64_t>(info.nFields) > headerLength)
-        return false;
-    std::int64_t widths = 1;  // the deletion mark
-    for (int field = 0; field < info.nFields; ++field) {
-        if (info.panFieldSize[field] < 0)
-            return false;
-        widths += info.panFieldSize[field];
+    std::size_t at = 0;
+    std::uint64_t any = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, 8);
+        any |= word;
     }
-    if (widths != info.nRecordLength)
-        return false;
-    // The layer drops the count's top bit; a count it cannot hold would be rewritten at close.
-    if (table.storedRecordCount() != static_cast<std::uint32_t>(info.nRecords))
-        return false;
-    return headerLength + static_cast<std::uint64_t>(info.nRecords) * static_cast<std::uint64_t>(info.nRecordLength)
-           <= table.fileSize();
+    for (; at < length; ++at)
+        any |= static_cast<unsigned char>(bytes[at]);
+    return (any & HIGH_BITS) != 0;
 }
 
-bool isVisualFoxPro(unsigned char version) { return version >= 0x30 && version <= 0x32; }
-
-constexpr unsigned char FIELD_FLAG_SYSTEM = 0x01;
-constexpr unsigned char FIELD_FLAG_BINARY = 0x04;
-constexpr int MEMO_BLOCK_NUMBER_WIDTH = 10;
-
-// Text fields are told by their type letter; fields of binary data are never text.
-bool isTextField(DBFHandle handle, int field, bool visualFoxPro)
+// The length of a text value: up to its first NUL.
+std::size_t valueLength(const char* field, std::size_t width)
 {
-    int width = 0;
-    DBFGetFieldInfo(handle, field, nullptr, &width, nullptr);
-    switch (DBFGetNativeFieldType(handle, field)) {
-    case 'N': case 'F': case 'D':
-    case 'I': case 'Y': case 'T': case '@': case 'O': case '+': case '0': case 'Q': case 'V': case 'W':
-        return false;
-    case 'M': case 'G': case 'P': case 'B':
-        if (width != MEMO_BLOCK_NUMBER_WIDTH)  // not a block number in ASCII
-            return false;
-        break;
-    default:
-        break;
-    }
-    if (visualFoxPro) {
-        const auto flags = static_cast<unsigned char>(handle->pszHeader[field * DESCRIPTOR_BYTES + 18]);
-        if ((flags & (FIELD_FLAG_SYSTEM | FIELD_FLAG_BINARY)) != 0)
-            return false;
-    }
-    return true;
+    const void* nul = std::memchr(field, '\0', width);
+    return nul == nullptr ? width : static_cast<std::size_t>(static_cast<const char*>(nul) - field);
 }
 
-using Recoding = std::size_t (*)(std::string_view text, std::span<char> result);
+// Whether recoding the field would change a byte: a letter of the upper half before its first
+// NUL, or anything but blanks from the NUL on (those become blanks).
+bool fieldChanges(const char* field, std::size_t width, std::size_t length)
+{
+    if (hasHighByte(field, length))
+        return true;
+    return withoutTrailingBlanks(std::string_view(field + length, width - length)).size() != 0;
+}
 
-struct TextField {
-    std::size_t offset;  // in the record
-    std::size_t width;
+// The field's bytes recoded where they stand; the first NUL and all behind it become blanks.
+void recodeField(Conversion convert, char* field, std::size_t width)
+{
+    const std::size_t length = convert(field, field, width);
+    if (length < width)
+        std::memset(field + length, ' ', width - length);
+}
+
+struct Scan {
+    TextEvidence evidence;
+    bool changes = false;
 };
 
-// One field's value as the DBF layer gives it (up to its first NUL, without leading and trailing
-// blanks), recoded into the field: written from its start and blank-filled. The cut at the NUL
-// is left to the conversion; the blanks before the NUL end up as fill either way.
-void recodeValue(const char* stored, const TextField& field, char* record, Recoding recode)
+class TableRecoding {
+public:
+    TableRecoding(const std::string& path, platform::File& table, const TableStructure& structure)
+        : path_(path), table_(table), structure_(structure)
+    {
+    }
+
+    std::uint64_t recordsPerWindow() const
+    {
+        return std::max<std::uint64_t>(1, recodeOptions.windowBytes / structure_.recordLength);
+    }
+
+    // Calls visit(offset, bytes, records) for each window of whole records, read from the file.
+    template <typename Visit>
+    bool forEachWindow(Visit visit)
+    {
+        const std::uint64_t perWindow = recordsPerWindow();
+        window_.resize(static_cast<std::size_t>(perWindow * structure_.recordLength));
+        for (std::uint64_t first = 0; first < structure_.records; first += perWindow) {
+            const std::uint64_t records = std::min<std::uint64_t>(perWindow, structure_.records - first);
+            const std::size_t bytes = static_cast<std::size_t>(records * structure_.recordLength);
+            const std::uint64_t offset = structure_.headerLength + first * structure_.recordLength;
+            const std::optional<std::size_t> got = table_.readAt(offset, window_.data(), bytes);
+            if (!got || *got != bytes) {
+                reason_ = got ? "таблица стала короче во время перекодировки" : table_.lastError();
+                return false;
+            }
+            if (!visit(offset, window_.data(), static_cast<std::size_t>(records)))
+                return false;
+        }
+        return true;
+    }
+
+    template <typename Visit>
+    void forEachTextField(char* records, std::size_t count, Visit visit) const
+    {
+        for (std::size_t r = 0; r < count; ++r) {
+            char* record = records + r * structure_.recordLength;
+            for (const FieldSpan& field : structure_.textFields)
+                visit(record + field.offset, field.width);
+        }
+    }
+
+    bool scan(Scan& result)
+    {
+        return forEachWindow([&](std::uint64_t, char* bytes, std::size_t records) {
+            forEachTextField(bytes, records, [&](const char* field, std::size_t width) {
+                const std::size_t length = valueLength(field, width);
+                addText(result.evidence, field, length);
+                if (!result.changes)
+                    result.changes = fieldChanges(field, width, length);
+            });
+            return true;
+        });
+    }
+
+    bool recode(Conversion convert, JournalWriter& journal)
+    {
+        std::uint64_t done = 0;
+        return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
+            const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+            original_.assign(bytes, bytes + length);
+            forEachTextField(bytes, records, [&](char* field, std::size_t width) { recodeField(convert, field, width); });
+            if (!journalChanges(journal, JournalTarget::Table, offset, original_.data(), bytes, length, reason_))
+                return false;
+            if (!sameSize() || !table_.writeAt(offset, bytes, length)) {
+                if (reason_.empty())
+                    reason_ = table_.lastError();
+                return false;
+            }
+            done += records;
+            platform::progress().tableAdvanced(done, structure_.records);
+            return true;
+        });
+    }
+
+    // The file still has the size it had when it was opened.
+    bool sameSize()
+    {
+        const std::optional<std::uint64_t> size = table_.size();
+        if (size && *size == structure_.fileSize)
+            return true;
+        reason_ = size ? "размер таблицы изменился во время перекодировки" : table_.lastError();
+        return false;
+    }
+
+    const std::string& reason() const { return reason_; }
+
+private:
+    const std::string& path_;
+    platform::File& table_;
+    const TableStructure& structure_;
+    std::vector<char> window_;
+    std::vector<char> original_;
+    std::string reason_;
+};
+
+TextReading targetReading(bool dosToWindows) { return dosToWindows ? TextReading::Cp1251 : TextReading::Cp866; }
+
+constexpr unsigned char MARK_866_FOXPRO = 0x26;
+constexpr unsigned char MARK_866_DBASE = 0x65;
+constexpr unsigned char MARK_1251 = 0xC9;
+
+// The language driver id that names the recoded text's page, where it named the source's.
+unsigned char markAfter(unsigned char mark, unsigned char version, bool dosToWindows)
 {
-    std::string_view text(stored + field.offset, field.width);
-    text = withoutLeadingBlanks(text);
-    const std::span<char> target(record + field.offset, field.width);
-    const std::size_t length = recode(text, target);
-    if (length < target.size())
-        target[length] = ' ';
+    if (dosToWindows)
+        return mark == MARK_866_FOXPRO || mark == MARK_866_DBASE ? MARK_1251 : mark;
+    if (mark != MARK_1251)
+        return mark;
+    return isFoxPro(version) ? MARK_866_FOXPRO : MARK_866_DBASE;
 }
 
-// Every text field of every record; each record is read once, recoded whole and written back
-// once. False when a read or write of the file failed.
-bool recodeRecords(platform::TableFile& table, const std::vector<TextField>& textFields, bool dosToWindows)
+// The header as the recoding leaves it: today's date (year since 1900), the mark following the text.
+void updateHeader(unsigned char* header, bool dosToWindows)
 {
-    const Recoding recode = dosToWindows ? OEM2ANSI : ANSI2OEM;
-    const DBFHandle handle = table.handle();
-    const int records = DBFGetRecordCount(handle);
-    std::vector<char> record(static_cast<std::size_t>(handle->nRecordLength));
-    for (int r = 0; r < records; ++r) {
-        const char* stored = DBFReadTuple(handle, r);
-        if (stored == nullptr)
-            return false;
-        std::memcpy(record.data(), stored, record.size());
-        for (const TextField& field : textFields)
-            recodeValue(stored, field, record.data(), recode);
-        if (!DBFWriteTuple(handle, r, record.data()) || !table.healthy())
-            return false;
+    const std::time_t now = std::time(nullptr);
+    if (const std::tm* today = std::localtime(&now)) {
+        header[1] = static_cast<unsigned char>(std::clamp(today->tm_year, 0, 255));
+        header[2] = static_cast<unsigned char>(today->tm_mon + 1);
+        header[3] = static_cast<unsigned char>(today->tm_mday);
     }
-    return true;
+    header[LANGUAGE_DRIVER_BYTE] = markAfter(header[LANGUAGE_DRIVER_BYTE], header[0], dosToWindows);
+}
+
+// Gives the table back as it was after a failure mid-way: IoFailed, or Damaged when that fails.
+int rollBack(const std::string& path, platform::File& table, JournalWriter& journal, std::string failure)
+{
+    if (journal.file)
+        journal.file->close();
+    journal.file.reset();
+    std::string reason;
+    if (rollBackJournal(path, table, reason) == Rollback::Failed) {
+        recodeDetails.problem = failure + "; восстановить таблицу не удалось (" + reason + "), её исходные байты в "
+                                + journal.path;
+        return Damaged;
+    }
+    recodeDetails.problem = failure;
+    return IoFailed;
+}
+
+// Opens the table and rolls back a journal left beside it. OpenFailed, Damaged, or Recoded when
+// the table is open and as it was before any interrupted recoding.
+int openTable(const std::string& path, platform::OpenedFile& table)
+{
+    table = platform::openForUpdate(path);
+    if (!table.file) {
+        recodeDetails.problem = table.reason;
+        return OpenFailed;
+    }
+    std::string reason;
+    if (rollBackJournal(path, *table.file, reason) == Rollback::Failed) {
+        recodeDetails.problem = "прерванную перекодировку не удалось откатить: " + reason;
+        return Damaged;
+    }
+    return Recoded;
+}
+
+int readStructure(platform::File& table, TableStructure& structure)
+{
+    std::string reason;
+    if (readTableStructure(table, structure, reason) != StructureStatus::Sound) {
+        recodeDetails.problem = reason;
+        return OpenFailed;
+    }
+    recodeDetails.languageDriver = structure.languageDriver();
+    return Recoded;
 }
 
 }  // namespace
@@ -140,29 +263,86 @@ std::size_t OEM2ANSI(std::string_view text, std::span<char> result)
 
 int QUORVEXSUB(const std::string& path, bool dosToWindows)
 {
-    platform::TableFile table(path);
-    if (table.handle() == nullptr || !isSound(table))
+    recodeDetails = RecodeDetails{};
+    platform::OpenedFile opened;
+    if (const int result = openTable(path, opened); result != Recoded)
+        return result;
+    platform::File& table = *opened.file;
+    TableStructure structure;
+    if (const int result = readStructure(table, structure); result != Recoded)
+        return result;
+    if (structure.fieldCount == 0 || structure.textFields.empty() || structure.records == 0)
+        return NothingToRecode;
+
+    TableRecoding recoding(path, table, structure);
+    Scan scan;
+    if (!recoding.scan(scan)) {
+        recodeDetails.problem = recoding.reason();
         return OpenFailed;
-    const DBFHandle handle = table.handle();
-
-    const int fields = DBFGetFieldCount(handle);
-    if (fields == 0)
-        return NothingToRecode;
-    std::vector<TextField> textFields;
-    textFields.reserve(static_cast<std::size_t>(fields));
-    const bool visualFoxPro = isVisualFoxPro(table.version());
-    for (int field = 0; field < fields; ++field) {
-        if (isTextField(handle, field, visualFoxPro))
-            textFields.push_back({static_cast<std::size_t>(handle->panFieldOffset[field]),
-                                  static_cast<std::size_t>(handle->panFieldSize[field])});
     }
-    if (textFields.empty() || DBFGetRecordCount(handle) == 0)
+    recodeDetails.reading = readingOf(scan.evidence, structure.languageDriver());
+    if (!recodeOptions.force && recodeDetails.reading == targetReading(dosToWindows))
+        return AlreadyInTarget;
+    if (!scan.changes)
         return NothingToRecode;
 
-    const bool recoded = recodeRecords(table, textFields, dosToWindows);
-    const bool closed = table.close();
-    return recoded && closed ? Recoded : IoFailed;
+    JournalHead head;
+    head.tableSize = structure.fileSize;
+    std::memcpy(head.header, structure.header, TABLE_HEADER_BYTES);
+    const std::optional<CodePageFile> codePage = codePageFileToRewrite(path, dosToWindows);
+    if (codePage) {
+        head.codePageName = platform::nameOf(codePage->path);
+        head.codePageText = codePage->text;
+    }
+    JournalWriter journal;
+    std::string reason;
+    if (!beginJournal(journal, path, head, reason)) {
+        if (journal.file)
+            removeJournal(journal, reason);
+        recodeDetails.problem = reason;
+        return OpenFailed;
+    }
+
+    const Conversion convert = dosToWindows ? Conversion{platform::oemToChar} : Conversion{platform::charToOem};
+    if (!recoding.recode(convert, journal))
+        return rollBack(path, table, journal, recoding.reason());
+    unsigned char header[TABLE_HEADER_BYTES];
+    std::memcpy(header, structure.header, TABLE_HEADER_BYTES);
+    updateHeader(header, dosToWindows);
+    if (!table.writeAt(0, reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES) || !table.sync())
+        return rollBack(path, table, journal, table.lastError());
+    if (codePage && !rewriteCodePageFile(*codePage, dosToWindows, reason))
+        return rollBack(path, table, journal, reason);
+    if (!removeJournal(journal, reason))
+        return rollBack(path, table, journal, reason);
+    // Everything is durable by now: a failing close loses nothing.
+    table.close();
+    return Recoded;
 }
 
-RecodeOptions recodeOptions;
-RecodeDetails recodeDetails;
+int CHECKTABLE(const std::string& path)
+{
+    recodeDetails = RecodeDetails{};
+    platform::OpenedFile opened;
+    if (platform::nameExists(journalPathOf(path))) {
+        if (const int result = openTable(path, opened); result != Recoded)
+            return result;
+    } else {
+        opened = platform::openForReading(path);
+        if (!opened.file) {
+            recodeDetails.problem = opened.reason;
+            return OpenFailed;
+        }
+    }
+    TableStructure structure;
+    if (const int result = readStructure(*opened.file, structure); result != Recoded)
+        return result;
+    TableRecoding recoding(path, *opened.file, structure);
+    Scan scan;
+    if (!recoding.scan(scan)) {
+        recodeDetails.problem = recoding.reason();
+        return OpenFailed;
+    }
+    recodeDetails.reading = readingOf(scan.evidence, structure.languageDriver());
+    return Recoded;
+}

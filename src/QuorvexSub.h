@@ -1,6 +1,7 @@
-// The recoding engine: one table in place, one value at a time.
+// The recoding engine: one table in place, whole or not at all.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ enum class TextReading { AsciiOnly, Cp866, Cp1251, Undecided };
 struct RecodeOptions {
     bool force = false;  // recode even text that already reads as the target code page
     bool memo = true;    // recode the memo file's text with its table
+    std::size_t windowBytes = std::size_t{2} << 20;  // records read and written at once
 };
 extern RecodeOptions recodeOptions;
 

@@ -128,9 +128,10 @@ TEST(Cli, EachDirectionRecodesItsOwnWay)
     const std::string windows = "\xCF\xF0\xE8\xE2\xE5\xF2    ";
     const struct {
         const char* option;
+        bool dosToWindows;
         const std::string& before;
         const std::string& after;
-    } cases[] = {{"--to-windows", dos, windows}, {"--to-dos", windows, dos}};
+    } cases[] = {{"--to-windows", true, dos, windows}, {"--to-dos", false, windows, dos}};
     for (const auto& c : cases) {
         TempFolder folder;
         TableLayout table = cyrillicTable();
@@ -139,7 +140,7 @@ TEST(Cli, EachDirectionRecodesItsOwnWay)
 
         EXPECT_EQ(runCli(folder, {c.option, path}).status, 0) << c.option;
 
-        EXPECT_EQ(fileBytes(path), tableBytes(recoded(table, {{{c.after, "   12"}}}))) << c.option;
+        EXPECT_EQ(fileBytes(path), tableBytes(recoded(table, {{{c.after, "   12"}}}, c.dosToWindows))) << c.option;
     }
 }
 

@@ -6,34 +6,40 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "FileBytes.h"
+#include "QuorvexSub.h"
 #include "TempFolder.h"
 
 extern char** environ;
 
 namespace {
 
-// The probe's output: the result, or a note of what went wrong.
-std::string runProbe(const std::string& path, const std::string& fault)
+// How a run of the probe ended: its printed result, or "crashed".
+std::string runProbe(const std::string& path, const std::vector<std::string>& faults, const std::string& mode = "dos",
+                     const std::string& windowBytes = "")
 {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view text = *variable;
-        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("QUORVEX_FAIL_"))
+        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("QUORVEX_FAIL_") && !text.starts_with("QUORVEX_CRASH_"))
             variables.emplace_back(text);
     }
     variables.push_back(std::string("LD_PRELOAD=") + QUORVEX_IO_FAULTS);
-    if (!fault.empty())
-        variables.push_back(fault);
+    variables.insert(variables.end(), faults.begin(), faults.end());
     std::vector<char*> envp;
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
 
-    std::string program = QUORVEX_RECODE_PROBE;
-    std::string table = path;
-    std::string direction = "dos";
-    char* argv[] = {program.data(), table.data(), direction.data(), nullptr};
+    std::vector<std::string> arguments = {QUORVEX_RECODE_PROBE, path, mode};
+    if (!windowBytes.empty())
+        arguments.push_back(windowBytes);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     int output[2];
     if (::pipe(output) != 0)
@@ -43,7 +49,7 @@ std::string runProbe(const std::string& path, const std::string& fault)
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
     const std::string text = readAndClose(output[0]);
@@ -51,9 +57,16 @@ std::string runProbe(const std::string& path, const std::string& fault)
         return "not started";
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 137)
+        return "crashed";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "probe failed: " + text;
     return text.substr(0, text.find('\n'));
+}
+
+std::string runProbe(const std::string& path, const std::string& fault)
+{
+    return runProbe(path, fault.empty() ? std::vector<std::string>{} : std::vector<std::string>{fault});
 }
 
 // A table of about 8 MiB: several buffer windows.
@@ -66,9 +79,26 @@ TableLayout largeTable()
     return table;
 }
 
+// A few hundred records of Russian words in the page given, with a code-page file beside.
+TableLayout wordsTable(bool dos)
+{
+    const std::string word866 = "\x8C\xAE\xE1\xAA\xA2\xA0 \xE3\xAB\xA8\xE6\xA0";  // "Москва улица"
+    const std::string word1251 = "\xCC\xEE\xF1\xEA\xE2\xE0 \xF3\xEB\xE8\xF6\xE0";
+    TableLayout table;
+    table.languageDriver = dos ? 0x65 : 0xC9;
+    table.fields = {{"NAME", 'C', 20}, {"NUM", 'N', 5}, {"NOTE", 'C', 9}};
+    for (int i = 0; i < 300; ++i) {
+        const std::string number = std::to_string(i);
+        table.rows.push_back({{(dos ? word866 : word1251) + " " + number, std::string(5 - number.size(), ' ') + number,
+                               dos ? "\x84\xAE\xAC" : "\xC4\xEE\xEC"},
+                              i % 11 == 0});
+    }
+    return table;
+}
+
 }  // namespace
 
-TEST(IoFailure, FailedReadWriteOrCloseIsReportedNeverAsSuccess)
+TEST(IoFailure, APersistentFaultIsReportedNeverAsSuccess)
 {
     TempFolder folder;
     TableLayout small;
@@ -83,15 +113,86 @@ TEST(IoFailure, FailedReadWriteOrCloseIsReportedNeverAsSuccess)
         const char* result;
     } cases[] = {
         {"no fault", large, "", "0"},
-        {"a write in the middle of the record pass", large, "QUORVEX_FAIL_PWRITE_AFTER=2", "2"},
-        {"the first write", large, "QUORVEX_FAIL_PWRITE_AFTER=0", "2"},
-        {"the write at the close of a small table", small, "QUORVEX_FAIL_PWRITE_AFTER=0", "2"},
-        {"a read in the middle of the record pass", large, "QUORVEX_FAIL_PREAD_AFTER=2", "2"},
-        {"the close", small, "QUORVEX_FAIL_CLOSE=1", "2"},
+        {"the journal's first write", large, "QUORVEX_FAIL_PWRITE_AFTER=0", "1"},
+        {"writes from the middle of the pass on, the rollback's too", large, "QUORVEX_FAIL_PWRITE_AFTER=5", "3"},
+        {"reads from the middle of the pass on", large, "QUORVEX_FAIL_PREAD_AFTER=9", "3"},
+        {"every close, after all is durable", small, "QUORVEX_FAIL_CLOSE=1", "0"},
         {"the read of the header", small, "QUORVEX_FAIL_PREAD_AFTER=0", "1"},
     };
     for (const auto& c : cases) {
         const std::string path = folder.write("faults.dbf", c.table);
+        std::filesystem::remove(journalPathOf(path));
         EXPECT_EQ(runProbe(path, c.fault), c.result) << c.what;
+    }
+}
+
+// A table that could not be restored keeps its journal, and the next run restores it.
+TEST(IoFailure, ADamagedTableIsRestoredByTheNextRun)
+{
+    TempFolder folder;
+    const TableLayout table = wordsTable(true);
+    const std::string path = folder.write("damaged.dbf", table);
+    ASSERT_EQ(runProbe(path, {"QUORVEX_FAIL_PWRITE_AFTER=4"}, "dos", "300"), "3");
+    EXPECT_FALSE(fileBytes(path) == tableBytes(table));
+    EXPECT_TRUE(std::filesystem::exists(journalPathOf(path)));
+    EXPECT_EQ(runProbe(path, {}, "check", "300"), "0");
+    EXPECT_TRUE(fileBytes(path) == tableBytes(table));
+    EXPECT_FALSE(std::filesystem::exists(journalPathOf(path)));
+}
+
+// The recoding stopped at every one of its writes, by a crash or by a failing write or sync:
+// afterwards the table is the original or the whole recoding, never anything in between.
+TEST(IoFailure, EveryInterruptionLeavesTheOriginalOrTheWholeRecoding)
+{
+    TempFolder folder;
+    for (const bool dos : {true, false}) {
+        const TableLayout before = wordsTable(dos);
+        const std::string cpgBefore = dos ? "866\r\n" : "ANSI 1251";
+        const std::string reference = folder.write("reference.dbf", before);
+        folder.write("reference.cpg", cpgBefore);
+        ASSERT_EQ(runProbe(reference, {}, dos ? "dos" : "windows"), "0");
+        const std::string after = fileBytes(reference);
+        const std::string cpgAfter = fileBytes(folder.path("reference.cpg"));
+        ASSERT_FALSE(after == tableBytes(before));
+
+        const std::string mode = dos ? "dos" : "windows";
+        const std::string what = dos ? "DOS to Windows, " : "Windows to DOS, ";
+        for (const char* fault : {"QUORVEX_CRASH_WRITE_AT=", "QUORVEX_FAIL_WRITE_AT=", "QUORVEX_FAIL_SYNC_AT="}) {
+            for (const bool half : {false, true}) {
+                if (half && std::string_view(fault) != "QUORVEX_CRASH_WRITE_AT=")
+                    continue;
+                for (int n = 0;; ++n) {
+                    const std::string at = what + fault + std::to_string(n) + (half ? " (half written)" : "");
+                    const std::string path = folder.write("t.dbf", before);
+                    folder.write("t.cpg", cpgBefore);
+                    std::vector<std::string> faults = {fault + std::to_string(n)};
+                    if (half)
+                        faults.push_back("QUORVEX_CRASH_HALF=1");
+                    const std::string result = runProbe(path, faults, mode, "700");
+                    if (result == "0") {  // the fault came after the last write
+                        EXPECT_TRUE(fileBytes(path) == after) << at;
+                        EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                        break;
+                    }
+                    ASSERT_TRUE(result == "crashed" || result == "1" || result == "2") << at << ": " << result;
+                    if (result != "crashed") {  // rolled back at once
+                        ASSERT_TRUE(fileBytes(path) == tableBytes(before)) << at;
+                        EXPECT_EQ(fileBytes(folder.path("t.cpg")), cpgBefore) << at;
+                        EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                        continue;
+                    }
+                    // The next look at the table rolls the interrupted recoding back...
+                    EXPECT_EQ(runProbe(path, {}, "check"), "0") << at;
+                    ASSERT_TRUE(fileBytes(path) == tableBytes(before)) << at;
+                    EXPECT_EQ(fileBytes(folder.path("t.cpg")), cpgBefore) << at;
+                    EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                    // ...and the next recoding recodes it whole, once.
+                    EXPECT_EQ(runProbe(path, {}, mode), "0") << at;
+                    EXPECT_TRUE(fileBytes(path) == after) << at;
+                    EXPECT_EQ(fileBytes(folder.path("t.cpg")), cpgAfter) << at;
+                    ASSERT_LT(n, 1000) << "the recoding never ended";
+                }
+            }
+        }
     }
 }

@@ -114,7 +114,7 @@ TEST_F(Report, NoWorkLogWithoutYes)
 
 TEST_F(Report, WorkLogOfOneFilePerOutcome)
 {
-    const std::string converted = scratch.write("P1 .dbf", oneRecordTable('C', 4, "ab"));
+    const std::string converted = scratch.write("P1 .dbf", oneRecordTable('C', 4, "\x8F\xE0"));
     const std::string notNeeded = scratch.write(" P2.dbf", oneRecordTable('N', 3, "  7"));
     const std::string failed = scratch.path("P3.dbf");
     jobSettings.mode = ProcessingMode::MassProcessing;
@@ -143,8 +143,8 @@ TEST_F(Report, WorkLogOfOneFilePerOutcome)
 TEST_F(Report, WorkLogOfAJobAllConverted)
 {
     jobSettings.mode = ProcessingMode::MassProcessing;
-    const std::string first = scratch.write("a.dbf", oneRecordTable('C', 4, "ab"));
-    const std::string second = scratch.write("b.dbf", oneRecordTable('C', 4, "cd"));
+    const std::string first = scratch.write("a.dbf", oneRecordTable('C', 4, "\x8F\xE0"));
+    const std::string second = scratch.write("b.dbf", oneRecordTable('C', 4, "\xA2\xA5"));
     listFile(first);
     listFile(second);
     platform.shell.answers = {ANSWER_YES};

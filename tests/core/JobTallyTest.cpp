@@ -17,7 +17,7 @@ protected:
     // Tables whose outcome any sound recoder agrees on.
     std::string convertible(int n = 0) const
     {
-        return scratch.write("text" + std::to_string(n) + ".dbf", oneRecordTable('C', 8, "abc"));
+        return scratch.write("text" + std::to_string(n) + ".dbf", oneRecordTable('C', 8, "\x8F\xE0\xA8"));
     }
     std::string nothingToRecode(int n = 0) const
     {

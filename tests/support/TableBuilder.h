@@ -35,8 +35,9 @@ struct TableLayout {
 
 std::string tableBytes(const TableLayout& table);
 
-// The same table as a recoding leaves it: new rows, the date 95-7-26.
-TableLayout recoded(TableLayout table, std::vector<RecordValues> rows);
+// The same table as a recoding leaves it: new rows, today's date, the code-page mark naming the
+// target page where it named the source.
+TableLayout recoded(TableLayout table, std::vector<RecordValues> rows, bool dosToWindows = true);
 
 // A table of one field, VALUE, of that type and width, and one record holding the value.
 TableLayout oneRecordTable(char type, int width, const std::string& value);

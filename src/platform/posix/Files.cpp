@@ -221,7 +221,8 @@ bool syncFolder(const std::string& folder)
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    ::close(fd);  // nothing was written through it
+    return synced;
 }
 
 bool nameExists(const std::string& path)
