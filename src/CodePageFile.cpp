@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "FilesBeside.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -33,12 +34,6 @@ std::string lower(std::string text)
     return text;
 }
 
-std::string stemOf(const std::string& name)
-{
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 std::optional<std::string> codePageTextAfter(const std::string& text, bool dosToWindows)
@@ -63,7 +58,7 @@ std::optional<std::string> codePageTextAfter(const std::string& text, bool dosTo
 std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, bool dosToWindows)
 {
     const std::optional<std::string> path =
-        platform::findBeside(tablePath, stemOf(platform::nameOf(tablePath)), {".cpg"});
+        findBeside(tablePath, stemOf(platform::nameOf(tablePath)), {".cpg"});
     if (!path)
         return std::nullopt;
     platform::OpenedFile opened = platform::openForReading(*path);

@@ -309,6 +309,9 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
     unsigned char header[TABLE_HEADER_BYTES];
     std::memcpy(header, structure.header, TABLE_HEADER_BYTES);
     updateHeader(header, dosToWindows);
+    if (!journalChanges(journal, JournalTarget::Table, 0, reinterpret_cast<const char*>(structure.header),
+                        reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES, reason))
+        return rollBack(path, table, journal, reason);
     if (!table.writeAt(0, reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES) || !table.sync())
         return rollBack(path, table, journal, table.lastError());
     if (codePage && !rewriteCodePageFile(*codePage, dosToWindows, reason))

@@ -186,9 +186,9 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
     putText(bytes, head.codePageName, 2);
     putText(bytes, head.codePageText, 4);
     putChecksum(bytes, 0);
-    if (!writeDurably(*journal.file, 0, bytes, reason) || !platform::syncFolder(journal.folder)) {
-        if (reason.empty())
-            reason = "папка журнала не записана на диск";
+    // Made durable with the first entry, before any byte of the table is written.
+    if (!journal.file->writeAt(0, bytes.data(), bytes.size())) {
+        reason = journal.file->lastError();
         return false;
     }
     journal.end = bytes.size();
@@ -212,6 +212,13 @@ bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t 
     putChecksum(bytes, 0);
     if (!writeDurably(*journal.file, journal.end, bytes, reason))
         return false;
+    if (!journal.named) {
+        if (!platform::syncFolder(journal.folder)) {
+            reason = "папка журнала " + journal.path + " не записана на диск";
+            return false;
+        }
+        journal.named = true;
+    }
     journal.end += bytes.size();
     return true;
 }
@@ -222,12 +229,9 @@ bool removeJournal(JournalWriter& journal, std::string& reason)
     if (journal.file)
         journal.file->close();
     journal.file.reset();
-    if (!platform::removeFile(journal.path, reason))
-        return false;
-    // Once the name is gone the recoding stands; a folder that is not made durable at worst
-    // brings the journal back after a power cut, and the next run then rolls the table back whole.
-    platform::syncFolder(journal.folder);
-    return true;
+    // Once the name is gone the recoding stands. The folder is not made durable for it: at worst
+    // a power cut brings the journal back, and the next run rolls the table back whole.
+    return platform::removeFile(journal.path, reason);
 }
 
 Rollback rollBackJournal(const std::string& tablePath, platform::File& table, std::string& reason,

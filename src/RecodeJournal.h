@@ -3,13 +3,13 @@
 // It lies beside the table (journalPathOf) and holds the original bytes of everything the
 // recoding rewrites. Order of writes:
 //   1. the journal is created with its head (the table's size and original 32-byte header, the
-//      memo file's name, the code-page file's name and original text) and made durable, with
-//      its folder entry;
+//      memo file's name, the code-page file's name and original text);
 //   2. for each window of the table or the memo file: the window's original bytes where they
-//      change are appended as one entry and made durable, then the window is written;
-//   3. the header and the code-page file are rewritten last;
-//   4. the table and the memo file are made durable, then the journal is removed and its
-//      folder made durable.
+//      change are appended as one entry and made durable (the first time with the head and the
+//      journal's folder entry), then the window is written;
+//   3. the header is rewritten and the table and the memo file are made durable;
+//   4. the code-page file is replaced (a new file renamed over it);
+//   5. the journal is removed.
 // A journal found later is rolled back: every whole entry's bytes, the header and the
 // code-page file go back, the files are made durable, and the journal is removed. An entry cut
 // short by a crash was never followed by its window's write, so it is passed over.
@@ -40,6 +40,7 @@ struct JournalWriter {
     std::string path;
     std::string folder;
     std::uint64_t end = 0;
+    bool named = false;  // its folder entry is durable
     std::vector<char> entry;
 };
 

@@ -300,10 +300,6 @@ bool nameExists(const std::string& path);
 // empty when there is none), and the name behind it.
 std::string folderOf(const std::string& path);
 std::string nameOf(const std::string& path);
-// The file in the same folder as `path` whose name is `stem` (exact) plus one of the extensions
-// (each with its dot, compared in any letter case); nothing when there is none.
-std::optional<std::string> findBeside(const std::string& path, const std::string& stem,
-                                      const std::vector<std::string>& extensions);
 
 // ---------------------------------------------------------------- work log
 

@@ -1,7 +1,6 @@
 // Files rewritten in place, and the names around them, on POSIX.
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -241,50 +240,6 @@ std::string nameOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-namespace {
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
-
-}  // namespace
-
-std::optional<std::string> findBeside(const std::string& path, const std::string& stem,
-                                      const std::vector<std::string>& extensions)
-{
-    const std::string folder = folderOf(path);
-    // The exact spellings first: no listing needed in the common case.
-    for (const std::string& extension : extensions) {
-        if (nameExists(folder + stem + extension))
-            return folder + stem + extension;
-    }
-    std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.empty() ? "." : folder.c_str()));
-    if (!directory)
-        return std::nullopt;
-    while (const dirent* entry = ::readdir(directory.get())) {
-        const std::string_view name = entry->d_name;
-        if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem)
-            continue;
-        for (const std::string& extension : extensions) {
-            if (equalIgnoringAsciiCase(name.substr(stem.size()), extension))
-                return folder + std::string(name);
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace platform
