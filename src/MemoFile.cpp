@@ -83,11 +83,14 @@ bool readExactly(platform::File& file, std::uint64_t offset, unsigned char* data
 std::optional<MemoSpan> dBase3Span(platform::File& file, const MemoLayout& layout, std::uint64_t offset,
                                    std::uint32_t block, std::string& reason)
 {
-    constexpr std::size_t CHUNK_BYTES = 64 * 1024;
-    std::vector<unsigned char> chunk(CHUNK_BYTES);
+    // Most memos end inside their first block: the reads start small and grow.
+    constexpr std::size_t LARGEST_READ = 64 * 1024;
+    std::vector<unsigned char> chunk;
+    std::size_t wanted = DBASE3_BLOCK_BYTES;
     std::uint64_t at = offset;
     while (at < layout.fileSize) {
-        const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK_BYTES, layout.fileSize - at));
+        const std::size_t bytes = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, layout.fileSize - at));
+        chunk.resize(bytes);
         if (!readExactly(file, at, chunk.data(), bytes, reason))
             return std::nullopt;
         if (at == offset && bytes >= DBASE4_BLOCK_MARK.size()
@@ -98,11 +101,14 @@ std::optional<MemoSpan> dBase3Span(platform::File& file, const MemoLayout& layou
         const void* end = std::memchr(chunk.data(), DBASE3_END_MARK, bytes);
         if (end != nullptr) {
             const std::uint64_t length = at + static_cast<std::size_t>(static_cast<const unsigned char*>(end) - chunk.data()) - offset;
-            if (length > std::numeric_limits<std::uint32_t>::max())
-                break;
+            if (length > std::numeric_limits<std::uint32_t>::max()) {
+                reason = "текст, с которого начинается " + blockName(block) + ", длиннее 4 ГиБ";
+                return std::nullopt;
+            }
             return MemoSpan{offset, static_cast<std::uint32_t>(length), true};
         }
         at += bytes;
+        wanted = std::min(wanted * 2, LARGEST_READ);
     }
     reason = "у текста, с которого начинается " + blockName(block) + ", нет знака конца (0x1A) в мемо-файле";
     return std::nullopt;
