@@ -44,6 +44,7 @@ std::string tableBytes(const TableLayout& table)
     putLittleEndian(bytes, 4, table.recordCount.value_or(static_cast<std::uint32_t>(table.rows.size())), 4);
     putLittleEndian(bytes, 8, static_cast<std::uint64_t>(table.headerLength.value_or(32 + static_cast<int>(descriptors.size()))), 2);
     putLittleEndian(bytes, 10, static_cast<std::uint64_t>(table.recordLength.value_or(widths)), 2);
+    bytes[28] = static_cast<char>(table.tableFlags);
     bytes[29] = static_cast<char>(table.languageDriver);
     bytes += descriptors;
 

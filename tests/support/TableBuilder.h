@@ -22,6 +22,7 @@ struct RecordValues {
 struct TableLayout {
     unsigned char version = 0x03;
     unsigned char year = 123, month = 4, day = 5;  // since 1900
+    unsigned char tableFlags = 0;  // header byte 28 (Visual FoxPro: 0x02, a memo file)
     unsigned char languageDriver = 0x65;
     std::vector<FieldLayout> fields;
     std::vector<RecordValues> rows;
