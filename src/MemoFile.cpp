@@ -1,5 +1,8 @@
 #include "MemoFile.h"
 
+#include "FilesBeside.h"
+#include "TableFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,8 +17,6 @@ constexpr std::uint32_t DBASE3_BLOCK_BYTES = 512;
 constexpr std::size_t BLOCK_HEADER_BYTES = 8;       // dBASE IV and FoxPro
 constexpr char DBASE3_END_MARK = '\x1A';
 constexpr std::array<unsigned char, 4> DBASE4_BLOCK_MARK = {0xFF, 0xFF, 0x08, 0x00};
-
-bool isVisualFoxPro(unsigned char version) { return version >= 0x30 && version <= 0x32; }
 
 // The memo format a version byte names, whether or not the table has a memo file.
 std::optional<MemoFormat> formatOfVersion(unsigned char version)
@@ -165,9 +166,7 @@ std::optional<MemoFormat> memoFormatOf(unsigned char version, unsigned char tabl
 
 std::optional<std::string> findMemoFile(const std::string& tablePath, MemoFormat format)
 {
-    const std::string name = platform::nameOf(tablePath);
-    const std::string stem = name.substr(0, name.rfind('.'));
-    return platform::findBeside(tablePath, stem, {format == MemoFormat::FoxPro ? ".fpt" : ".dbt"});
+    return findBeside(tablePath, stemOf(platform::nameOf(tablePath)), {format == MemoFormat::FoxPro ? ".fpt" : ".dbt"});
 }
 
 std::optional<MemoLayout> readMemoLayout(platform::File& file, unsigned char tableVersion, std::string& reason)
