@@ -260,6 +260,11 @@ std::optional<MemoSpan> memoSpan(platform::File& file, const MemoLayout& layout,
     return headedSpan(file, layout, offset, block, reason);
 }
 
+bool memoEndsBefore(const MemoSpan& span, std::uint32_t nextBlock, const MemoLayout& layout)
+{
+    return span.offset + span.length <= std::uint64_t{nextBlock} * layout.blockSize;
+}
+
 bool memosApart(std::vector<MemoAt>& memos, const MemoLayout& layout, std::string& reason)
 {
     std::sort(memos.begin(), memos.end(), [](const MemoAt& a, const MemoAt& b) { return a.block < b.block; });
@@ -268,7 +273,7 @@ bool memosApart(std::vector<MemoAt>& memos, const MemoLayout& layout, std::strin
         const MemoAt& after = memos[i];
         if (before.block == after.block)
             continue;
-        if (before.span.offset + before.span.length > std::uint64_t{after.block} * layout.blockSize) {
+        if (!memoEndsBefore(before.span, after.block, layout)) {
             reason = "мемо блока " + std::to_string(before.block) + " заходит на " + blockName(after.block);
             return false;
         }

@@ -74,4 +74,6 @@ struct MemoAt {
 // Whether every memo lies apart from the others, from its block's start to its text's end, so
 // that recoding one never reaches into another's header or text (blocks pointed at more than
 // once are one memo). Sorts the memos by block. False, with the reason in words, when two overlap.
+// Whether the memo's text ends before the next block pointed at begins.
+bool memoEndsBefore(const MemoSpan& span, std::uint32_t nextBlock, const MemoLayout& layout);
 bool memosApart(std::vector<MemoAt>& memos, const MemoLayout& layout, std::string& reason);

@@ -8,6 +8,7 @@
 
 #include "CodePageFile.h"
 #include "JobSettings.h"
+#include "MemoRecoding.h"
 #include "RecodeJournal.h"
 #include "TableFile.h"
 #include "TextClassifier.h"
@@ -18,8 +19,6 @@ RecodeOptions recodeOptions;
 RecodeDetails recodeDetails;
 
 namespace {
-
-using Conversion = std::size_t (*)(const char* source, char* destination, std::size_t limit);
 
 // The converted text of the argument up to its first NUL and without its trailing blanks, then
 // a NUL and blanks; when it does not fit, as much of it as fits and no NUL. Returns the length
@@ -33,22 +32,6 @@ std::size_t convertText(Conversion convert, std::string_view text, std::span<cha
         std::memset(result.data() + length + 1, ' ', result.size() - length - 1);
     }
     return length;
-}
-
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
-
-bool hasHighByte(const char* bytes, std::size_t length)
-{
-    std::size_t at = 0;
-    std::uint64_t any = 0;
-    for (; at + 8 <= length; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + at, 8);
-        any |= word;
-    }
-    for (; at < length; ++at)
-        any |= static_cast<unsigned char>(bytes[at]);
-    return (any & HIGH_BITS) != 0;
 }
 
 // The length of a text value: up to its first NUL.
@@ -123,7 +106,8 @@ public:
         }
     }
 
-    bool scan(Scan& result)
+    // Reads every text value into the evidence, and every memo pointer when there is a memo file.
+    bool scan(Scan& result, MemoPart& memo)
     {
         return forEachWindow([&](std::uint64_t, char* bytes, std::size_t records) {
             forEachTextField(bytes, records, [&](const char* field, std::size_t width) {
@@ -132,12 +116,18 @@ public:
                 if (!result.changes)
                     result.changes = fieldChanges(field, width, length);
             });
+            if (memo.file) {
+                for (std::size_t r = 0; r < records; ++r)
+                    notePointers(memo, structure_, bytes + r * structure_.recordLength);
+            }
             return true;
         });
     }
 
     bool recode(Conversion convert, JournalWriter& journal)
     {
+        if (structure_.textFields.empty())
+            return true;
         std::uint64_t done = 0;
         return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
             const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
@@ -206,13 +196,14 @@ void updateHeader(unsigned char* header, bool dosToWindows)
 }
 
 // Gives the table back as it was after a failure mid-way: IoFailed, or Damaged when that fails.
-int rollBack(const std::string& path, platform::File& table, JournalWriter& journal, std::string failure)
+int rollBack(const std::string& path, platform::File& table, platform::File* memo, JournalWriter& journal,
+             std::string failure)
 {
     if (journal.file)
         journal.file->close();
     journal.file.reset();
     std::string reason;
-    if (rollBackJournal(path, table, reason) == Rollback::Failed) {
+    if (rollBackJournal(path, table, reason, memo) == Rollback::Failed) {
         recodeDetails.problem = failure + "; восстановить таблицу не удалось (" + reason + "), её исходные байты в "
                                 + journal.path;
         return Damaged;
@@ -238,14 +229,55 @@ int openTable(const std::string& path, platform::OpenedFile& table)
     return Recoded;
 }
 
-int readStructure(platform::File& table, TableStructure& structure)
+// What the recoding needs to know before it writes.
+struct Preparation {
+    platform::OpenedFile table;
+    TableStructure structure;
+    MemoPart memo;
+    Scan scan;
+    bool nothingToRecode = false;
+};
+
+// Reads the table's structure, opens its memo file and reads all of its text: a result other
+// than Recoded ends the recoding before it wrote anything.
+int prepare(const std::string& path, Preparation& p)
 {
     std::string reason;
-    if (readTableStructure(table, structure, reason) != StructureStatus::Sound) {
+    if (readTableStructure(*p.table.file, p.structure, reason) != StructureStatus::Sound) {
         recodeDetails.problem = reason;
         return OpenFailed;
     }
-    recodeDetails.languageDriver = structure.languageDriver();
+    recodeDetails.languageDriver = p.structure.languageDriver();
+    if (recodeOptions.memo) {
+        switch (openMemoFile(path, p.structure, p.memo, reason)) {
+        case MemoOpening::Failed:
+            recodeDetails.problem = reason;
+            return OpenFailed;
+        case MemoOpening::Missing:
+            recodeDetails.memoMissing = true;
+            break;
+        case MemoOpening::Opened:
+            recodeDetails.memoPath = p.memo.path;
+            break;
+        case MemoOpening::None:
+            break;
+        }
+    }
+    const TableStructure& structure = p.structure;
+    if (structure.fieldCount == 0 || structure.records == 0 || (structure.textFields.empty() && !p.memo.file)) {
+        p.nothingToRecode = true;
+        return Recoded;
+    }
+    TableRecoding recoding(path, *p.table.file, structure);
+    if (!recoding.scan(p.scan, p.memo)) {
+        recodeDetails.problem = recoding.reason();
+        return OpenFailed;
+    }
+    if (p.memo.file && !checkMemos(p.memo, recodeOptions.windowBytes, p.scan.evidence, p.scan.changes, reason)) {
+        recodeDetails.problem = reason;
+        return OpenFailed;
+    }
+    recodeDetails.reading = readingOf(p.scan.evidence, structure.languageDriver());
     return Recoded;
 }
 
@@ -264,31 +296,26 @@ std::size_t OEM2ANSI(std::string_view text, std::span<char> result)
 int QUORVEXSUB(const std::string& path, bool dosToWindows)
 {
     recodeDetails = RecodeDetails{};
-    platform::OpenedFile opened;
-    if (const int result = openTable(path, opened); result != Recoded)
+    Preparation p;
+    if (const int result = openTable(path, p.table); result != Recoded)
         return result;
-    platform::File& table = *opened.file;
-    TableStructure structure;
-    if (const int result = readStructure(table, structure); result != Recoded)
+    if (const int result = prepare(path, p); result != Recoded)
         return result;
-    if (structure.fieldCount == 0 || structure.textFields.empty() || structure.records == 0)
+    if (p.nothingToRecode)
         return NothingToRecode;
-
-    TableRecoding recoding(path, table, structure);
-    Scan scan;
-    if (!recoding.scan(scan)) {
-        recodeDetails.problem = recoding.reason();
-        return OpenFailed;
-    }
-    recodeDetails.reading = readingOf(scan.evidence, structure.languageDriver());
     if (!recodeOptions.force && recodeDetails.reading == targetReading(dosToWindows))
         return AlreadyInTarget;
-    if (!scan.changes)
+    if (!p.scan.changes)
         return NothingToRecode;
 
+    platform::File& table = *p.table.file;
+    platform::File* memo = p.memo.file.get();
+    const TableStructure& structure = p.structure;
     JournalHead head;
     head.tableSize = structure.fileSize;
     std::memcpy(head.header, structure.header, TABLE_HEADER_BYTES);
+    if (memo != nullptr)
+        head.memoName = platform::nameOf(p.memo.path);
     const std::optional<CodePageFile> codePage = codePageFileToRewrite(path, dosToWindows);
     if (codePage) {
         head.codePageName = platform::nameOf(codePage->path);
@@ -304,48 +331,45 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
     }
 
     const Conversion convert = dosToWindows ? Conversion{platform::oemToChar} : Conversion{platform::charToOem};
+    TableRecoding recoding(path, table, structure);
     if (!recoding.recode(convert, journal))
-        return rollBack(path, table, journal, recoding.reason());
+        return rollBack(path, table, memo, journal, recoding.reason());
+    if (memo != nullptr && !recodeMemos(p.memo, convert, recodeOptions.windowBytes, journal, reason))
+        return rollBack(path, table, memo, journal, reason);
     unsigned char header[TABLE_HEADER_BYTES];
     std::memcpy(header, structure.header, TABLE_HEADER_BYTES);
     updateHeader(header, dosToWindows);
     if (!journalChanges(journal, JournalTarget::Table, 0, reinterpret_cast<const char*>(structure.header),
                         reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES, reason))
-        return rollBack(path, table, journal, reason);
+        return rollBack(path, table, memo, journal, reason);
     if (!table.writeAt(0, reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES) || !table.sync())
-        return rollBack(path, table, journal, table.lastError());
+        return rollBack(path, table, memo, journal, table.lastError());
+    if (memo != nullptr && !memo->sync())
+        return rollBack(path, table, memo, journal, memo->lastError());
     if (codePage && !rewriteCodePageFile(*codePage, dosToWindows, reason))
-        return rollBack(path, table, journal, reason);
+        return rollBack(path, table, memo, journal, reason);
     if (!removeJournal(journal, reason))
-        return rollBack(path, table, journal, reason);
+        return rollBack(path, table, memo, journal, reason);
     // Everything is durable by now: a failing close loses nothing.
     table.close();
+    if (memo != nullptr)
+        memo->close();
     return Recoded;
 }
 
 int CHECKTABLE(const std::string& path)
 {
     recodeDetails = RecodeDetails{};
-    platform::OpenedFile opened;
+    Preparation p;
     if (platform::nameExists(journalPathOf(path))) {
-        if (const int result = openTable(path, opened); result != Recoded)
+        if (const int result = openTable(path, p.table); result != Recoded)
             return result;
     } else {
-        opened = platform::openForReading(path);
-        if (!opened.file) {
-            recodeDetails.problem = opened.reason;
+        p.table = platform::openForReading(path);
+        if (!p.table.file) {
+            recodeDetails.problem = p.table.reason;
             return OpenFailed;
         }
     }
-    TableStructure structure;
-    if (const int result = readStructure(*opened.file, structure); result != Recoded)
-        return result;
-    TableRecoding recoding(path, *opened.file, structure);
-    Scan scan;
-    if (!recoding.scan(scan)) {
-        recodeDetails.problem = recoding.reason();
-        return OpenFailed;
-    }
-    recodeDetails.reading = readingOf(scan.evidence, structure.languageDriver());
-    return Recoded;
+    return prepare(path, p);
 }

@@ -8,13 +8,14 @@
 
 #include <shapefil.h>
 
+#include "MemoFile.h"
+
 namespace {
 
 constexpr std::size_t DESCRIPTOR_BYTES = 32;
 constexpr unsigned char FIELD_FLAG_SYSTEM = 0x01;
 constexpr unsigned char FIELD_FLAG_BINARY = 0x04;
 constexpr std::size_t ASCII_BLOCK_NUMBER_WIDTH = 10;
-constexpr std::size_t BINARY_BLOCK_NUMBER_WIDTH = 4;
 
 // The file the DBF layer reads, handed to it by its open hook.
 struct HookedFile {
@@ -198,9 +199,9 @@ StructureStatus readTableStructure(platform::File& file, TableStructure& structu
         const unsigned char flags = descriptor[18];
         const FieldSpan span{offset, widths[static_cast<std::size_t>(field)]};
         offset += span.width;
-        const bool flaggedBinary = visualFoxPro && (flags & FIELD_FLAG_BINARY) != 0;
-        if (isMemoType(type) && (span.width == ASCII_BLOCK_NUMBER_WIDTH || (visualFoxPro && span.width == BINARY_BLOCK_NUMBER_WIDTH)))
-            structure.memoFields.push_back({span, type == 'M' && !flaggedBinary});
+        const MemoFieldKind memo = memoFieldKind(type, static_cast<int>(span.width), flags, structure.version());
+        if (memo != MemoFieldKind::None)
+            structure.memoFields.push_back({span, memo == MemoFieldKind::Text});
         if (isBinaryType(type) || (isMemoType(type) && span.width != ASCII_BLOCK_NUMBER_WIDTH))
             continue;
         if (visualFoxPro && (flags & (FIELD_FLAG_SYSTEM | FIELD_FLAG_BINARY)) != 0)

@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "FileBytes.h"
+#include "MemoBuilder.h"
 #include "QuorvexSub.h"
+#include "platform/Platform.h"
 #include "TempFolder.h"
 
 extern char** environ;
@@ -140,59 +144,126 @@ TEST(IoFailure, ADamagedTableIsRestoredByTheNextRun)
     EXPECT_FALSE(std::filesystem::exists(journalPathOf(path)));
 }
 
+namespace {
+
+// A FoxPro table with one memo per record.
+struct TableWithMemo {
+    TableLayout table;
+    std::string memo;
+};
+
+TableWithMemo wordsTableWithMemo()
+{
+    TableWithMemo result;
+    MemoFileLayout memo;
+    for (int i = 0; i < 40; ++i)
+        memo.memos.push_back({"\x8F\xE0\xA8\xAC\xA5\xE7\xA0\xAD\xA8\xA5 " + std::to_string(i)});  // "Примечание"
+    const MemoFileBytes bytes = memoFileBytes(memo);
+    result.memo = bytes.bytes;
+    result.table = wordsTable(true);
+    result.table.version = 0xF5;
+    result.table.rows.resize(40);
+    result.table.fields.push_back({"NOTES", 'M', 10});
+    for (std::size_t i = 0; i < result.table.rows.size(); ++i)
+        result.table.rows[i].values.push_back(memoField(bytes.blocks[i]));
+    return result;
+}
+
+}  // namespace
+
 // The recoding stopped at every one of its writes, by a crash or by a failing write or sync:
-// afterwards the table is the original or the whole recoding, never anything in between.
+// afterwards the table (and its memo file) is the original or the whole recoding, never anything
+// in between.
 TEST(IoFailure, EveryInterruptionLeavesTheOriginalOrTheWholeRecoding)
 {
     TempFolder folder;
-    for (const bool dos : {true, false}) {
-        const TableLayout before = wordsTable(dos);
+    const TableWithMemo withMemo = wordsTableWithMemo();
+    const struct {
+        const char* what;
+        bool dos;
+        TableLayout table;
+        std::string memo;
+    } tables[] = {
+        {"DOS to Windows, ", true, wordsTable(true), ""},
+        {"Windows to DOS, ", false, wordsTable(false), ""},
+        {"with a memo file, ", true, withMemo.table, withMemo.memo},
+    };
+    for (const auto& t : tables) {
+        const TableLayout& before = t.table;
+        const bool dos = t.dos;
         const std::string cpgBefore = dos ? "866\r\n" : "ANSI 1251";
-        const std::string reference = folder.write("reference.dbf", before);
-        folder.write("reference.cpg", cpgBefore);
-        ASSERT_EQ(runProbe(reference, {}, dos ? "dos" : "windows"), "0");
-        const std::string after = fileBytes(reference);
-        const std::string cpgAfter = fileBytes(folder.path("reference.cpg"));
-        ASSERT_FALSE(after == tableBytes(before));
-
+        auto writeTables = [&](const std::string& name) {
+            const std::string path = folder.write(name + ".dbf", before);
+            folder.write(name + ".cpg", cpgBefore);
+            if (!t.memo.empty())
+                folder.write(name + ".fpt", t.memo);
+            return path;
+        };
+        auto state = [&](const std::string& name) {
+            return fileBytes(folder.path(name + ".dbf")) + "|" + fileBytes(folder.path(name + ".cpg")) + "|"
+                   + (t.memo.empty() ? "" : fileBytes(folder.path(name + ".fpt")));
+        };
+        const std::string reference = writeTables("reference");
+        const std::string original = state("reference");
         const std::string mode = dos ? "dos" : "windows";
-        const std::string what = dos ? "DOS to Windows, " : "Windows to DOS, ";
+        ASSERT_EQ(runProbe(reference, {}, mode), "0");
+        const std::string after = state("reference");
+        ASSERT_FALSE(after == original);
+
         for (const char* fault : {"QUORVEX_CRASH_WRITE_AT=", "QUORVEX_FAIL_WRITE_AT=", "QUORVEX_FAIL_SYNC_AT="}) {
             for (const bool half : {false, true}) {
                 if (half && std::string_view(fault) != "QUORVEX_CRASH_WRITE_AT=")
                     continue;
                 for (int n = 0;; ++n) {
-                    const std::string at = what + fault + std::to_string(n) + (half ? " (half written)" : "");
-                    const std::string path = folder.write("t.dbf", before);
-                    folder.write("t.cpg", cpgBefore);
+                    const std::string at = t.what + (fault + std::to_string(n)) + (half ? " (half written)" : "");
+                    const std::string path = writeTables("t");
                     std::vector<std::string> faults = {fault + std::to_string(n)};
                     if (half)
                         faults.push_back("QUORVEX_CRASH_HALF=1");
                     const std::string result = runProbe(path, faults, mode, "700");
                     if (result == "0") {  // the fault came after the last write
-                        EXPECT_TRUE(fileBytes(path) == after) << at;
+                        EXPECT_TRUE(state("t") == after) << at;
                         EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
                         break;
                     }
                     ASSERT_TRUE(result == "crashed" || result == "1" || result == "2") << at << ": " << result;
                     if (result != "crashed") {  // rolled back at once
-                        ASSERT_TRUE(fileBytes(path) == tableBytes(before)) << at;
-                        EXPECT_EQ(fileBytes(folder.path("t.cpg")), cpgBefore) << at;
+                        ASSERT_TRUE(state("t") == original) << at;
                         EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
                         continue;
                     }
                     // The next look at the table rolls the interrupted recoding back...
                     EXPECT_EQ(runProbe(path, {}, "check"), "0") << at;
-                    ASSERT_TRUE(fileBytes(path) == tableBytes(before)) << at;
-                    EXPECT_EQ(fileBytes(folder.path("t.cpg")), cpgBefore) << at;
+                    ASSERT_TRUE(state("t") == original) << at;
                     EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
                     // ...and the next recoding recodes it whole, once.
                     EXPECT_EQ(runProbe(path, {}, mode), "0") << at;
-                    EXPECT_TRUE(fileBytes(path) == after) << at;
-                    EXPECT_EQ(fileBytes(folder.path("t.cpg")), cpgAfter) << at;
+                    EXPECT_TRUE(state("t") == after) << at;
                     ASSERT_LT(n, 1000) << "the recoding never ended";
                 }
             }
         }
     }
+}
+
+// A table another program holds locked is left alone; of two recodings at once exactly one
+// recodes the table.
+TEST(IoFailure, OneRecodingOfATableAtATime)
+{
+    TempFolder folder;
+    const TableLayout table = largeTable();
+    const std::string path = folder.write("locked.dbf", table);
+    {
+        platform::OpenedFile holder = platform::openForUpdate(path);
+        ASSERT_TRUE(holder.file != nullptr) << holder.reason;
+        EXPECT_EQ(runProbe(path, ""), "1");
+        EXPECT_TRUE(fileBytes(path) == tableBytes(table));
+    }
+    std::string results[2];
+    std::thread second([&] { results[1] = runProbe(path, ""); });
+    results[0] = runProbe(path, "");
+    second.join();
+    std::sort(std::begin(results), std::end(results));
+    EXPECT_EQ(results[0], "0");
+    EXPECT_TRUE(results[1] == "1" || results[1] == "-2") << results[1];
 }

@@ -1,0 +1,44 @@
+// The memo file's text, recoded with its table: the pointers of every record checked against
+// the memo file first, then the text of each memo recoded once, in windows of many memos.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MemoFile.h"
+#include "RecodeJournal.h"
+#include "TableFile.h"
+#include "TextClassifier.h"
+#include "platform/Platform.h"
+
+struct MemoPart {
+    std::unique_ptr<platform::File> file;  // open for update and locked; null: no memo file to recode
+    std::string path;
+    MemoLayout layout{};
+    std::vector<std::uint32_t> textBlocks;    // pointed at by text fields
+    std::vector<std::uint32_t> binaryBlocks;  // pointed at by binary fields
+    bool badPointer = false;
+};
+
+enum class MemoOpening { None, Missing, Opened, Failed };
+
+// The memo file of a table with text memo fields, opened for update. Failed (with the reason)
+// when it is there but cannot be opened for writing or is no sound memo file.
+MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& structure, MemoPart& memo,
+                         std::string& reason);
+
+// Notes the block numbers of one record's memo fields.
+void notePointers(MemoPart& memo, const TableStructure& structure, const char* record);
+
+// After every record was noted: each memo inside the file and apart from the others, the memos
+// to recode left in textBlocks. Then their text goes to the evidence, `changes` telling whether
+// any byte would change.
+bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, bool& changes, std::string& reason);
+
+using Conversion = std::size_t (*)(const char* source, char* destination, std::size_t limit);
+
+// Recodes the text of every memo in textBlocks, journalled window by window.
+bool recodeMemos(MemoPart& memo, Conversion convert, std::size_t windowBytes, JournalWriter& journal,
+                 std::string& reason);
