@@ -203,6 +203,10 @@ std::string currentFolder();
 // chdir: false when the folder cannot be made the current directory.
 bool setCurrentDirectory(const std::string& path);
 
+// The absolute path of what the path names, every symlink on the way followed (a relative path
+// from the current directory); nothing when it leads nowhere or cannot be resolved.
+std::optional<std::string> realPath(const std::string& path);
+
 // What every name of one file or folder shares: its device and inode.
 struct FileIdentity {
     std::uint64_t device = 0;
@@ -231,6 +235,11 @@ public:
     std::string_view name() const;
     // The current entry is a folder, or a symlink that leads to one.
     bool isDirectory() const;
+    // The current entry is a regular file, or a symlink that leads to one (not a device, FIFO
+    // or socket).
+    bool isRegularFile() const;
+    // The current entry is a symbolic link.
+    bool isLink() const;
     // The identity of what the current entry leads to, after a symlink; nothing when it
     // cannot be looked up (a dangling link, for one).
     std::optional<FileIdentity> identity() const;
