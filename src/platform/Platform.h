@@ -122,10 +122,14 @@ public:
 class TextFileOutput {
 public:
     virtual ~TextFileOutput() = default;
-    // Creates the file anew, replacing an existing one. Each call returns false on failure.
+    // Starts a file that is to replace whatever the path names; nothing is opened or written
+    // through that name (a link, a FIFO, a device, a file with other names). Each call returns
+    // false on failure.
     virtual bool create(const std::string& path) = 0;
     // Writes the line and CR LF.
     virtual bool writeLine(std::string_view line) = 0;
+    // Ends the file. When every write succeeded, makes it durable and puts it in place of the
+    // name in one step; otherwise, or when that fails, the name is left as it was.
     virtual bool close() = 0;
     // The system's reason for the first failure since the last create().
     virtual std::string lastError() const = 0;
@@ -163,7 +167,7 @@ struct Services {
     WindowShell* shell = nullptr;
     DialogService* dialog = nullptr;
     OpenFileDialog* openFileDialog = nullptr;
-    TextFileOutput* textFiles = nullptr;  // null: the POSIX text-file output
+    TextFileOutput* textFiles = nullptr;  // null: new files renamed into place
     ProgramRun* programs = nullptr;       // null: the POSIX program run
     JobProgress* progress = nullptr;      // null: nothing shown, never stopped
 };

@@ -1,11 +1,15 @@
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "JobFixture.h"
 #include "JobSettings.h"
 #include "Quorvex.h"
+#include "QuorvexSub.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -239,8 +243,6 @@ TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
         int error;
     } cases[] = {
         {"a folder at the log's place", [&] { fs::create_directory(logPath()); }, EISDIR},
-        {"a symlink to a file", [&] { fs::create_symlink(elsewhere, logPath()); }, ELOOP},
-        {"a symlink to nothing", [&] { fs::create_symlink(scratch.path("nothing.txt"), logPath()); }, ELOOP},
         {"a home folder that does not exist", [&] { fs::remove_all(home); }, ENOENT},
     };
     for (const auto& c : cases) {
@@ -262,21 +264,118 @@ TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
         EXPECT_EQ(editorRecordText(), "not run") << c.what;
     }
     EXPECT_EQ(fileBytes(elsewhere), "untouched");
-    EXPECT_FALSE(fs::exists(scratch.path("nothing.txt")));
 }
 
-// A log that can be created but not written: every write to /dev/full fails with ENOSPC.
-TEST_F(Report, AWriteThatFailsIsAFailedLogWithItsReason)
+TEST_F(Report, TheLogReplacesWhateverStandsAtItsName)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "this system has no /dev/full";
+    const fs::path other = scratch.path("other.txt");
+    const fs::path nothing = scratch.path("nothing.txt");
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"an earlier, longer log", [&] { writeFile(logPath(), std::string(10000, 'x')); }},
+        {"another name of another file", [&] { fs::create_hard_link(other, logPath()); }},
+        {"a symlink to another file", [&] { fs::create_symlink(other, logPath()); }},
+        {"a symlink to nothing", [&] { fs::create_symlink(nothing, logPath()); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(logPath().c_str(), 0644), 0); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(home);
+        fs::create_directory(home);
+        writeFile(other, "the other file");
+        c.prepare();
+        platform.shell.messages.clear();
+        // Opening the FIFO for writing would wait for a reader for ever.
+        ::alarm(20);
+
+        EXPECT_TRUE(reportMixedJobAnsweredYes()) << c.what;
+
+        ::alarm(0);
+        EXPECT_EQ(platform.shell.messages.size(), 1u) << c.what;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(logPath()))) << c.what;
+        EXPECT_EQ(fileBytes(logPath()).rfind("======= Число отконвертированных файлов:1\r\n \r\n/data/P1.dbf\r\n", 0), 0u)
+            << c.what;
+        EXPECT_EQ(fileBytes(other), "the other file") << c.what;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(nothing))) << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 1) << c.what << ": a file left over";
+    }
+}
+
+// A file may grow only so far: the log's writes fail part-way with EFBIG.
+TEST_F(Report, AWriteThatFailsLeavesTheOldLogAndNothingElse)
+{
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto noSignal = std::signal(SIGXFSZ, SIG_IGN);
+    writeFile(logPath(), "log of an earlier job\r\n");
     tally(ProcessingMode::MassProcessing, 1, 1, 0, 0);
-    jobSettings.fileList[0] = "/data/P1.dbf";
+    jobSettings.fileList[0] = "/data/" + std::string(200, 'p') + ".dbf";
     jobTally.convertedList[0] = 1;
+    struct rlimit small = before;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    EXPECT_FALSE(WRITEWORKLOG("/dev/full"));
+    const bool written = WRITEWORKLOG(logPath().string());
 
-    EXPECT_EQ(platform::textFiles().lastError(), std::strerror(ENOSPC));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, noSignal);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(platform::textFiles().lastError(), std::strerror(EFBIG));
+    EXPECT_EQ(fileBytes(logPath()), "log of an earlier job\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 1) << "a file left over";
+}
+
+TEST_F(Report, ADamagedTableIsNamedWithItsJournal)
+{
+    const std::string damaged = "/data/P2.dbf";
+    jobSettings.fileList[0] = "/data/P1.dbf";
+    jobSettings.fileList[1] = damaged;
+    jobSettings.fileList[2] = "/data/P3.dbf";
+
+    jobSettings.mode = ProcessingMode::SingleFile;
+    jobSettings.fileCount = 1;
+    TALLYRESULT(2, Damaged);
+    EXPECT_TRUE(JOBREPORT());
+    ASSERT_EQ(platform.shell.messages.size(), 1u);
+    EXPECT_EQ(platform.shell.messages[0].text, "Файл ПОВРЕЖДЕН (не удалось восстановить)\r\n" + damaged +
+                                                   "\r\nИсходные данные таблицы сохранены в журнале:\r\n" +
+                                                   journalPathOf(damaged));
+    EXPECT_EQ(platform.shell.messages[0].style, BOX_OK | BOX_ICONHAND | BOX_TASKMODAL);
+
+    jobTally = JobTally {};
+    jobSettings.mode = ProcessingMode::MassProcessing;
+    jobSettings.fileCount = 3;
+    TALLYRESULT(1, Recoded);
+    TALLYRESULT(2, Damaged);
+    TALLYRESULT(3, IoFailed);
+    platform.shell.messages.clear();
+    platform.shell.answers = {ANSWER_YES};
+    EXPECT_TRUE(JOBREPORT());
+    ASSERT_EQ(platform.shell.messages.size(), 1u);
+    EXPECT_EQ(platform.shell.messages[0].text,
+              "Задание выполнено с ошибками\r\nчисло отконвертированных файлов:1\r\n"
+              "число файлов не нуждающихся в конвертации:0\r\nчисло файлов, которые невозможно отконвертировать:2\r\n"
+              "из них ПОВРЕЖДЕНЫ (не удалось восстановить):1\r\n\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?");
+    EXPECT_EQ(platform.shell.messages[0].style, BOX_YESNO | BOX_ICONHAND | BOX_TASKMODAL);
+    EXPECT_EQ(fileBytes(logPath()), linesEndingInCrLf({
+                                       "======= Число отконвертированных файлов:1",
+                                       " ",
+                                       "/data/P1.dbf",
+                                       " ",
+                                       "======= Число файлов не нуждающихся в конвертации:0",
+                                       " ",
+                                       "======= Число файлов, которые невозможно отконвертировать:2",
+                                       " ",
+                                       damaged,
+                                       "/data/P3.dbf",
+                                       " ",
+                                       "======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):1",
+                                       " ",
+                                       damaged,
+                                       "Исходные данные таблицы сохранены в журнале: " + journalPathOf(damaged),
+                                       " ",
+                                   }));
 }
 
 TEST_F(Report, AReadOnlyHomeFolderEndsTheProgramWithAnErrorReport)
