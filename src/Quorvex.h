@@ -39,9 +39,10 @@ void TALLYRESULT(int index, int result);
 // because the work log could not be written.
 bool JOBREPORT();
 
-// Writes the work log of the tally in place of the file: a new file renamed over the name, so
-// that nothing is written through it (a link, a FIFO, a file with other names). False on
-// failure, the name then left as it was; platform::textFiles().lastError() gives the reason.
+// Writes the work log of the tally as a new file renamed over the path: an earlier file with
+// other names keeps its bytes, and a symlink, folder, FIFO or device at the path is refused.
+// False on failure, the name then left as it was; platform::textFiles().lastError() gives the
+// reason.
 bool WRITEWORKLOG(const std::string& path);
 
 // n in decimal, left-justified and blank-padded to 20 characters.

@@ -122,8 +122,9 @@ public:
 class TextFileOutput {
 public:
     virtual ~TextFileOutput() = default;
-    // Starts a file that is to replace whatever the path names; nothing is opened or written
-    // through that name (a link, a FIFO, a device, a file with other names). Each call returns
+    // Starts a file that is to be new at the path or to replace the regular file there; a
+    // symlink, folder, FIFO, device or socket of that name is refused. Nothing is opened or
+    // written through the name (a file with other names keeps its bytes). Each call returns
     // false on failure.
     virtual bool create(const std::string& path) = 0;
     // Writes the line and CR LF.
@@ -306,6 +307,9 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
 bool syncFolder(const std::string& folder);
 // Whether the name stands for anything at all (a dangling link included).
 bool nameExists(const std::string& path);
+// What the name itself stands for, a symlink not followed.
+enum class NameType { Missing, RegularFile, Folder, Link, Other };
+NameType nameType(const std::string& path);
 
 // ---------------------------------------------------------------- paths
 

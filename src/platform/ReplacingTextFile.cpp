@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t BLOCK = 64 * 1024;
 // New names tried before giving up, should each be taken already.
 constexpr int NAME_ATTEMPTS = 16;
+// The reason given when a FIFO, device or socket holds the name.
+constexpr const char* NOT_A_FILE = "на этом месте не обычный файл, а канал, устройство или сокет";
 
 class ReplacingTextFile final : public TextFileOutput {
 public:
@@ -23,6 +25,16 @@ public:
         error_.clear();
         failed_ = false;
         target_ = path;
+        switch (nameType(path)) {
+        case NameType::Link:
+            return fail(std::strerror(ELOOP));
+        case NameType::Folder:
+            return fail(std::strerror(EISDIR));
+        case NameType::Other:
+            return fail(NOT_A_FILE);
+        default:
+            break;
+        }
         for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
             const std::string name = newNameBeside(path);
             OpenedFile opened = createNew(name);

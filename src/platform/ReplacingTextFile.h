@@ -6,7 +6,8 @@
 namespace platform {
 
 // Lines go to a new file beside the named one, which close() renames over the name: nothing is
-// ever written through an existing name. Portable over the file interface.
+// ever written through an existing name, and only a regular file is replaced. Portable over the
+// file interface.
 TextFileOutput& replacingTextFiles();
 
 }  // namespace platform

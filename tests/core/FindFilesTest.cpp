@@ -2,16 +2,14 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "FindFilesSearch.h"
 #include "FolderTree.h"
 #include "JobSettings.h"
 #include "ScopedState.h"
+#include "SpecialFiles.h"
 #include "StartDialog.h"
 
 namespace fs = std::filesystem;
@@ -212,15 +210,7 @@ TEST_F(FindFilesTest, OnlyRegularFilesAreListed)
     ASSERT_EQ(::mkfifo(tree.path("fifo.dbf").c_str(), 0644), 0);
     tree.link("fifo-alias.DBF", "fifo.dbf");
     tree.link("null.dbf", "/dev/null");
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(listening, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const std::string socketPath = tree.path("socket.dbf");
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    socketPath.copy(address.sun_path, socketPath.size());
-    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(listening);
+    ASSERT_TRUE(makeSocket(tree.path("socket.dbf")));
     // A device node of its own where this process may make one.
     ::mknod(tree.path("device.dbf").c_str(), S_IFCHR | 0644, ::makedev(1, 3));
 

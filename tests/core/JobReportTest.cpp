@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "JobSettings.h"
 #include "Quorvex.h"
 #include "QuorvexSub.h"
+#include "SpecialFiles.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -22,6 +24,16 @@ std::string linesEndingInCrLf(std::initializer_list<std::string> lines)
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
+}
+
+// The names in the folder; none when there is no such folder.
+std::set<fs::path> namesIn(const fs::path& folder)
+{
+    std::set<fs::path> names;
+    std::error_code missing;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, missing))
+        names.insert(entry.path());
+    return names;
 }
 
 class Report : public JobFixture {
@@ -237,26 +249,37 @@ TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
     installEditorOnPath("gedit");
     const fs::path elsewhere = scratch.path("elsewhere.txt");
     writeFile(elsewhere, "untouched");
+    const std::string notAFile = "на этом месте не обычный файл, а канал, устройство или сокет";
     const struct {
         const char* what;
         std::function<void()> prepare;
-        int error;
+        std::string reason;
     } cases[] = {
-        {"a folder at the log's place", [&] { fs::create_directory(logPath()); }, EISDIR},
-        {"a home folder that does not exist", [&] { fs::remove_all(home); }, ENOENT},
+        {"a folder at the log's place", [&] { fs::create_directory(logPath()); }, std::strerror(EISDIR)},
+        {"a symlink to a file", [&] { fs::create_symlink(elsewhere, logPath()); }, std::strerror(ELOOP)},
+        {"a symlink to nothing", [&] { fs::create_symlink(scratch.path("nothing.txt"), logPath()); },
+         std::strerror(ELOOP)},
+        // Opening the FIFO for writing would wait for a reader for ever.
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(logPath().c_str(), 0644), 0); }, notAFile},
+        {"a socket", [&] { ASSERT_TRUE(makeSocket(logPath())); }, notAFile},
+        {"a home folder that does not exist", [&] { fs::remove_all(home); }, std::strerror(ENOENT)},
     };
     for (const auto& c : cases) {
         fs::remove_all(home);
         fs::create_directory(home);
         c.prepare();
+        const std::set<fs::path> before = namesIn(home);
         platform.shell.messages.clear();
         platform.shell.stopCount = 0;
+        ::alarm(20);
 
         EXPECT_FALSE(reportMixedJobAnsweredYes()) << c.what;
 
+        ::alarm(0);
+        EXPECT_EQ(namesIn(home), before) << c.what;
         ASSERT_EQ(platform.shell.messages.size(), 2u) << c.what;
-        EXPECT_EQ(platform.shell.messages[1].text, "Не удалось записать протокол работы\r\n" + logPath().string() +
-                                                       "\r\n" + std::strerror(c.error))
+        EXPECT_EQ(platform.shell.messages[1].text,
+                  "Не удалось записать протокол работы\r\n" + logPath().string() + "\r\n" + c.reason)
             << c.what;
         EXPECT_EQ(platform.shell.messages[1].style, BOX_OK | BOX_ICONHAND | BOX_TASKMODAL);
         EXPECT_EQ(platform.shell.stopCount, 1) << c.what;
@@ -264,41 +287,32 @@ TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
         EXPECT_EQ(editorRecordText(), "not run") << c.what;
     }
     EXPECT_EQ(fileBytes(elsewhere), "untouched");
+    EXPECT_FALSE(fs::exists(scratch.path("nothing.txt")));
 }
 
-TEST_F(Report, TheLogReplacesWhateverStandsAtItsName)
+TEST_F(Report, TheLogReplacesAnEarlierOneWithoutWritingThroughIt)
 {
     const fs::path other = scratch.path("other.txt");
-    const fs::path nothing = scratch.path("nothing.txt");
     const struct {
         const char* what;
         std::function<void()> prepare;
     } cases[] = {
         {"an earlier, longer log", [&] { writeFile(logPath(), std::string(10000, 'x')); }},
         {"another name of another file", [&] { fs::create_hard_link(other, logPath()); }},
-        {"a symlink to another file", [&] { fs::create_symlink(other, logPath()); }},
-        {"a symlink to nothing", [&] { fs::create_symlink(nothing, logPath()); }},
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(logPath().c_str(), 0644), 0); }},
     };
     for (const auto& c : cases) {
         fs::remove_all(home);
         fs::create_directory(home);
         writeFile(other, "the other file");
         c.prepare();
-        platform.shell.messages.clear();
-        // Opening the FIFO for writing would wait for a reader for ever.
-        ::alarm(20);
 
         EXPECT_TRUE(reportMixedJobAnsweredYes()) << c.what;
 
-        ::alarm(0);
-        EXPECT_EQ(platform.shell.messages.size(), 1u) << c.what;
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(logPath()))) << c.what;
         EXPECT_EQ(fileBytes(logPath()).rfind("======= Число отконвертированных файлов:1\r\n \r\n/data/P1.dbf\r\n", 0), 0u)
             << c.what;
+        EXPECT_EQ(fileBytes(logPath()).find('x'), std::string::npos) << c.what;
         EXPECT_EQ(fileBytes(other), "the other file") << c.what;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(nothing))) << c.what;
-        EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 1) << c.what << ": a file left over";
+        EXPECT_EQ(namesIn(home), std::set<fs::path>{logPath()}) << c.what;
     }
 }
 
@@ -323,7 +337,7 @@ TEST_F(Report, AWriteThatFailsLeavesTheOldLogAndNothingElse)
     EXPECT_FALSE(written);
     EXPECT_EQ(platform::textFiles().lastError(), std::strerror(EFBIG));
     EXPECT_EQ(fileBytes(logPath()), "log of an earlier job\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 1) << "a file left over";
+    EXPECT_EQ(namesIn(home), std::set<fs::path>{logPath()});
 }
 
 TEST_F(Report, ADamagedTableIsNamedWithItsJournal)
