@@ -1,8 +1,6 @@
 // quorvex-cli: the batch front end. It fills the job settings as the start dialog would and runs
 // the desktop program's own job on a console shell.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +41,29 @@ bool buildFileList(const CommandLine& line)
     return FINDTABLES(searchFolder(absolute(line.path)));
 }
 
+// The links the search left out, on standard error: the list on standard output stays the
+// job's tables alone.
+void noteSkippedLinks()
+{
+    for (const SkippedLink& link : skippedLinks) {
+        if (link.target.empty())
+            std::fprintf(stderr, "quorvex-cli: пропущена ссылка, которая никуда не ведёт: %s\n", link.path.c_str());
+        else
+            std::fprintf(stderr, "quorvex-cli: пропущена ссылка за пределы папки: %s -> %s\n", link.path.c_str(),
+                         link.target.c_str());
+    }
+}
+
+// The exit status, unless what was written to standard output (named by `what`) did not all
+// reach its reader: then 1.
+int finished(int status, const char* what)
+{
+    if (flushStandardOutput())
+        return status;
+    std::fprintf(stderr, "quorvex-cli: не удалось вывести %s: %s\n", what, standardOutputError().c_str());
+    return 1;
+}
+
 int usageError(const std::string& reason)
 {
     std::fprintf(stderr, "quorvex-cli: %s\n\n%s", reason.c_str(), USAGE_TEXT);
@@ -76,12 +97,13 @@ int main(int argc, char** argv)
         return usageError(parsed.error);
     CommandLine line = parsed.commandLine;
     if (line.action == CommandLine::Action::Help) {
-        std::fputs(USAGE_TEXT, stdout);
-        return 0;
+        writeStandardOutput(USAGE_TEXT);
+        return finished(0, "справку");
     }
     if (line.action == CommandLine::Action::Version) {
-        std::printf("%s\n", VERSION);
-        return 0;
+        writeStandardOutput(VERSION);
+        writeStandardOutput("\n");
+        return finished(0, "номер версии");
     }
 
     ConsoleShell shell;
@@ -94,27 +116,27 @@ int main(int argc, char** argv)
     resetJobSettings();
     jobSettings.mode = line.mode;
     jobSettings.direction = line.direction;
-    if (!buildFileList(line)) {
+    const bool listed = buildFileList(line);
+    noteSkippedLinks();
+    if (!listed) {
         std::fprintf(stderr, "Формирование списка файлов для конвертации завершено аварийно\n");
         return 1;
     }
     if (line.listOnly) {
-        for (int i = 0; i < jobSettings.fileCount; ++i)
-            std::printf("%s\n", jobSettings.fileList[i].c_str());
-        // The list is all a preview gives: one that did not reach its reader is a failure.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fprintf(stderr, "quorvex-cli: не удалось вывести список таблиц: %s\n", std::strerror(errno));
-            return 1;
+        for (int i = 0; i < jobSettings.fileCount; ++i) {
+            writeStandardOutput(jobSettings.fileList[i]);
+            writeStandardOutput("\n");
         }
-        return jobSettings.fileCount > 0 ? 0 : 1;
+        return finished(jobSettings.fileCount > 0 ? 0 : 1, "список таблиц");
     }
     if (jobSettings.fileCount <= 0) {
         platform::messageBox(NO_FILES_NOTICE, platform::BOX_OK | platform::BOX_ICONINFORMATION);
         return 1;
     }
     if (!RUNJOB())
-        return shell.exitStatus();
+        return finished(shell.exitStatus(), "отчёт");
+    const int status = jobTally.failedCount > 0 ? 1 : 0;
     if (line.logFile && !writeLog(*line.logFile))
         return 1;
-    return jobTally.failedCount > 0 ? 1 : 0;
+    return finished(status, "отчёт");
 }

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/ReplacingTextFile.h"
 #include "platform/posix/PosixServices.h"
 
 namespace platform {
@@ -20,7 +21,7 @@ const Services& installed() { return current; }
 WindowShell& shell() { return *current.shell; }
 DialogService& dialog() { return *current.dialog; }
 OpenFileDialog& openFileDialog() { return *current.openFileDialog; }
-TextFileOutput& textFiles() { return current.textFiles ? *current.textFiles : posix::textFiles(); }
+TextFileOutput& textFiles() { return current.textFiles ? *current.textFiles : replacingTextFiles(); }
 ProgramRun& programs() { return current.programs ? *current.programs : posix::programs(); }
 JobProgress& progress()
 {

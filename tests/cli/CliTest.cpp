@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,11 @@ struct CliRun {
     std::string err;
 };
 
+// As the output of runCli: standard output closed.
+const std::string CLOSED = "(closed)";
+
 // Runs quorvex-cli with the arguments, its output and errors caught in files of the folder.
-// Given an output file, standard output goes there instead and is not caught.
+// Given an output file (or CLOSED), standard output goes there instead and is not caught.
 CliRun runCli(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& output = "")
 {
     const std::string outPath = output.empty() ? folder.path() + "/.stdout" : output;
@@ -32,7 +37,10 @@ CliRun runCli(const TempFolder& folder, const std::vector<std::string>& argument
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (output == CLOSED)
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> words{QUORVEX_CLI};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -73,6 +81,8 @@ TableLayout numbersOnlyTable()
     table.rows = {{{"   12"}}};
     return table;
 }
+
+std::string real(const std::string& path) { return std::filesystem::canonical(path).string(); }
 
 std::string readOnly(const std::string& path)
 {
@@ -201,17 +211,63 @@ TEST(Cli, ListShowsTheJobAndTouchesNothing)
     }
 }
 
-TEST(Cli, ListThatCannotBeWrittenFails)
+TEST(Cli, ListSkipsLinksLeadingOutOfTheFolderAndWhatIsNoTable)
 {
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "this system has no /dev/full";
     TempFolder folder;
-    const std::string table = folder.write("a.dbf", cyrillicTable());
+    const std::string top = folder.path("tree");
+    mkdir(top.c_str(), 0755);
+    const std::string inside = folder.write("tree/a.dbf", cyrillicTable());
+    mkdir(folder.path("tree/sub").c_str(), 0755);
+    const std::string deeper = folder.write("tree/sub/b.dbf", cyrillicTable());
+    const std::string outsideTable = folder.write("outside.dbf", cyrillicTable());
+    mkdir(folder.path("elsewhere").c_str(), 0755);
+    folder.write("elsewhere/c.dbf", cyrillicTable());
+    symlink("sub", folder.path("tree/sub-again").c_str());
+    symlink(outsideTable.c_str(), folder.path("tree/linked.dbf").c_str());
+    symlink("../elsewhere", folder.path("tree/elsewhere").c_str());
+    symlink("gone.dbf", folder.path("tree/dangling.dbf").c_str());
+    symlink("/dev/null", folder.path("tree/null.dbf").c_str());
+    mkfifo(folder.path("tree/fifo.dbf").c_str(), 0644);
 
-    const CliRun run = runCli(folder, {"--to-windows", "--list", table}, "/dev/full");
+    const CliRun run = runCli(folder, {"--to-windows", "--mass", "--list", top});
 
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    // b.dbf once, by the name the listing meets first.
+    EXPECT_NE(run.out.find(inside + "\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.find(deeper + "\n") != std::string::npos
+                || run.out.find(top + "/sub-again/b.dbf\n") != std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+    for (const std::string& line : {
+             "quorvex-cli: пропущена ссылка за пределы папки: " + top + "/linked.dbf -> " + real(outsideTable) + "\n",
+             "quorvex-cli: пропущена ссылка за пределы папки: " + top + "/elsewhere -> " + real(folder.path("elsewhere")) + "\n",
+             "quorvex-cli: пропущена ссылка за пределы папки: " + top + "/null.dbf -> /dev/null\n",
+             "quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + top + "/dangling.dbf\n"})
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << "in\n" << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 4) << run.err;
+}
+
+TEST(Cli, AReportOrListThatCannotBeWrittenFails)
+{
+    const bool full = access("/dev/full", W_OK) == 0;
+    for (const std::string& output : {std::string("/dev/full"), CLOSED}) {
+        if (output != CLOSED && !full)
+            continue;
+        for (const std::vector<std::string>& options :
+             std::vector<std::vector<std::string>>{{"--to-windows"}, {"--to-windows", "--list"},
+                                                   {"--to-windows", "--mass"}, {"--to-windows", "--log", "-"},
+                                                   {"--version"}}) {
+            TempFolder folder;
+            const std::string table = folder.write("a.dbf", cyrillicTable());
+            std::vector<std::string> arguments = options;
+            if (options.front() != "--version")
+                arguments.push_back(options.back() == "--mass" ? folder.path() : table);
+
+            const CliRun run = runCli(folder, arguments, output);
+
+            EXPECT_EQ(run.status, 1) << output << " " << options.back();
+            EXPECT_NE(run.err.find("quorvex-cli: не удалось"), std::string::npos) << output << " " << options.back();
+        }
+    }
 }
 
 TEST(Cli, LogToStandardOutput)

@@ -230,6 +230,18 @@ bool nameExists(const std::string& path)
     return !hasNul(path) && ::lstat(path.c_str(), &info) == 0;
 }
 
+NameType nameType(const std::string& path)
+{
+    struct stat info {};
+    if (hasNul(path) || ::lstat(path.c_str(), &info) != 0)
+        return NameType::Missing;
+    if (S_ISREG(info.st_mode))
+        return NameType::RegularFile;
+    if (S_ISDIR(info.st_mode))
+        return NameType::Folder;
+    return S_ISLNK(info.st_mode) ? NameType::Link : NameType::Other;
+}
+
 std::string folderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');

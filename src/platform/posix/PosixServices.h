@@ -5,7 +5,6 @@
 
 namespace platform::posix {
 
-TextFileOutput& textFiles();
 ProgramRun& programs();
 
 }  // namespace platform::posix
