@@ -1,0 +1,103 @@
+// The byte translation on AVX2, for the processors that have it (chosen at run time). Blocks of
+// ASCII and the two letter runs are done with vector arithmetic; any other block with 16-entry
+// shuffles, eight for each half of the table that a block needs (see TablePlan::steps). Texts
+// shorter than 32 bytes go 16 bytes at a time, and shorter than 16 byte by byte.
+#if defined(__x86_64__)
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <immintrin.h>
+
+#include "ByteTranslationPlan.h"
+
+// Everything from here on is compiled for AVX2; the block walk is included after this line so
+// that it is too (it has internal linkage, so no other file can end up with this copy).
+#pragma GCC target("avx2")
+
+#include "ByteTranslationBlock16.h"
+#include "ByteTranslationBlocks.h"
+
+namespace bytetranslation {
+namespace {
+
+__m256i inRun(__m256i bytes, __m256i first, __m256i width)
+{
+    const __m256i offset = _mm256_sub_epi8(bytes, first);
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, width), offset);
+}
+
+// The entries of one half of the table for the bytes of that half, zero for the others.
+// `offsets` are the bytes less the half's start.
+__m256i lookUpHalf(const unsigned char (&steps)[8][16], __m256i offsets)
+{
+    const auto step = [&steps](int j) {
+        return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(steps[j])));
+    };
+    const __m256i sixteen = _mm256_set1_epi8(16);
+    __m256i entries = _mm256_shuffle_epi8(step(0), offsets);
+    for (int j = 1; j < 8; ++j) {
+        // Saturating, so that the bytes of the other half stay above 0x7F.
+        offsets = _mm256_adds_epu8(offsets, sixteen);
+        entries = _mm256_xor_si256(entries, _mm256_shuffle_epi8(step(j), offsets));
+    }
+    return entries;
+}
+
+class Avx2Block {
+public:
+    static constexpr std::size_t SIZE = 32;
+
+    explicit Avx2Block(const TablePlan& plan)
+        : plan_(plan),
+          first0_(_mm256_set1_epi8(static_cast<char>(plan.runs[0].first))),
+          width0_(_mm256_set1_epi8(static_cast<char>(plan.runs[0].last - plan.runs[0].first))),
+          distance0_(_mm256_set1_epi8(static_cast<char>(plan.runs[0].distance))),
+          first1_(_mm256_set1_epi8(static_cast<char>(plan.runs[1].first))),
+          width1_(_mm256_set1_epi8(static_cast<char>(plan.runs[1].last - plan.runs[1].first))),
+          distance1_(_mm256_set1_epi8(static_cast<char>(plan.runs[1].distance)))
+    {
+    }
+
+    void operator()(const char* source, char* destination) const
+    {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination), translated(bytes));
+    }
+
+private:
+    __m256i translated(__m256i bytes) const
+    {
+        const __m256i upper = _mm256_xor_si256(bytes, _mm256_set1_epi8(static_cast<char>(0x80)));
+        if (!plan_.asciiKept)
+            return _mm256_xor_si256(lookUpHalf(plan_.steps[0], bytes), lookUpHalf(plan_.steps[1], upper));
+        const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(bytes));
+        if (high == 0)
+            return bytes;
+        const __m256i run0 = inRun(bytes, first0_, width0_);
+        const __m256i run1 = inRun(bytes, first1_, width1_);
+        if ((high & ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(run0, run1)))) == 0)
+            return _mm256_add_epi8(bytes, _mm256_add_epi8(_mm256_and_si256(run0, distance0_), _mm256_and_si256(run1, distance1_)));
+        const __m256i ascii = _mm256_andnot_si256(_mm256_cmpgt_epi8(_mm256_setzero_si256(), bytes), bytes);
+        return _mm256_or_si256(ascii, lookUpHalf(plan_.steps[1], upper));
+    }
+
+    const TablePlan& plan_;
+    __m256i first0_, width0_, distance0_;
+    __m256i first1_, width1_, distance1_;
+};
+
+}  // namespace
+
+void translateAvx2(const TablePlan& plan, char* bytes, std::size_t length)
+{
+    translateInBlocks(Avx2Block(plan), bytes, length, [&plan](char* shorter, std::size_t shorterLength) {
+        translateInBlocks(Block16(plan), shorter, shorterLength, [&plan](char* shortest, std::size_t shortestLength) {
+            translateScalar(*plan.table, shortest, shortestLength);
+        });
+    });
+}
+
+}  // namespace bytetranslation
+
+#endif
