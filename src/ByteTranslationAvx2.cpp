@@ -1,6 +1,7 @@
-// The byte translation on AVX2, for the processors that have it (chosen at run time). Blocks of
-// ASCII and the two letter runs are done with vector arithmetic; any other block with 16-entry
-// shuffles, eight for each half of the table that a block needs (see TablePlan::steps). Texts
+// The byte translation on AVX2, for the processors that have it (chosen at run time): 32 bytes
+// at a time with 16-entry shuffles, eight for each half of the table that a block needs (see
+// TablePlan::steps), and nothing to do for a block of ASCII where the table keeps ASCII. (A path
+// of vector arithmetic for blocks of letters, as the 16-byte form has, is no faster here.) Texts
 // shorter than 32 bytes go 16 bytes at a time, and shorter than 16 byte by byte.
 #if defined(__x86_64__)
 
@@ -20,12 +21,6 @@
 
 namespace bytetranslation {
 namespace {
-
-__m256i inRun(__m256i bytes, __m256i first, __m256i width)
-{
-    const __m256i offset = _mm256_sub_epi8(bytes, first);
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, width), offset);
-}
 
 // The entries of one half of the table for the bytes of that half, zero for the others.
 // `offsets` are the bytes less the half's start.
@@ -48,16 +43,7 @@ class Avx2Block {
 public:
     static constexpr std::size_t SIZE = 32;
 
-    explicit Avx2Block(const TablePlan& plan)
-        : plan_(plan),
-          first0_(_mm256_set1_epi8(static_cast<char>(plan.runs[0].first))),
-          width0_(_mm256_set1_epi8(static_cast<char>(plan.runs[0].last - plan.runs[0].first))),
-          distance0_(_mm256_set1_epi8(static_cast<char>(plan.runs[0].distance))),
-          first1_(_mm256_set1_epi8(static_cast<char>(plan.runs[1].first))),
-          width1_(_mm256_set1_epi8(static_cast<char>(plan.runs[1].last - plan.runs[1].first))),
-          distance1_(_mm256_set1_epi8(static_cast<char>(plan.runs[1].distance)))
-    {
-    }
+    explicit Avx2Block(const TablePlan& plan) : plan_(plan) {}
 
     void operator()(const char* source, char* destination) const
     {
@@ -71,20 +57,13 @@ private:
         const __m256i upper = _mm256_xor_si256(bytes, _mm256_set1_epi8(static_cast<char>(0x80)));
         if (!plan_.asciiKept)
             return _mm256_xor_si256(lookUpHalf(plan_.steps[0], bytes), lookUpHalf(plan_.steps[1], upper));
-        const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(bytes));
-        if (high == 0)
+        if (_mm256_movemask_epi8(bytes) == 0)
             return bytes;
-        const __m256i run0 = inRun(bytes, first0_, width0_);
-        const __m256i run1 = inRun(bytes, first1_, width1_);
-        if ((high & ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(run0, run1)))) == 0)
-            return _mm256_add_epi8(bytes, _mm256_add_epi8(_mm256_and_si256(run0, distance0_), _mm256_and_si256(run1, distance1_)));
         const __m256i ascii = _mm256_andnot_si256(_mm256_cmpgt_epi8(_mm256_setzero_si256(), bytes), bytes);
         return _mm256_or_si256(ascii, lookUpHalf(plan_.steps[1], upper));
     }
 
     const TablePlan& plan_;
-    __m256i first0_, width0_, distance0_;
-    __m256i first1_, width1_, distance1_;
 };
 
 }  // namespace
