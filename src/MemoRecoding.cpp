@@ -63,13 +63,6 @@ void forEachText(std::uint64_t start, char* bytes, std::size_t length, const std
     }
 }
 
-// Every byte recoded, NULs included (they stay NULs).
-void recodeAll(Conversion convert, char* bytes, std::size_t length)
-{
-    for (std::size_t at = 0; at < length;)
-        at += convert(bytes + at, bytes + at, length - at) + 1;
-}
-
 }  // namespace
 
 MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& structure, MemoPart& memo,
@@ -159,7 +152,7 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
         reason);
 }
 
-bool recodeMemos(MemoPart& memo, Conversion convert, std::size_t windowBytes, JournalWriter& journal,
+bool recodeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
                  std::string& reason)
 {
     std::vector<char> original;
@@ -169,7 +162,7 @@ bool recodeMemos(MemoPart& memo, Conversion convert, std::size_t windowBytes, Jo
         [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
             original.assign(bytes, bytes + length);
             forEachText(start, bytes, length, spans,
-                        [&](char* memoText, std::size_t textLength) { recodeAll(convert, memoText, textLength); });
+                        [&](char* memoText, std::size_t textLength) { translateBytes(table, memoText, textLength); });
             if (!journalChanges(journal, JournalTarget::Memo, start, original.data(), bytes, length, reason))
                 return false;
             const std::optional<std::uint64_t> now = memo.file->size();

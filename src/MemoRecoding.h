@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteTranslation.h"
 #include "MemoFile.h"
 #include "RecodeJournal.h"
 #include "TableFile.h"
@@ -37,8 +38,6 @@ void notePointers(MemoPart& memo, const TableStructure& structure, const char* r
 // any byte would change.
 bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, bool& changes, std::string& reason);
 
-using Conversion = std::size_t (*)(const char* source, char* destination, std::size_t limit);
-
-// Recodes the text of every memo in textBlocks, journalled window by window.
-bool recodeMemos(MemoPart& memo, Conversion convert, std::size_t windowBytes, JournalWriter& journal,
+// Recodes the text of every memo in textBlocks through the table, journalled window by window.
+bool recodeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
                  std::string& reason);

@@ -6,7 +6,9 @@
 #include <ctime>
 #include <vector>
 
+#include "ByteTranslation.h"
 #include "CodePageFile.h"
+#include "CodePageTables.h"
 #include "JobSettings.h"
 #include "MemoRecoding.h"
 #include "RecodeJournal.h"
@@ -23,6 +25,8 @@ namespace {
 // The converted text of the argument up to its first NUL and without its trailing blanks, then
 // a NUL and blanks; when it does not fit, as much of it as fits and no NUL. Returns the length
 // of the converted text.
+using Conversion = std::size_t (*)(const char* source, char* destination, std::size_t limit);
+
 std::size_t convertText(Conversion convert, std::string_view text, std::span<char> result)
 {
     text = withoutTrailingBlanks(text);
@@ -50,36 +54,51 @@ bool fieldChanges(const char* field, std::size_t width, std::size_t length)
     return withoutTrailingBlanks(std::string_view(field + length, width - length)).size() != 0;
 }
 
-// The field's bytes recoded where they stand; the first NUL and all behind it become blanks.
-void recodeField(Conversion convert, char* field, std::size_t width)
-{
-    const std::size_t length = convert(field, field, width);
-    if (length < width)
-        std::memset(field + length, ' ', width - length);
-}
-
 struct Scan {
     TextEvidence evidence;
     bool changes = false;
 };
 
+// The record's byte ranges that are text, adjacent text fields joined, and the ranges between
+// them that the recoding keeps.
+struct RecordLayout {
+    std::vector<FieldSpan> textRuns;
+    std::vector<FieldSpan> kept;
+
+    explicit RecordLayout(const TableStructure& structure)
+    {
+        std::vector<FieldSpan> fields = structure.textFields;
+        std::sort(fields.begin(), fields.end(), [](const FieldSpan& a, const FieldSpan& b) { return a.offset < b.offset; });
+        std::size_t at = 0;
+        for (const FieldSpan& field : fields) {
+            if (field.width == 0)
+                continue;
+            if (!textRuns.empty() && textRuns.back().offset + textRuns.back().width == field.offset)
+                textRuns.back().width += field.width;
+            else
+                textRuns.push_back(field);
+            if (field.offset > at)
+                kept.push_back({at, field.offset - at});
+            at = field.offset + field.width;
+        }
+        if (at < structure.recordLength)
+            kept.push_back({at, static_cast<std::size_t>(structure.recordLength) - at});
+    }
+};
+
 class TableRecoding {
 public:
-    TableRecoding(const std::string& path, platform::File& table, const TableStructure& structure)
-        : path_(path), table_(table), structure_(structure)
+    TableRecoding(platform::File& table, const TableStructure& structure)
+        : table_(table), structure_(structure), layout_(structure)
     {
-    }
-
-    std::uint64_t recordsPerWindow() const
-    {
-        return std::max<std::uint64_t>(1, recodeOptions.windowBytes / structure_.recordLength);
     }
 
     // Calls visit(offset, bytes, records) for each window of whole records, read from the file.
     template <typename Visit>
     bool forEachWindow(Visit visit)
     {
-        const std::uint64_t perWindow = recordsPerWindow();
+        const std::uint64_t perWindow = std::min<std::uint64_t>(
+            structure_.records, std::max<std::uint64_t>(1, recodeOptions.windowBytes / structure_.recordLength));
         window_.resize(static_cast<std::size_t>(perWindow * structure_.recordLength));
         for (std::uint64_t first = 0; first < structure_.records; first += perWindow) {
             const std::uint64_t records = std::min<std::uint64_t>(perWindow, structure_.records - first);
@@ -97,12 +116,12 @@ public:
     }
 
     template <typename Visit>
-    void forEachTextField(char* records, std::size_t count, Visit visit) const
+    void forEach(const std::vector<FieldSpan>& spans, char* records, std::size_t count, Visit visit) const
     {
         for (std::size_t r = 0; r < count; ++r) {
             char* record = records + r * structure_.recordLength;
-            for (const FieldSpan& field : structure_.textFields)
-                visit(record + field.offset, field.width);
+            for (const FieldSpan& span : spans)
+                visit(record + span.offset, span.width);
         }
     }
 
@@ -110,12 +129,20 @@ public:
     bool scan(Scan& result, MemoPart& memo)
     {
         return forEachWindow([&](std::uint64_t, char* bytes, std::size_t records) {
-            forEachTextField(bytes, records, [&](const char* field, std::size_t width) {
-                const std::size_t length = valueLength(field, width);
-                addText(result.evidence, field, length);
-                if (!result.changes)
-                    result.changes = fieldChanges(field, width, length);
-            });
+            const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+            if (std::memchr(bytes, '\0', length) == nullptr) {
+                // No value is cut short by a NUL: whole runs of text at a time.
+                forEach(layout_.textRuns, bytes, records, [&](const char* run, std::size_t width) {
+                    addText(result.evidence, run, width);
+                    result.changes = result.changes || hasHighByte(run, width);
+                });
+            } else {
+                forEach(structure_.textFields, bytes, records, [&](const char* field, std::size_t width) {
+                    const std::size_t length = valueLength(field, width);
+                    addText(result.evidence, field, length);
+                    result.changes = result.changes || fieldChanges(field, width, length);
+                });
+            }
             if (memo.file) {
                 for (std::size_t r = 0; r < records; ++r)
                     notePointers(memo, structure_, bytes + r * structure_.recordLength);
@@ -124,7 +151,25 @@ public:
         });
     }
 
-    bool recode(Conversion convert, JournalWriter& journal)
+    // The window translated whole, then the bytes outside the text fields put back and every
+    // value's first NUL and all behind it made blanks.
+    void recodeWindow(const ByteTable& table, char* bytes, std::size_t records)
+    {
+        const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+        translateBytes(table, bytes, length);
+        const char* original = original_.data();
+        forEach(layout_.kept, bytes, records, [&](char* kept, std::size_t width) {
+            std::memcpy(kept, original + (kept - bytes), width);
+        });
+        if (std::memchr(original, '\0', length) == nullptr)
+            return;
+        forEach(structure_.textFields, bytes, records, [&](char* field, std::size_t width) {
+            const std::size_t value = valueLength(original + (field - bytes), width);
+            std::memset(field + value, ' ', width - value);
+        });
+    }
+
+    bool recode(const ByteTable& table, JournalWriter& journal)
     {
         if (structure_.textFields.empty())
             return true;
@@ -132,7 +177,7 @@ public:
         return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
             const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
             original_.assign(bytes, bytes + length);
-            forEachTextField(bytes, records, [&](char* field, std::size_t width) { recodeField(convert, field, width); });
+            recodeWindow(table, bytes, records);
             if (!journalChanges(journal, JournalTarget::Table, offset, original_.data(), bytes, length, reason_))
                 return false;
             if (!sameSize() || !table_.writeAt(offset, bytes, length)) {
@@ -159,9 +204,9 @@ public:
     const std::string& reason() const { return reason_; }
 
 private:
-    const std::string& path_;
     platform::File& table_;
     const TableStructure& structure_;
+    RecordLayout layout_;
     std::vector<char> window_;
     std::vector<char> original_;
     std::string reason_;
@@ -268,7 +313,7 @@ int prepare(const std::string& path, Preparation& p)
         p.nothingToRecode = true;
         return Recoded;
     }
-    TableRecoding recoding(path, *p.table.file, structure);
+    TableRecoding recoding(*p.table.file, structure);
     if (!recoding.scan(p.scan, p.memo)) {
         recodeDetails.problem = recoding.reason();
         return OpenFailed;
@@ -330,11 +375,11 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
         return OpenFailed;
     }
 
-    const Conversion convert = dosToWindows ? Conversion{platform::oemToChar} : Conversion{platform::charToOem};
-    TableRecoding recoding(path, table, structure);
-    if (!recoding.recode(convert, journal))
+    const ByteTable& translation = dosToWindows ? platform::codepages::OEM_TO_ANSI : platform::codepages::ANSI_TO_OEM;
+    TableRecoding recoding(table, structure);
+    if (!recoding.recode(translation, journal))
         return rollBack(path, table, memo, journal, recoding.reason());
-    if (memo != nullptr && !recodeMemos(p.memo, convert, recodeOptions.windowBytes, journal, reason))
+    if (memo != nullptr && !recodeMemos(p.memo, translation, recodeOptions.windowBytes, journal, reason))
         return rollBack(path, table, memo, journal, reason);
     unsigned char header[TABLE_HEADER_BYTES];
     std::memcpy(header, structure.header, TABLE_HEADER_BYTES);

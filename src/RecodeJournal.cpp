@@ -16,21 +16,24 @@ namespace {
 constexpr char MAGIC[8] = {'Q', 'V', 'X', 'J', 'R', 'N', 'L', '1'};
 constexpr std::size_t CHECKSUM_BYTES = 8;
 constexpr std::size_t ENTRY_HEAD_BYTES = 1 + 8 + 4;
-// Equal bytes between two changed runs are journalled with them when a new run would cost more.
-constexpr std::size_t RUN_JOIN_GAP = 4;
 // The largest head or entry that rollback accepts.
 constexpr std::uint64_t MOST_ENTRY_BYTES = std::uint64_t{1} << 30;
 
+// Four lanes of eight bytes each: fast over large entries, and any changed or lost byte shows.
 std::uint64_t checksum(const char* data, std::size_t length)
 {
-    std::uint64_t sum = 0x243F6A8885A308D3;
+    constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15;
+    std::uint64_t lanes[4] = {0x243F6A8885A308D3, 0x13198A2E03707344, 0xA4093822299F31D0, 0x082EFA98EC4E6C89};
     std::size_t at = 0;
-    for (; at + 8 <= length; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + at, 8);
-        sum = (sum ^ word) * 0x9E3779B97F4A7C15;
-        sum ^= sum >> 29;
+    for (; at + 32 <= length; at += 32) {
+        for (int lane = 0; lane < 4; ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at + 8 * lane, 8);
+            lanes[lane] = (lanes[lane] ^ word) * MULTIPLIER;
+            lanes[lane] ^= lanes[lane] >> 29;
+        }
     }
+    std::uint64_t sum = lanes[0] ^ (lanes[1] * 3) ^ (lanes[2] * 5) ^ (lanes[3] * 7);
     for (; at < length; ++at)
         sum = (sum ^ static_cast<unsigned char>(data[at])) * 0x100000001B3;
     return sum ^ length;
@@ -118,29 +121,45 @@ bool writeDurably(platform::File& file, std::uint64_t offset, const std::vector<
     return false;
 }
 
+std::uint64_t wordAt(const char* bytes, std::size_t at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    return word;
+}
+
+// Where the run of differing bytes that begins at `at` ends. It goes on eight bytes at a time
+// while the eight bytes differ anywhere, so equal stretches shorter than about 16 bytes stay in
+// the run: they cost less there than a new run would.
+std::size_t runEnd(const char* original, const char* changed, std::size_t at, std::size_t length)
+{
+    std::size_t end = at + 1;
+    while (end + 8 <= length && wordAt(original, end) != wordAt(changed, end))
+        end += 8;
+    if (end + 8 > length) {
+        for (std::size_t tail = end; tail < length; ++tail) {
+            if (original[tail] != changed[tail])
+                end = tail + 1;
+        }
+    }
+    while (original[end - 1] == changed[end - 1])
+        --end;
+    return end;
+}
+
 // Appends the runs of `original` that differ from `changed`.
 void putRuns(std::vector<char>& payload, const char* original, const char* changed, std::size_t length)
 {
     std::size_t previousEnd = 0;
     std::size_t at = 0;
     while (at < length) {
-        // Eight bytes at a time over the equal stretches.
-        while (at + 8 <= length && std::memcmp(original + at, changed + at, 8) == 0)
+        while (at + 8 <= length && wordAt(original, at) == wordAt(changed, at))
             at += 8;
         while (at < length && original[at] == changed[at])
             ++at;
         if (at == length)
             break;
-        std::size_t end = at + 1;
-        for (std::size_t equal = 0; end < length; ++end) {
-            equal = original[end] == changed[end] ? equal + 1 : 0;
-            if (equal > RUN_JOIN_GAP) {
-                end -= equal - 1;
-                break;
-            }
-        }
-        while (end > at && original[end - 1] == changed[end - 1])
-            --end;
+        const std::size_t end = runEnd(original, changed, at, length);
         putVarint(payload, at - previousEnd);
         putVarint(payload, end - at);
         payload.insert(payload.end(), original + at, original + end);
