@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "CheckReport.h"
 #include "CommandLine.h"
 #include "ConsoleShell.h"
 #include "JobSettings.h"
 #include "Quorvex.h"
+#include "QuorvexSub.h"
 #include "StandardOutput.h"
 #include "StartDialog.h"
 
@@ -129,12 +131,19 @@ int main(int argc, char** argv)
         }
         return finished(jobSettings.fileCount > 0 ? 0 : 1, "список таблиц");
     }
+    if (line.action == CommandLine::Action::Check)
+        return finished(jobSettings.fileCount > 0 ? reportReadings() : 1, "отчёт");
     if (jobSettings.fileCount <= 0) {
         platform::messageBox(NO_FILES_NOTICE, platform::BOX_OK | platform::BOX_ICONINFORMATION);
         return 1;
     }
+    recodeOptions.force = line.force;
+    recodeOptions.memo = line.memo;
+    tablesWithoutMemo.clear();
     if (!RUNJOB())
         return finished(shell.exitStatus(), "отчёт");
+    for (const std::string& table : tablesWithoutMemo)
+        writeStandardOutput("мемо-файл таблицы не найден, перекодированы только её поля: " + table + "\n");
     const int status = jobTally.failedCount > 0 ? 1 : 0;
     if (line.logFile && !writeLog(*line.logFile))
         return 1;

@@ -19,6 +19,7 @@
 
 RecodeOptions recodeOptions;
 RecodeDetails recodeDetails;
+std::vector<std::string> tablesWithoutMemo;
 
 namespace {
 
@@ -311,6 +312,7 @@ int prepare(const std::string& path, Preparation& p)
     const TableStructure& structure = p.structure;
     if (structure.fieldCount == 0 || structure.records == 0 || (structure.textFields.empty() && !p.memo.file)) {
         p.nothingToRecode = true;
+        recodeDetails.reading = TextReading::AsciiOnly;  // no text at all
         return Recoded;
     }
     TableRecoding recoding(*p.table.file, structure);
@@ -395,6 +397,8 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
         return rollBack(path, table, memo, journal, reason);
     if (!removeJournal(journal, reason))
         return rollBack(path, table, memo, journal, reason);
+    if (recodeDetails.memoMissing)
+        tablesWithoutMemo.push_back(path);
     // Everything is durable by now: a failing close loses nothing.
     table.close();
     if (memo != nullptr)

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Recodes every text field of every record of the table in place: DOS (866) to Windows (1251)
 // when dosToWindows is true, the other way when false. Returns a RecodeResult.
@@ -31,6 +32,9 @@ struct RecodeDetails {
     std::string problem;               // a failure's cause, in words, for the report
 };
 extern RecodeDetails recodeDetails;
+
+// The tables recoded without their memo file, in order, since the caller last emptied the list.
+extern std::vector<std::string> tablesWithoutMemo;
 
 // Reads the table without writing anything (a journal found beside it is rolled back first):
 // a RecodeResult of the check itself (OpenFailed, Damaged, or Recoded when it could be read),

@@ -314,3 +314,72 @@ TEST(Cli, HelpAndVersion)
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "1.0.0.1\n");
 }
+
+namespace {
+
+// Russian words, enough for their page to be told, in the page asked for.
+TableLayout wordsTable(bool dos)
+{
+    TableLayout table;
+    table.fields = {{"NAME", 'C', 40}};
+    table.rows = {{{dos ? "\x88\xA2\xA0\xAD\xAE\xA2 \x8F\xF1\xE2\xE0, \xE3\xAB. \x91\xA0\xA4\xAE\xA2\xA0\xEF"
+                        : "\xC8\xE2\xE0\xED\xEE\xE2 \xCF\xB8\xF2\xF0, \xF3\xEB. \xD1\xE0\xE4\xEE\xE2\xE0\xFF"}}};
+    return table;
+}
+
+}  // namespace
+
+// --check reads each table of the tree and writes nothing.
+TEST(Cli, CheckTellsHowEachTableReads)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path("tree"));
+    TableLayout windows = wordsTable(false);
+    windows.languageDriver = 0xC9;
+    const std::string dos = folder.write("tree/dos.dbf", wordsTable(true));
+    folder.write("tree/win.dbf", windows);
+    folder.write("tree/numbers.dbf", numbersOnlyTable());
+    const std::string broken = folder.write("tree/broken.dbf", "no table");
+
+    const CliRun run = runCli(folder, {"--check", "--mass", folder.path("tree")});
+    EXPECT_EQ(run.status, 1);  // the broken table could not be read
+    const std::string tree = real(folder.path("tree"));
+    EXPECT_NE(run.out.find(tree + "/dos.dbf: текст CP866, метка 0x65 (CP866)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "/win.dbf: текст CP1251, метка 0xC9 (CP1251)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "/numbers.dbf: текст только ASCII"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "/broken.dbf: не прочитана"), std::string::npos) << run.out;
+    EXPECT_EQ(fileBytes(dos), tableBytes(wordsTable(true)));
+    EXPECT_TRUE(modificationTime(dos) == WRITTEN_AT);
+
+    EXPECT_EQ(runCli(folder, {"--check", "--to-dos", dos}).status, 2);
+}
+
+// A second recoding in the same direction is refused unless forced; --no-memo keeps the memo file.
+TEST(Cli, ForceAndNoMemo)
+{
+    TempFolder folder;
+    const std::string path = folder.write("t.dbf", wordsTable(false));
+    CliRun run = runCli(folder, {"--to-windows", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("не нуждается"), std::string::npos) << run.out;
+    EXPECT_EQ(fileBytes(path), tableBytes(wordsTable(false)));
+
+    run = runCli(folder, {"--to-windows", "--force", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(fileBytes(path), tableBytes(wordsTable(false)));
+
+    TableLayout memoTable = wordsTable(true);
+    memoTable.version = 0xF5;
+    memoTable.fields.push_back({"NOTES", 'M', 10});
+    memoTable.rows[0].values.push_back("         8");
+    const std::string withMemo = folder.write("m.dbf", memoTable);
+    run = runCli(folder, {"--to-windows", withMemo});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("мемо-файл таблицы не найден, перекодированы только её поля: " + withMemo), std::string::npos)
+        << run.out;
+    const std::string memoBytes = std::string(512, '\0') + std::string(8, '\0') + "\x8F\xE0\xA8";
+    folder.write("n.dbf", memoTable);
+    folder.write("n.fpt", memoBytes);
+    EXPECT_EQ(runCli(folder, {"--to-windows", "--no-memo", folder.path("n.dbf")}).status, 0);
+    EXPECT_EQ(fileBytes(folder.path("n.fpt")), memoBytes);
+}
