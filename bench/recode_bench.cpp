@@ -6,7 +6,8 @@
 // folder) and prints, each the best of several runs: the in-place floor (the file read in 2 MiB
 // blocks and written back), cp of it to a new file, the recoding with its journal, and the peak
 // resident memory; then 2,000 tables of 50 KB recoded one after the other against a loop that
-// reads and writes back each. Everything it writes is removed again.
+// reads and writes back each; then a table with a memo of about 200 bytes per record, recoded
+// with its memo file, against cp of both. Everything it writes is removed again.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -233,6 +235,82 @@ void readAndWriteBackEach(const std::vector<std::string>& paths)
     }
 }
 
+constexpr std::uint32_t MEMO_BLOCK = 64;
+
+void putBigEndian(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * (3 - i))) & 0xFF);
+}
+
+// A FoxPro table of 1,000,000 records, each with a name and a memo of about 200 bytes of CP866
+// text in the .fpt beside it.
+void writeMemoTable(const std::string& table, const std::string& memo)
+{
+    std::FILE* tableFile = std::fopen(table.c_str(), "wb");
+    std::FILE* memoFile = std::fopen(memo.c_str(), "wb");
+    if (tableFile == nullptr || memoFile == nullptr)
+        fail(table);
+    const int recordLength = 1 + 40 + 10;
+    std::string head(32, '\0');
+    head[0] = static_cast<char>(0xF5);
+    for (int i = 0; i < 4; ++i)
+        head[4 + i] = static_cast<char>((RECORDS >> (8 * i)) & 0xFF);
+    const int headerLength = 32 + 64 + 1;
+    head[8] = static_cast<char>(headerLength);
+    head[10] = static_cast<char>(recordLength);
+    head[29] = 0x26;
+    for (const auto& [name, type, width] : {std::tuple{"NAME", 'C', 40}, std::tuple{"NOTES", 'M', 10}}) {
+        std::string descriptor(32, '\0');
+        std::memcpy(descriptor.data(), name, std::strlen(name));
+        descriptor[11] = type;
+        descriptor[16] = static_cast<char>(width);
+        head += descriptor;
+    }
+    head += '\r';
+    std::string memoChunk(512, '\0');
+    std::uint32_t block = 512 / MEMO_BLOCK;
+    std::string chunk = head;
+    for (int r = 0; r < RECORDS; ++r) {
+        std::string text = words(r, 12) + ", " + std::to_string(r) + ". " + words(r + 5, 14);
+        text.resize(200, ' ');
+        std::string memoBlock(8, '\0');
+        putBigEndian(memoBlock, 0, 1);
+        putBigEndian(memoBlock, 4, static_cast<std::uint32_t>(text.size()));
+        memoBlock += text;
+        memoBlock.resize((memoBlock.size() + MEMO_BLOCK - 1) / MEMO_BLOCK * MEMO_BLOCK, '\0');
+        chunk += r % 50 == 0 ? '*' : ' ';
+        putField(chunk, words(r, 3), 40);
+        const std::string number = std::to_string(block);
+        putField(chunk, std::string(10 - number.size(), ' ') + number, 10);
+        block += static_cast<std::uint32_t>(memoBlock.size() / MEMO_BLOCK);
+        memoChunk += memoBlock;
+        if (memoChunk.size() >= BLOCK_BYTES) {
+            if (std::fwrite(memoChunk.data(), 1, memoChunk.size(), memoFile) != memoChunk.size())
+                fail(memo);
+            memoChunk.clear();
+        }
+        if (chunk.size() >= BLOCK_BYTES) {
+            if (std::fwrite(chunk.data(), 1, chunk.size(), tableFile) != chunk.size())
+                fail(table);
+            chunk.clear();
+        }
+    }
+    chunk += '\x1A';
+    if (std::fwrite(chunk.data(), 1, chunk.size(), tableFile) != chunk.size() || std::fclose(tableFile) != 0)
+        fail(table);
+    if (std::fwrite(memoChunk.data(), 1, memoChunk.size(), memoFile) != memoChunk.size())
+        fail(memo);
+    // The header: the next free block, and the block size.
+    std::string memoHeader(8, '\0');
+    putBigEndian(memoHeader, 0, block);
+    memoHeader[6] = 0;
+    memoHeader[7] = static_cast<char>(MEMO_BLOCK);
+    if (std::fseek(memoFile, 0, SEEK_SET) != 0 || std::fwrite(memoHeader.data(), 1, 8, memoFile) != 8
+        || std::fclose(memoFile) != 0)
+        fail(memo);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -286,8 +364,29 @@ int main(int argc, char** argv)
     }, 3);
     std::printf("2,000 tables of 50 KB, read and written back each: %.3f s\n", loop);
     std::printf("2,000 tables of 50 KB recoded:                     %.3f s  (%.2f x)\n", mass, mass / loop);
-    std::printf("result of the recodings: %d\n", result);
     std::filesystem::remove_all(folder + "/tree");
+
+    const std::string memoTable = folder + "/memo.dbf";
+    const std::string memo = folder + "/memo.fpt";
+    writeMemoTable(memoTable, memo);
+    const double memoCp = best([&](int) {
+        copyToNewFile(memoTable, folder + "/copy.dbf");
+        copyToNewFile(memo, folder + "/copy.fpt");
+    }, 3);
+    std::filesystem::remove(folder + "/copy.dbf");
+    std::filesystem::remove(folder + "/copy.fpt");
+    const double memoRecode = best([&](int run) {
+        const int r = QUORVEXSUB(memoTable, run % 2 == 0);
+        if (r != Recoded)
+            result = r;
+    }, 3);
+    std::printf("memo table (%ju + %ju bytes), cp of both: %.3f s\n",
+                static_cast<std::uintmax_t>(std::filesystem::file_size(memoTable)),
+                static_cast<std::uintmax_t>(std::filesystem::file_size(memo)), memoCp);
+    std::printf("memo table recoded with its memo file:   %.3f s  (%.2f x cp)\n", memoRecode, memoRecode / memoCp);
+    std::filesystem::remove(memoTable);
+    std::filesystem::remove(memo);
+    std::printf("result of the recodings: %d\n", result);
 
     if (ownFolder) {
         std::filesystem::remove(path);

@@ -153,8 +153,12 @@ bool WRITEWORKLOG(const std::string& path)
             for (int k = 0; k < listed(section.count); ++k) {
                 const std::string table = tablePath(section.list[static_cast<std::size_t>(k)]);
                 written = written && log.writeLine(table);
-                if (section.journals)
-                    written = written && log.writeLine(DAMAGED_TABLE_JOURNAL + (" " + journalPathOf(table)));
+                if (section.journals) {
+                    std::string line = DAMAGED_TABLE_JOURNAL;
+                    line += ' ';
+                    line += journalPathOf(table);
+                    written = written && log.writeLine(line);
+                }
             }
         }
         written = written && log.writeLine(separator);

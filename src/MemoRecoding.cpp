@@ -7,6 +7,43 @@
 
 namespace {
 
+// Reads of the memo blocks' headers in block order, served from one larger read.
+class ReadAhead final : public platform::File {
+public:
+    explicit ReadAhead(platform::File& file) : file_(file) {}
+
+    std::optional<std::size_t> readAt(std::uint64_t offset, char* data, std::size_t bytes) override
+    {
+        if (bytes > BUFFER_BYTES / 4)
+            return file_.readAt(offset, data, bytes);
+        if (offset < start_ || offset + bytes > start_ + held_) {
+            buffer_.resize(BUFFER_BYTES);
+            const std::optional<std::size_t> got = file_.readAt(offset, buffer_.data(), BUFFER_BYTES);
+            if (!got)
+                return std::nullopt;
+            start_ = offset;
+            held_ = *got;
+        }
+        const std::size_t available = offset - start_ < held_ ? static_cast<std::size_t>(held_ - (offset - start_)) : 0;
+        const std::size_t done = std::min(bytes, available);
+        std::memcpy(data, buffer_.data() + (offset - start_), done);
+        return done;
+    }
+
+    bool writeAt(std::uint64_t, const char*, std::size_t) override { return false; }
+    std::optional<std::uint64_t> size() override { return file_.size(); }
+    bool sync() override { return file_.sync(); }
+    bool close() override { return true; }
+    std::string lastError() const override { return file_.lastError(); }
+
+private:
+    static constexpr std::size_t BUFFER_BYTES = 256 * 1024;
+    platform::File& file_;
+    std::vector<char> buffer_;
+    std::uint64_t start_ = 0;
+    std::size_t held_ = 0;
+};
+
 void sortUnique(std::vector<std::uint32_t>& blocks)
 {
     std::sort(blocks.begin(), blocks.end());
@@ -20,13 +57,14 @@ bool forEachMemoWindow(MemoPart& memo, std::size_t windowBytes, Visit visit, std
 {
     std::vector<MemoSpan> group;
     std::vector<char> buffer;
+    ReadAhead headers(*memo.file);
     const std::vector<std::uint32_t>& blocks = memo.textBlocks;
     for (std::size_t i = 0; i < blocks.size();) {
         group.clear();
         std::uint64_t start = 0;
         std::uint64_t end = 0;
         for (; i < blocks.size(); ++i) {
-            const std::optional<MemoSpan> span = memoSpan(*memo.file, memo.layout, blocks[i], reason);
+            const std::optional<MemoSpan> span = memoSpan(headers, memo.layout, blocks[i], reason);
             if (!span)
                 return false;
             if (!group.empty() && span->offset + span->length - start > windowBytes)
@@ -117,6 +155,7 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
     // text memos that no binary field points at are recoded.
     std::vector<std::uint32_t> text;
     std::optional<MemoSpan> previous;
+    ReadAhead headers(*memo.file);
     auto nextText = memo.textBlocks.begin();
     auto nextBinary = memo.binaryBlocks.begin();
     while (nextText != memo.textBlocks.end() || nextBinary != memo.binaryBlocks.end()) {
@@ -124,7 +163,7 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
                               || (nextText != memo.textBlocks.end() && *nextText <= *nextBinary);
         const std::uint32_t block = fromText ? *nextText : *nextBinary;
         const bool binaryToo = nextBinary != memo.binaryBlocks.end() && *nextBinary == block;
-        const std::optional<MemoSpan> span = memoSpan(*memo.file, memo.layout, block, reason);
+        const std::optional<MemoSpan> span = memoSpan(headers, memo.layout, block, reason);
         if (!span)
             return false;
         if (previous && !memoEndsBefore(*previous, block, memo.layout)) {
@@ -152,25 +191,52 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
         reason);
 }
 
-bool recodeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
-                 std::string& reason)
+namespace {
+
+// Calls visit(start, original, recoded, length) for each window of memos, recoded in memory.
+template <typename Visit>
+bool forEachRecodedMemoWindow(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, Visit visit,
+                              std::string& reason)
 {
     std::vector<char> original;
-    const std::uint64_t size = memo.layout.fileSize;
     return forEachMemoWindow(
         memo, windowBytes,
         [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
             original.assign(bytes, bytes + length);
             forEachText(start, bytes, length, spans,
                         [&](char* memoText, std::size_t textLength) { translateBytes(table, memoText, textLength); });
-            if (!journalChanges(journal, JournalTarget::Memo, start, original.data(), bytes, length, reason))
-                return false;
+            return visit(start, original.data(), bytes, length);
+        },
+        reason);
+}
+
+}  // namespace
+
+bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
+                  std::string& reason)
+{
+    return forEachRecodedMemoWindow(
+        memo, table, windowBytes,
+        [&](std::uint64_t start, const char* original, const char* recoded, std::size_t length) {
+            return journalChanges(journal, JournalTarget::Memo, start, original, recoded, length, reason);
+        },
+        reason);
+}
+
+bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, std::string& reason)
+{
+    const std::uint64_t size = memo.layout.fileSize;
+    return forEachRecodedMemoWindow(
+        memo, table, windowBytes,
+        [&](std::uint64_t start, const char* original, const char* recoded, std::size_t length) {
+            if (std::memcmp(original, recoded, length) == 0)
+                return true;
             const std::optional<std::uint64_t> now = memo.file->size();
             if (!now || *now != size) {
                 reason = now ? "размер мемо-файла изменился во время перекодировки" : memo.file->lastError();
                 return false;
             }
-            if (!memo.file->writeAt(start, bytes, length)) {
+            if (!memo.file->writeAt(start, recoded, length)) {
                 reason = memo.file->lastError();
                 return false;
             }

@@ -38,6 +38,8 @@ void notePointers(MemoPart& memo, const TableStructure& structure, const char* r
 // any byte would change.
 bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, bool& changes, std::string& reason);
 
-// Recodes the text of every memo in textBlocks through the table, journalled window by window.
-bool recodeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
-                 std::string& reason);
+// The original bytes of every memo in textBlocks where recoding through the table changes
+// them, into the journal; then the recoded memos written in place.
+bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
+                  std::string& reason);
+bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, std::string& reason);

@@ -170,25 +170,41 @@ public:
         });
     }
 
-    bool recode(const ByteTable& table, JournalWriter& journal)
+    // The original bytes of every window where the recoding changes them, into the journal.
+    bool journalWindows(const ByteTable& table, JournalWriter& journal)
     {
-        if (structure_.textFields.empty())
-            return true;
+        return structure_.textFields.empty() || forEachRecodedWindow(table, [&](std::uint64_t offset, const char* bytes, std::size_t length) {
+            return journalChanges(journal, JournalTarget::Table, offset, original_.data(), bytes, length, reason_);
+        });
+    }
+
+    // Every window that the recoding changes, written back in place.
+    bool writeWindows(const ByteTable& table)
+    {
         std::uint64_t done = 0;
-        return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
-            const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
-            original_.assign(bytes, bytes + length);
-            recodeWindow(table, bytes, records);
-            if (!journalChanges(journal, JournalTarget::Table, offset, original_.data(), bytes, length, reason_))
-                return false;
+        return structure_.textFields.empty() || forEachRecodedWindow(table, [&](std::uint64_t offset, const char* bytes, std::size_t length) {
+            done += length / structure_.recordLength;
+            platform::progress().tableAdvanced(done, structure_.records);
+            if (std::memcmp(bytes, original_.data(), length) == 0)
+                return true;
             if (!sameSize() || !table_.writeAt(offset, bytes, length)) {
                 if (reason_.empty())
                     reason_ = table_.lastError();
                 return false;
             }
-            done += records;
-            platform::progress().tableAdvanced(done, structure_.records);
             return true;
+        });
+    }
+
+    // Calls visit(offset, recoded, length) for each window, its original bytes in original_.
+    template <typename Visit>
+    bool forEachRecodedWindow(const ByteTable& table, Visit visit)
+    {
+        return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
+            const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+            original_.assign(bytes, bytes + length);
+            recodeWindow(table, bytes, records);
+            return visit(offset, bytes, length);
         });
     }
 
@@ -379,15 +395,24 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
 
     const ByteTable& translation = dosToWindows ? platform::codepages::OEM_TO_ANSI : platform::codepages::ANSI_TO_OEM;
     TableRecoding recoding(table, structure);
-    if (!recoding.recode(translation, journal))
-        return rollBack(path, table, memo, journal, recoding.reason());
-    if (memo != nullptr && !recodeMemos(p.memo, translation, recodeOptions.windowBytes, journal, reason))
-        return rollBack(path, table, memo, journal, reason);
     unsigned char header[TABLE_HEADER_BYTES];
     std::memcpy(header, structure.header, TABLE_HEADER_BYTES);
     updateHeader(header, dosToWindows);
-    if (!journalChanges(journal, JournalTarget::Table, 0, reinterpret_cast<const char*>(structure.header),
-                        reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES, reason))
+    // Nothing is written to the table or the memo file before the journal holds all it changes.
+    if (!recoding.journalWindows(translation, journal)
+        || (memo != nullptr && !journalMemos(p.memo, translation, recodeOptions.windowBytes, journal, reason))
+        || !journalChanges(journal, JournalTarget::Table, 0, reinterpret_cast<const char*>(structure.header),
+                           reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES, reason)
+        || !commitJournal(journal, reason)) {
+        if (reason.empty())
+            reason = recoding.reason();
+        removeJournal(journal, reason);
+        recodeDetails.problem = reason;
+        return OpenFailed;
+    }
+    if (!recoding.writeWindows(translation))
+        return rollBack(path, table, memo, journal, recoding.reason());
+    if (memo != nullptr && !writeMemos(p.memo, translation, recodeOptions.windowBytes, reason))
         return rollBack(path, table, memo, journal, reason);
     if (!table.writeAt(0, reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES) || !table.sync())
         return rollBack(path, table, memo, journal, table.lastError());

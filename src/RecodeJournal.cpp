@@ -113,14 +113,6 @@ struct Reader {
     }
 };
 
-bool writeDurably(platform::File& file, std::uint64_t offset, const std::vector<char>& bytes, std::string& reason)
-{
-    if (file.writeAt(offset, bytes.data(), bytes.size()) && file.sync())
-        return true;
-    reason = file.lastError();
-    return false;
-}
-
 std::uint64_t wordAt(const char* bytes, std::size_t at)
 {
     std::uint64_t word;
@@ -205,7 +197,7 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
     putText(bytes, head.codePageName, 2);
     putText(bytes, head.codePageText, 4);
     putChecksum(bytes, 0);
-    // Made durable with the first entry, before any byte of the table is written.
+    // Made durable with the entries, before any byte of the table is written.
     if (!journal.file->writeAt(0, bytes.data(), bytes.size())) {
         reason = journal.file->lastError();
         return false;
@@ -229,16 +221,24 @@ bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t 
     for (int i = 0; i < 4; ++i)
         bytes[9 + i] = static_cast<char>((payload >> (8 * i)) & 0xFF);
     putChecksum(bytes, 0);
-    if (!writeDurably(*journal.file, journal.end, bytes, reason))
+    if (!journal.file->writeAt(journal.end, bytes.data(), bytes.size())) {
+        reason = journal.file->lastError();
         return false;
-    if (!journal.named) {
-        if (!platform::syncFolder(journal.folder)) {
-            reason = "папка журнала " + journal.path + " не записана на диск";
-            return false;
-        }
-        journal.named = true;
     }
     journal.end += bytes.size();
+    return true;
+}
+
+bool commitJournal(JournalWriter& journal, std::string& reason)
+{
+    if (!journal.file->sync()) {
+        reason = journal.file->lastError();
+        return false;
+    }
+    if (!platform::syncFolder(journal.folder)) {
+        reason = "папка журнала " + journal.path + " не записана на диск";
+        return false;
+    }
     return true;
 }
 

@@ -2,17 +2,17 @@
 //
 // It lies beside the table (journalPathOf) and holds the original bytes of everything the
 // recoding rewrites. Order of writes:
-//   1. the journal is created with its head (the table's size and original 32-byte header, the
-//      memo file's name, the code-page file's name and original text);
-//   2. for each window of the table or the memo file: the window's original bytes where they
-//      change are appended as one entry and made durable (the first time with the head and the
-//      journal's folder entry), then the window is written;
-//   3. the header is rewritten and the table and the memo file are made durable;
-//   4. the code-page file is replaced (a new file renamed over it);
-//   5. the journal is removed.
+//   1. the journal: its head (the table's size and original 32-byte header, the memo file's
+//      name, the code-page file's name and original text), then, window by window, the
+//      original bytes of the table, the memo file and the header where the recoding changes
+//      them; then it is made durable with its folder entry (one sync each);
+//   2. the table's and the memo file's windows, then the header, are written in place, and
+//      both files are made durable;
+//   3. the code-page file is replaced (a new file renamed over it);
+//   4. the journal is removed.
 // A journal found later is rolled back: every whole entry's bytes, the header and the
 // code-page file go back, the files are made durable, and the journal is removed. An entry cut
-// short by a crash was never followed by its window's write, so it is passed over.
+// short by a crash lies behind the last durable one: nothing was written after it.
 #pragma once
 
 #include <cstddef>
@@ -40,16 +40,17 @@ struct JournalWriter {
     std::string path;
     std::string folder;
     std::uint64_t end = 0;
-    bool named = false;  // its folder entry is durable
     std::vector<char> entry;
 };
 
-// Steps 1, 2 and 4 of the order above. Each returns false with the system's reason.
+// The journal's part of the order above. Each returns false with the system's reason.
 bool beginJournal(JournalWriter& journal, const std::string& tablePath, const JournalHead& head, std::string& reason);
 // Appends the bytes of `original` that differ from `changed` (both `length` long, standing at
-// `offset` of the target file) and makes them durable. Nothing is appended when they are equal.
+// `offset` of the target file). Nothing is appended when they are equal.
 bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original,
                     const char* changed, std::size_t length, std::string& reason);
+// Makes the journal and its name durable: from then on the files may be written.
+bool commitJournal(JournalWriter& journal, std::string& reason);
 bool removeJournal(JournalWriter& journal, std::string& reason);
 
 enum class Rollback { NoJournal, RolledBack, Failed };

@@ -102,46 +102,56 @@ TableLayout wordsTable(bool dos)
 
 }  // namespace
 
-TEST(IoFailure, APersistentFaultIsReportedNeverAsSuccess)
+TEST(IoFailure, FaultsThatAreNoInterruption)
 {
     TempFolder folder;
     TableLayout small;
     small.fields = {{"NAME", 'C', 10}};
     small.rows = {{{"\x8F\xE0\xA8"}}};
-    const TableLayout large = largeTable();
-
     const struct {
         const char* what;
         const TableLayout& table;
         std::string fault;
         const char* result;
     } cases[] = {
-        {"no fault", large, "", "0"},
-        {"the journal's first write", large, "QUORVEX_FAIL_PWRITE_AFTER=0", "1"},
-        {"writes from the middle of the pass on, the rollback's too", large, "QUORVEX_FAIL_PWRITE_AFTER=5", "3"},
-        {"reads from the middle of the pass on", large, "QUORVEX_FAIL_PREAD_AFTER=9", "3"},
+        {"no fault", largeTable(), "", "0"},
         {"every close, after all is durable", small, "QUORVEX_FAIL_CLOSE=1", "0"},
         {"the read of the header", small, "QUORVEX_FAIL_PREAD_AFTER=0", "1"},
     };
-    for (const auto& c : cases) {
-        const std::string path = folder.write("faults.dbf", c.table);
-        std::filesystem::remove(journalPathOf(path));
-        EXPECT_EQ(runProbe(path, c.fault), c.result) << c.what;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(runProbe(folder.write("faults.dbf", c.table), c.fault), c.result) << c.what;
 }
 
-// A table that could not be restored keeps its journal, and the next run restores it.
-TEST(IoFailure, ADamagedTableIsRestoredByTheNextRun)
+// Reads or writes that fail from some point on, the rollback's too: before the journal is
+// complete the table stays as it was; after, it is reported damaged, its journal kept, and the
+// next run restores it.
+TEST(IoFailure, APersistentFaultIsNeverReportedAsSuccess)
 {
     TempFolder folder;
     const TableLayout table = wordsTable(true);
-    const std::string path = folder.write("damaged.dbf", table);
-    ASSERT_EQ(runProbe(path, {"QUORVEX_FAIL_PWRITE_AFTER=4"}, "dos", "300"), "3");
-    EXPECT_FALSE(fileBytes(path) == tableBytes(table));
-    EXPECT_TRUE(std::filesystem::exists(journalPathOf(path)));
-    EXPECT_EQ(runProbe(path, {}, "check", "300"), "0");
-    EXPECT_TRUE(fileBytes(path) == tableBytes(table));
-    EXPECT_FALSE(std::filesystem::exists(journalPathOf(path)));
+    for (const char* fault : {"QUORVEX_FAIL_PWRITE_AFTER=", "QUORVEX_FAIL_PREAD_AFTER="}) {
+        bool damaged = false;
+        for (int n = 0;; ++n) {
+            const std::string at = fault + std::to_string(n);
+            const std::string path = folder.write("faults.dbf", table);
+            const std::string result = runProbe(path, {at}, "dos", "700");
+            if (result == "0")
+                break;
+            ASSERT_TRUE(result == "1" || result == "3") << at << ": " << result;
+            if (result == "1") {
+                ASSERT_TRUE(fileBytes(path) == tableBytes(table)) << at;
+                EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                continue;
+            }
+            damaged = true;
+            EXPECT_TRUE(std::filesystem::exists(journalPathOf(path))) << at;
+            EXPECT_EQ(runProbe(path, {}, "check"), "0") << at;
+            ASSERT_TRUE(fileBytes(path) == tableBytes(table)) << at;
+            EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+            ASSERT_LT(n, 1000) << "the recoding never ended";
+        }
+        EXPECT_TRUE(damaged) << fault << ": no fault came after the journal";
+    }
 }
 
 namespace {
