@@ -2,11 +2,11 @@
 // installed for the routines for the life of the object.
 #pragma once
 
-#include <QTranslator>
 #include <functional>
 
 #include "platform/qt/DialogService.h"
 #include "platform/qt/OpenFileDialog.h"
+#include "platform/qt/QtTexts.h"
 #include "platform/qt/WindowShell.h"
 
 namespace platform::qt {
@@ -24,7 +24,7 @@ public:
     OpenFileDialog openFileDialog{shell};
 
 private:
-    QTranslator qtTexts_;
+    QtTexts qtTexts_;
     platform::Services previous_;
 };
 
