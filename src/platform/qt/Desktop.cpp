@@ -19,6 +19,7 @@ Desktop::Desktop() : previous_(platform::installed())
     services.shell = &shell;
     services.dialog = &dialog;
     services.openFileDialog = &openFileDialog;
+    services.progress = &progress;
     platform::install(services);
 }
 

@@ -1,10 +1,11 @@
-// The desktop program's platform: the Qt window shell, dialog service and open-file dialog,
-// installed for the routines for the life of the object.
+// The desktop program's platform: the Qt window shell, dialog service, open-file dialog and job
+// progress, installed for the routines for the life of the object.
 #pragma once
 
 #include <functional>
 
 #include "platform/qt/DialogService.h"
+#include "platform/qt/JobProgress.h"
 #include "platform/qt/OpenFileDialog.h"
 #include "platform/qt/QtTexts.h"
 #include "platform/qt/WindowShell.h"
@@ -22,6 +23,7 @@ public:
     WindowShell shell;
     DialogService dialog{shell};
     OpenFileDialog openFileDialog{shell};
+    JobProgress progress{shell};
 
 private:
     QtTexts qtTexts_;
