@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "CommandLine.h"
 #include "ConsoleShell.h"
@@ -12,6 +13,7 @@
 #include "Quorvex.h"
 #include "StandardOutput.h"
 #include "StartDialog.h"
+#include "TerminalProgress.h"
 
 namespace {
 
@@ -85,8 +87,10 @@ int main(int argc, char** argv)
     }
 
     ConsoleShell shell;
+    TerminalProgress progress(STDERR_FILENO);
     platform::Services services;
     services.shell = &shell;
+    services.progress = &progress;
     platform::install(services);
 
     if (line.logFile && *line.logFile != "-")
