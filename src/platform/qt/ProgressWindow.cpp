@@ -58,8 +58,8 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::function<void()> stop)
 void ProgressWindow::present(int number, int count, const QString& path, double fraction)
 {
     count_->setText(QStringLiteral("Перекодируется таблица %1 из %2").arg(number).arg(count));
-    path_ = path;
-    table_->setText(fontMetrics().elidedText(path, Qt::ElideMiddle, table_->width() > 0 ? table_->width() : width()));
+    const QMargins margins = layout()->contentsMargins();
+    table_->setText(fontMetrics().elidedText(path, Qt::ElideMiddle, width() - margins.left() - margins.right()));
     bar_->setValue(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * BAR_STEPS));
     if (!isVisible()) {
         const QPoint client = parentWidget() ? parentWidget()->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
@@ -75,7 +75,7 @@ void ProgressWindow::stopping()
     note_->setText(QStringLiteral("Задание остановится после этой таблицы"));
 }
 
-QString ProgressWindow::tableText() const { return path_; }
+QString ProgressWindow::tableText() const { return table_->text(); }
 
 QString ProgressWindow::countText() const { return count_->text(); }
 

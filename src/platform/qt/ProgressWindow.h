@@ -22,6 +22,7 @@ public:
     // The stop asked for: the button is spent and the window says when the job will end.
     void stopping();
 
+    // What the window shows: the path (shortened in its middle to fit) and "... k из N".
     QString tableText() const;
     QString countText() const;
     QPushButton* stopButton() const { return stopButton_; }
@@ -39,7 +40,6 @@ private:
     QLabel* note_;
     QProgressBar* bar_;
     QPushButton* stopButton_;
-    QString path_;
 };
 
 }  // namespace platform::qt
