@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -52,10 +53,11 @@ platform::OpenFileRequest fileRequest(const QString& initialFolder)
     return request("Поиск файла DBF", "Файл dBF", "*.dbf", initialFolder, "", platform::PICK_FILEMUSTEXIST);
 }
 
-// A text a person reads is Russian: no word in Latin letters but the program's own "dBF".
+// A text a person reads is Russian: no word in Latin letters but the program's own "dBF". A
+// menu entry's shortcut (after the tab) names keys as they are labelled.
 bool readsRussian(QString text)
 {
-    text.remove(u'&');
+    text = text.section(u'\t', 0, 0).remove(u'&');
     static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
     for (const QRegularExpressionMatch& word : latinWord.globalMatch(text)) {
         if (word.captured().compare(QStringLiteral("dbf"), Qt::CaseInsensitive) != 0)
@@ -86,6 +88,10 @@ QStringList wordsShown(QFileDialog& dialog)
         for (int column = 1; column < model->columnCount(); ++column)
             words << model->index(row, column, folder).data().toString();
     }
+    // The menu of the file-name box, made as a right click makes it.
+    const std::unique_ptr<QMenu> menu(nameBox(dialog)->createStandardContextMenu());
+    for (const QAction* action : menu->actions())
+        words << action->text();
     words.removeAll(QString());
     return words;
 }

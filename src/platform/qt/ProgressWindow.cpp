@@ -38,7 +38,7 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::function<void()> stop)
     bar_->setRange(0, BAR_STEPS);
     bar_->setTextVisible(false);
     stopButton_ = new QPushButton(QStringLiteral("Остановить"), this);
-    stopButton_->setAutoDefault(false);
+    stopButton_->setDefault(true);
     connect(stopButton_, &QPushButton::clicked, this, [this] { stop_(); });
 
     auto* buttons = new QHBoxLayout;
