@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "CheckReport.h"
 #include "CommandLine.h"
@@ -12,6 +13,7 @@
 #include "QuorvexSub.h"
 #include "StandardOutput.h"
 #include "StartDialog.h"
+#include "TerminalProgress.h"
 
 namespace {
 
@@ -109,8 +111,10 @@ int main(int argc, char** argv)
     }
 
     ConsoleShell shell;
+    TerminalProgress progress(STDERR_FILENO);
     platform::Services services;
     services.shell = &shell;
+    services.progress = &progress;
     platform::install(services);
 
     if (line.logFile && *line.logFile != "-")

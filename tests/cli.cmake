@@ -6,3 +6,11 @@ if(TARGET quorvex-cli)
   add_dependencies(quorvex_cli_tests quorvex-cli)
   gtest_discover_tests(quorvex_cli_tests DISCOVERY_TIMEOUT 60)
 endif()
+
+# The progress line of quorvex-cli, on a pseudo-terminal.
+if(TARGET quorvex-cli)
+  add_executable(quorvex_cli_progress_tests cli/TerminalProgressTest.cpp ${PROJECT_SOURCE_DIR}/cli/TerminalProgress.cpp)
+  target_include_directories(quorvex_cli_progress_tests PRIVATE ${PROJECT_SOURCE_DIR}/cli)
+  target_link_libraries(quorvex_cli_progress_tests PRIVATE quorvex_core GTest::gtest_main)
+  gtest_discover_tests(quorvex_cli_progress_tests DISCOVERY_TIMEOUT 60)
+endif()

@@ -160,6 +160,9 @@ public:
     virtual void tableAdvanced(std::uint64_t done, std::uint64_t total) = 0;
     // True once the person asked the job to stop; the job stops after the current table.
     virtual bool stopRequested() = 0;
+    // The job's last table is done, or the job stopped: the progress shown goes away, before the
+    // job report comes up.
+    virtual void jobEnded() {}
 };
 
 // ---------------------------------------------------------------- installed services
