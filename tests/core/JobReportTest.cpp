@@ -370,6 +370,7 @@ TEST_F(Report, ADamagedTableIsNamedWithItsJournal)
     TALLYRESULT(3, IoFailed);
     platform.shell.messages.clear();
     platform.shell.answers = {ANSWER_YES};
+    installEditorOnPath("gedit");
     EXPECT_TRUE(JOBREPORT());
     ASSERT_EQ(platform.shell.messages.size(), 1u);
     EXPECT_EQ(platform.shell.messages[0].text,
