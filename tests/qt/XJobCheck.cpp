@@ -37,6 +37,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int RECORD_TEXT = 250;
+// The exit status that tells ctest the check was skipped.
+constexpr int SKIPPED = 77;
 const char* const MOSCOW_866 = "\x8C\xAE\xE1\xAA\xA2\xA0 ";
 const char* const MOSCOW_1251 = "\xCC\xEE\xF1\xEA\xE2\xE0 ";
 
@@ -256,7 +258,14 @@ int main(int argc, char** argv)
         fail("the tree lists " + std::to_string(order.size()) + " tables");
         return 1;
     }
+    // The sample and the first table need room on the disk; without it the check cannot run.
     const std::uint64_t sampleRecords = 1024 * 1024;
+    const std::uint64_t mostRecords = 8 * 1024 * 1024;
+    const std::uintmax_t room = fs::space(scratch).available;
+    if (room < (sampleRecords + mostRecords) * (RECORD_TEXT + 1) + (std::uintmax_t{1} << 30)) {
+        std::printf("skipped: %ju MB free beside the test tree are too few\n", room >> 20);
+        return SKIPPED;
+    }
     const std::string sample = scratch + "/sample.dbf";
     writeTable(sample, sampleRecords);
     const auto before = std::chrono::steady_clock::now();
@@ -265,7 +274,7 @@ int main(int argc, char** argv)
     fs::remove(sample);
     const std::uint64_t records = std::clamp<std::uint64_t>(
         static_cast<std::uint64_t>(static_cast<double>(sampleRecords) * 1.2 / std::max(seconds, 0.001)), sampleRecords,
-        16 * 1024 * 1024);
+        mostRecords);
     writeTable(order[0], records);
     std::printf("first table: %llu records (%.1f MB); the sample of %llu took %.2f s\n",
                 static_cast<unsigned long long>(records), static_cast<double>(records) * (RECORD_TEXT + 1) / 1e6,
