@@ -12,6 +12,7 @@
 // reads as Russian, and with no sizeable part of the text reading as the other page.
 #include "TextClassifier.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -169,6 +170,11 @@ Bytes loadShort(const unsigned char* text, std::size_t length)
     return bytes;
 }
 
+// From LAST_LANES + n, 16 bytes that keep the last n lanes of a block.
+constexpr unsigned char LAST_LANES[2 * BLOCK] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // Counts the text's blocks that start from `from` (a multiple of 16) up to `to`, and, when `to`
 // is the text's end and not a block's, its last bytes.
 void countSpan(Lanes& lanes, const unsigned char* text, std::size_t length, std::size_t from, std::size_t to)
@@ -190,8 +196,7 @@ void countSpan(Lanes& lanes, const unsigned char* text, std::size_t length, std:
         return;
     // The last 16 bytes, without those already counted.
     const std::size_t start = length - BLOCK;
-    constexpr Bytes LANE = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    const Bytes block = load(text + start) & reinterpret_cast<Bytes>(LANE >= static_cast<unsigned char>(at - start));
+    const Bytes block = load(text + start) & load(LAST_LANES + (length - at));
     if (start >= 2)
         countBlock(lanes, block, Preceding{text + start});
     else
@@ -381,7 +386,7 @@ Fit fitted(const Counts& counts, const Model& model, std::array<bool, COMPONENTS
             share += fit.weight[c] * model[c][g];
         return share;
     };
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 1000; ++round) {
         std::array<double, COMPONENTS> claimed{};
         double explained = 0;
         for (int g = 0; g < CLASSES; ++g) {
@@ -396,8 +401,14 @@ Fit fitted(const Counts& counts, const Model& model, std::array<bool, COMPONENTS
         }
         if (explained == 0)
             break;
-        for (int c = 0; c < COMPONENTS; ++c)
-            fit.weight[c] = (1 - UNEXPLAINED) * claimed[c] / explained;
+        double change = 0;
+        for (int c = 0; c < COMPONENTS; ++c) {
+            const double weight = (1 - UNEXPLAINED) * claimed[c] / explained;
+            change = std::max(change, std::abs(weight - fit.weight[c]));
+            fit.weight[c] = weight;
+        }
+        if (change < 1e-7)
+            break;
     }
     for (int g = 0; g < CLASSES; ++g) {
         if (counts[g] > 0)
@@ -472,7 +483,7 @@ TextReading readingOf(const TextEvidence& evidence, unsigned char languageDriver
     const auto letters = [&](Component c) { return both.weight[c] / (1 - COMPONENT_SHARES[c][SHARED_SMALL]); };
     const double dosLetters = letters(DOS_SMALL_LETTERS) + letters(DOS_CAPITAL_LETTERS);
     const double winLetters = letters(WIN_SMALL_LETTERS) + letters(WIN_CAPITAL_LETTERS);
-    const double otherShare = (dosLeads ? winLetters : dosLetters) / (dosLetters + winLetters);
+    const double otherShare = dosLetters + winLetters > 0 ? (dosLeads ? winLetters : dosLetters) / (dosLetters + winLetters) : 0;
     if (otherShare > MIXED_SHARE && (dosLeads ? winOnly : dosOnly) >= MIXED_LETTERS)
         return TextReading::Undecided;
 

@@ -145,6 +145,7 @@ TEST(TextClassifier, ReadingsOfTables)
 
         {"one short word", {dos("да")}, 0, TextReading::Undecided},
         {"one short word, marked", {dos("да")}, 0x65, TextReading::Cp866},
+        {"one short word, marked by FoxPro", {dos("да")}, 0x26, TextReading::Cp866},
         {"one short word, marked the other page", {dos("да")}, 0xC9, TextReading::Undecided},
         {"one address", {win("ул. Ленина")}, 0, TextReading::Undecided},
         {"one address, marked", {win("ул. Ленина")}, 0xC9, TextReading::Cp1251},
