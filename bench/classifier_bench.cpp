@@ -235,8 +235,6 @@ Table table(std::mt19937& random, int size, bool framed = true)
     return t;
 }
 
-bool framedIn1251(const Table& t) { return t.kind == Kind::Framed; }  // CP1251 has no pseudographics
-
 // The reading of the values, each in CP866 where dos[i] says so and in CP1251 elsewhere.
 TextReading readingOf(const Table& t, const std::vector<bool>& dos, unsigned char mark)
 {
@@ -248,29 +246,12 @@ TextReading readingOf(const Table& t, const std::vector<bool>& dos, unsigned cha
     return readingOf(evidence, mark);
 }
 
-struct Tally {
-    int tables = 0;
-    int asOwn = 0;
-    int asOther = 0;
-    int undecided = 0;
-    void add(TextReading reading, TextReading own)
-    {
-        ++tables;
-        if (reading == own)
-            ++asOwn;
-        else if (reading == TextReading::Undecided || reading == TextReading::AsciiOnly)
-            ++undecided;
-        else
-            ++asOther;
-    }
-};
-
 double percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
 
 const char* readingName(TextReading reading)
 {
     switch (reading) {
-    case TextReading::AsciiOnly: return "ascii";
+    case TextReading::AsciiOnly: return "ASCII only";
     case TextReading::Cp866: return "866";
     case TextReading::Cp1251: return "1251";
     case TextReading::Undecided: return "undecided";
@@ -283,69 +264,95 @@ struct SizeClass {
     int low;
     int high;
 };
-constexpr SizeClass SIZES[] = {{"1 value", 1, 1},          {"2-3 values", 2, 3},       {"4-10 values", 4, 10},
+constexpr SizeClass SIZES[] = {{"1 value", 1, 1},          {"2-3 values", 2, 3},           {"4-10 values", 4, 10},
                                {"11-100 values", 11, 100}, {"101-1000 values", 101, 1000}, {"1001-5000 values", 1001, 5000}};
+
+// What came of the tables of one page in one size class.
+struct Tally {
+    int tables = 0;
+    int own = 0;          // read as their page, no mark
+    int ownMarked = 0;    // read as their page, the mark naming it
+    int other = 0;        // read as the other page, with any mark or none
+};
+
+struct Page {
+    bool dos;
+    const char* name;
+    unsigned char mark;
+    unsigned char otherMark;
+    TextReading reading;
+    TextReading otherReading;
+};
+constexpr Page PAGES[] = {{true, "866", 0x65, 0xC9, TextReading::Cp866, TextReading::Cp1251},
+                          {false, "1251", 0xC9, 0x26, TextReading::Cp1251, TextReading::Cp866}};
+
+std::string described(const Table& t, const Page& page)
+{
+    return std::string(page.name) + ", " + std::to_string(t.values.size()) + " " + KIND_NAMES[static_cast<int>(t.kind)]
+        + ": " + t.values.front() + (t.values.size() > 1 ? " ... " + t.values.back() : "");
+}
 
 void accuracy(int tablesPerClass)
 {
     std::mt19937 random(20240607);
-    std::printf("Pure tables, no mark (%d a size class and page; 'other' must be 0):\n", tablesPerClass);
-    std::printf("  %-17s %8s %8s %9s   %8s %8s %9s   %s\n", "size", "866 own", "866>1251", "866 undec", "1251 own",
-                "1251>866", "1251 und", "marked: own 866, own 1251");
-    Tally totalDos, totalWin;
+    std::printf("Tables in one page (%d a size class, each written in both pages; CP1251 has no\n"
+                "pseudographics, so framed tables are CP866 only). 'as other' counts readings as the\n"
+                "other page with no mark, with the page's own mark and with the other page's: it must be 0.\n",
+                tablesPerClass);
+    std::printf("  %-17s %8s %10s %9s   %8s %10s %9s\n", "", "866 read", "866 marked", "as other", "1251 read",
+                "1251 mark.", "as other");
     std::vector<std::string> misread, unread;
+    int misreadTables = 0;
     for (const SizeClass& size : SIZES) {
-        Tally dos, win, dosMarked, winMarked;
+        Tally tallies[2];
         for (int n = 0; n < tablesPerClass; ++n) {
             const Table t = table(random, number(random, size.low, size.high));
-            const std::vector<bool> allDos(t.values.size(), true), allWin(t.values.size(), false);
-            const TextReading asDos = readingOf(t, allDos, 0);
-            dos.add(asDos, TextReading::Cp866);
-            dosMarked.add(readingOf(t, allDos, 0x65), TextReading::Cp866);
-            // A CP866 table marked as CP1251 (or a CP1251 table marked CP866) must not be misread either.
-            if (readingOf(t, allDos, 0xC9) == TextReading::Cp1251)
-                ++dos.asOther;
-            if (asDos == TextReading::Cp1251)
-                misread.push_back("866 " + std::string(KIND_NAMES[static_cast<int>(t.kind)]) + ": " + t.values[0]);
-            if (asDos == TextReading::Undecided && size.low >= 4 && unread.size() < 10)
-                unread.push_back("866 " + std::to_string(t.values.size()) + " " + KIND_NAMES[static_cast<int>(t.kind)] + ": " + t.values[0] + " / " + t.values.back());
-            if (!framedIn1251(t)) {
-                const TextReading asWin = readingOf(t, allWin, 0);
-                win.add(asWin, TextReading::Cp1251);
-                winMarked.add(readingOf(t, allWin, 0xC9), TextReading::Cp1251);
-                if (readingOf(t, allWin, 0x26) == TextReading::Cp866)
-                    ++win.asOther;
-                if (asWin == TextReading::Undecided && size.low >= 4 && unread.size() < 10)
-                    unread.push_back("1251 " + std::to_string(t.values.size()) + " " + KIND_NAMES[static_cast<int>(t.kind)] + ": " + t.values[0] + " / " + t.values.back());
-                if (asWin == TextReading::Cp866)
-                    misread.push_back("1251 " + std::string(KIND_NAMES[static_cast<int>(t.kind)]) + ": " + t.values[0]);
+            for (int p = 0; p < 2; ++p) {
+                const Page& page = PAGES[p];
+                if (!page.dos && t.kind == Kind::Framed)
+                    continue;
+                const std::vector<bool> inPage(t.values.size(), page.dos);
+                const TextReading plain = readingOf(t, inPage, 0);
+                const TextReading marked = readingOf(t, inPage, page.mark);
+                const TextReading misMarked = readingOf(t, inPage, page.otherMark);
+                Tally& tally = tallies[p];
+                ++tally.tables;
+                tally.own += plain == page.reading ? 1 : 0;
+                tally.ownMarked += marked == page.reading ? 1 : 0;
+                if (plain == page.otherReading || marked == page.otherReading || misMarked == page.otherReading) {
+                    ++tally.other;
+                    if (misread.size() < 20)
+                        misread.push_back(described(t, page));
+                }
+                if (plain != page.reading && size.low >= 4 && unread.size() < 12)
+                    unread.push_back(described(t, page) + " (" + readingName(plain) + ")");
             }
         }
-        std::printf("  %-17s %7.1f%% %8d %8.1f%%   %7.1f%% %8d %8.1f%%   %5.1f%% %5.1f%%\n", size.name,
-                    percent(dos.asOwn, dos.tables), dos.asOther, percent(dos.undecided, dos.tables),
-                    percent(win.asOwn, win.tables), win.asOther, percent(win.undecided, win.tables),
-                    percent(dosMarked.asOwn, dosMarked.tables), percent(winMarked.asOwn, winMarked.tables));
-        totalDos.asOther += dos.asOther;
-        totalWin.asOther += win.asOther;
+        std::printf("  %-17s", size.name);
+        for (const Tally& tally : tallies) {
+            std::printf(" %7.1f%% %9.1f%% %9d  ", percent(tally.own, tally.tables), percent(tally.ownMarked, tally.tables),
+                        tally.other);
+            misreadTables += tally.other;
+        }
+        std::printf("\n");
     }
-    std::printf("  tables reported as the other page: %d (866 as 1251), %d (1251 as 866)\n", totalDos.asOther,
-                totalWin.asOther);
-    for (std::size_t i = 0; i < misread.size() && i < 20; ++i)
-        std::printf("    misread %s\n", misread[i].c_str());
+    std::printf("  tables read as the other page: %d\n", misreadTables);
+    for (const std::string& example : misread)
+        std::printf("    read as the other page: %s\n", example.c_str());
     for (const std::string& example : unread)
-        std::printf("    undecided with 4 values or more: %s\n", example.c_str());
+        std::printf("    not read as its page, 4 values or more: %s\n", example.c_str());
 }
 
 // Tables whose values are in CP866 with the given share, the others in CP1251.
-void mixed(int tablesPerClass)
+void mixed(int tablesPerShare)
 {
     std::mt19937 random(7);
     constexpr double DOS_SHARES[] = {0.5, 0.8, 0.9, 0.95, 0.98, 0.995, 0.2, 0.1, 0.05, 0.02, 0.005};
-    std::printf("\nMixed tables of 20-2000 values (%d each), no mark: readings in %%\n", tablesPerClass);
+    std::printf("\nMixed tables of 20-2000 values (%d each), no mark: readings\n", tablesPerShare);
     std::printf("  %-14s %8s %8s %10s\n", "values in 866", "866", "1251", "undecided");
     for (double share : DOS_SHARES) {
         int counts[4] = {};
-        for (int n = 0; n < tablesPerClass; ++n) {
+        for (int n = 0; n < tablesPerShare; ++n) {
             const Table t = table(random, number(random, 20, 2000), false);
             std::vector<bool> dos(t.values.size());
             for (std::size_t i = 0; i < dos.size(); ++i)
@@ -353,9 +360,9 @@ void mixed(int tablesPerClass)
             ++counts[static_cast<int>(readingOf(t, dos, 0))];
         }
         std::printf("  %13.1f%% %7.1f%% %7.1f%% %9.1f%%\n", 100 * share,
-                    percent(counts[static_cast<int>(TextReading::Cp866)], tablesPerClass),
-                    percent(counts[static_cast<int>(TextReading::Cp1251)], tablesPerClass),
-                    percent(counts[static_cast<int>(TextReading::Undecided)] + counts[0], tablesPerClass));
+                    percent(counts[static_cast<int>(TextReading::Cp866)], tablesPerShare),
+                    percent(counts[static_cast<int>(TextReading::Cp1251)], tablesPerShare),
+                    percent(counts[static_cast<int>(TextReading::Undecided)], tablesPerShare));
     }
 }
 
@@ -365,10 +372,11 @@ struct Values {
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // offset and length
 };
 
+// The best of many runs over the values: the machine is shared, and a run can only be slowed.
 double bestSeconds(const Values& values, TextEvidence& evidence)
 {
     double best = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 40; ++run) {
         evidence = TextEvidence{};
         const auto start = std::chrono::steady_clock::now();
         for (const auto& [offset, length] : values.spans)
@@ -381,11 +389,12 @@ double bestSeconds(const Values& values, TextEvidence& evidence)
 void speed()
 {
     std::mt19937 random(99);
-    std::printf("\naddText speed, best of 5 runs over 100 MB of values standing one after another:\n");
+    constexpr std::size_t BYTES = 32'000'000;
+    std::printf("\naddText speed, best of 40 runs over %zu MB of values standing one after another:\n", BYTES / 1'000'000);
     const struct {
         const char* what;
         bool longValues;
-        bool padded;  // to fields of 40, 80 and 30 bytes
+        bool padded;  // to fields of 40, 80 and 30 bytes, as in recode_bench
     } cases[] = {
         {"short values (names, addresses), unpadded", false, false},
         {"long values (several sentences), unpadded", true, false},
@@ -395,7 +404,7 @@ void speed()
         for (bool dos : {true, false}) {
             Values values;
             std::size_t high = 0;
-            for (int field = 0; values.bytes.size() < 100'000'000; ++field) {
+            for (int field = 0; values.bytes.size() < BYTES; ++field) {
                 const Kind kind = c.longValues ? Kind::Sentences : static_cast<Kind>(number(random, 0, 2));
                 std::string v = russian_text::encoded(value(random, kind, c.longValues), dos);
                 if (c.padded) {
@@ -409,10 +418,12 @@ void speed()
             TextEvidence evidence{};
             const double seconds = bestSeconds(values, evidence);
             const auto bytes = static_cast<double>(values.bytes.size());
-            std::printf("  %-45s %-4s %5.2f GB/s (%.0f bytes a value, %.0f%% of bytes Cyrillic; read as %s)\n",
-                        c.what, dos ? "866" : "1251", bytes / seconds / 1e9,
-                        bytes / static_cast<double>(values.spans.size()), 100.0 * static_cast<double>(high) / bytes,
-                        readingName(readingOf(evidence, 0)));
+            std::printf("  %-45s %-4s %5.2f GB/s (%.0f bytes a value, %.0f%% of them Cyrillic; read as %s)\n", c.what,
+                        dos ? "866" : "1251", bytes / seconds / 1e9, bytes / static_cast<double>(values.spans.size()),
+                        100.0 * static_cast<double>(high) / bytes, readingName(readingOf(evidence, 0)));
+            if (c.padded && dos)
+                std::printf("  %-50s %5.0f ms for the 150 MB of text of recode_bench's 1,000,000 records\n", "",
+                            150e6 / (bytes / seconds) * 1e3);
         }
     }
 }
@@ -423,7 +434,7 @@ int main(int argc, char** argv)
 {
     const int tablesPerClass = argc > 1 ? std::atoi(argv[1]) : 2000;
     accuracy(tablesPerClass);
-    mixed(tablesPerClass / 10 > 0 ? tablesPerClass / 10 : 1);
+    mixed(std::max(tablesPerClass / 10, 1));
     speed();
     return 0;
 }

@@ -1,17 +1,19 @@
-// Text readings from byte-class counts.
+// How a table's text reads, from counts of its bytes in classes.
 //
-// addText sorts every byte from 0x80 up into one of eleven classes, chosen where the two code
-// pages differ: in CP866 the Russian capitals are 80-9F, the small letters A0-AF and E0-EF,
-// pseudographics B0-DF; in CP1251 the capitals are C0-DF, the small letters E0-FF, and 80-BF
-// hold typographic signs. It counts 16 bytes at a time with vector compares into per-lane byte
-// counters, which go into the 64-bit totals every 255 blocks.
+// addText counts every byte from 0x80 up in one of eight classes (ByteClass), chosen where the
+// two pages differ: CP866 has its Russian capitals at 80-9F, its small letters at A0-AF and
+// E0-EF and pseudographics at B0-DF; CP1251 has its capitals at C0-DF, its small letters at
+// E0-FF and its typographic signs at 80-BF. It takes 16 bytes at a time, with vector compares
+// into per-lane byte counters that go into 64-bit totals every 255 blocks.
 //
-// readingOf compares the counts with what Russian text in each page gives (the letters'
-// frequencies laid out on the page's bytes, plus the page's own signs and pseudographics, their
-// shares fitted to the table) and decides only on a clear margin, on letters that only that page
-// reads as Russian, and with no sizeable part of the text reading as the other page.
+// readingOf explains the counts as Russian text in each page: the letter frequencies laid out on
+// the page's bytes, small letters and capitals, and the page's own signs and pseudographics, with
+// their shares fitted to the table. A page is reported when it explains the text far better than
+// the other, holds letters only it reads as Russian, and leaves almost none of the letters to the
+// other page; anything less is undecided, which the engine takes as "recode".
 #include "TextClassifier.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -169,6 +171,11 @@ Bytes loadShort(const unsigned char* text, std::size_t length)
     return bytes;
 }
 
+// From LAST_LANES + n, 16 bytes that keep the last n lanes of a block.
+constexpr unsigned char LAST_LANES[2 * BLOCK] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 // Counts the text's blocks that start from `from` (a multiple of 16) up to `to`, and, when `to`
 // is the text's end and not a block's, its last bytes.
 void countSpan(Lanes& lanes, const unsigned char* text, std::size_t length, std::size_t from, std::size_t to)
@@ -190,8 +197,7 @@ void countSpan(Lanes& lanes, const unsigned char* text, std::size_t length, std:
         return;
     // The last 16 bytes, without those already counted.
     const std::size_t start = length - BLOCK;
-    constexpr Bytes LANE = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    const Bytes block = load(text + start) & reinterpret_cast<Bytes>(LANE >= static_cast<unsigned char>(at - start));
+    const Bytes block = load(text + start) & load(LAST_LANES + (length - at));
     if (start >= 2)
         countBlock(lanes, block, Preceding{text + start});
     else
@@ -305,14 +311,20 @@ constexpr Shares lettersOn(unsigned char (*byteOf)(int), unsigned char yo)
     return shares;
 }
 
-// What a page's text holds besides Russian letters. CP866 tables draw frames and lines
-// (verticals and corners in B0-BF, corners and tees in C0-DF, long runs of ─ and ═) and use
-// № ° √ ■; CP1251 text has quotes, dashes and no-break spaces („ … “ ” – — « and » ° №).
-constexpr Shares DRAWING_SHARES = [] {
+// What a page's text holds besides Russian letters. CP866 tables draw frames (verticals and
+// corners in B0-BF; lines: corners and tees in C0-DF and runs of ─ and ═) and use № ° √ ■;
+// CP1251 text has quotes, dashes and no-break spaces („ … “ ” – — « and » ° №).
+constexpr Shares FRAME_SHARES = [] {
     Shares shares{};
     shares[GRAPHIC] = 0.35;
     shares[WIN_CAPITAL] = 0.25;
     shares[DRAWN_LINE] = 0.40;
+    return shares;
+}();
+constexpr Shares LINE_SHARES = [] {
+    Shares shares{};
+    shares[WIN_CAPITAL] = 0.3;
+    shares[DRAWN_LINE] = 0.7;
     return shares;
 }();
 constexpr Shares DOS_SIGN_SHARES = [] {
@@ -330,7 +342,8 @@ constexpr Shares WIN_SIGN_SHARES = [] {
 enum Component {
     DOS_SMALL_LETTERS,
     DOS_CAPITAL_LETTERS,
-    DOS_DRAWING,
+    DOS_FRAMES,
+    DOS_LINES,
     DOS_SIGNS,
     WIN_SMALL_LETTERS,
     WIN_CAPITAL_LETTERS,
@@ -341,7 +354,7 @@ enum Component {
 using Model = std::array<Shares, COMPONENTS>;
 
 constexpr Model COMPONENT_SHARES = {
-    lettersOn(dosSmall, DOS_SMALL_YO), lettersOn(dosCapital, DOS_CAPITAL_YO), DRAWING_SHARES, DOS_SIGN_SHARES,
+    lettersOn(dosSmall, DOS_SMALL_YO), lettersOn(dosCapital, DOS_CAPITAL_YO), FRAME_SHARES, LINE_SHARES, DOS_SIGN_SHARES,
     lettersOn(winSmall, WIN_SMALL_YO), lettersOn(winCapital, WIN_CAPITAL_YO), WIN_SIGN_SHARES,
 };
 
@@ -381,7 +394,7 @@ Fit fitted(const Counts& counts, const Model& model, std::array<bool, COMPONENTS
             share += fit.weight[c] * model[c][g];
         return share;
     };
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 1000; ++round) {
         std::array<double, COMPONENTS> claimed{};
         double explained = 0;
         for (int g = 0; g < CLASSES; ++g) {
@@ -396,8 +409,14 @@ Fit fitted(const Counts& counts, const Model& model, std::array<bool, COMPONENTS
         }
         if (explained == 0)
             break;
-        for (int c = 0; c < COMPONENTS; ++c)
-            fit.weight[c] = (1 - UNEXPLAINED) * claimed[c] / explained;
+        double change = 0;
+        for (int c = 0; c < COMPONENTS; ++c) {
+            const double weight = (1 - UNEXPLAINED) * claimed[c] / explained;
+            change = std::max(change, std::abs(weight - fit.weight[c]));
+            fit.weight[c] = weight;
+        }
+        if (change < 1e-7)
+            break;
     }
     for (int g = 0; g < CLASSES; ++g) {
         if (counts[g] > 0)
@@ -406,11 +425,12 @@ Fit fitted(const Counts& counts, const Model& model, std::array<bool, COMPONENTS
     return fit;
 }
 
-constexpr std::array<bool, COMPONENTS> DOS_READING = {true, true, true, true, false, false, false};
-constexpr std::array<bool, COMPONENTS> WIN_READING = {false, false, false, false, true, true, true};
-constexpr std::array<bool, COMPONENTS> EITHER_READING = {true, true, true, true, true, true, true};
+constexpr std::array<bool, COMPONENTS> DOS_READING = {true, true, true, true, true, false, false, false};
+constexpr std::array<bool, COMPONENTS> WIN_READING = {false, false, false, false, false, true, true, true};
+constexpr std::array<bool, COMPONENTS> EITHER_READING = {true, true, true, true, true, true, true, true};
 
-// A page is reported when its reading is likelier than the other page's by this many nats...
+// The decision. A page is reported when its reading is likelier than the other's by this many
+// nats (natural-log units of likelihood)...
 constexpr double CLEAR_MARGIN = 12;
 // ... and at least this many letters only it reads as Russian letters;
 constexpr double CLEAR_LETTERS = 3;
@@ -462,7 +482,9 @@ TextReading readingOf(const TextEvidence& evidence, unsigned char languageDriver
     const double margin = dos.logLikelihood - win.logLikelihood;
     const bool dosLeads = margin > 0;
 
-    // Letters only one page reads as Russian letters.
+    // Letters only one page reads as Russian letters: CP866's in DOS_ONLY; CP1251's capitals and
+    // т-ч (where CP866 has pseudographics and Ukrainian letters; its р с and ш-я share their
+    // bytes with CP866's Ё ё and signs, so they do not count here).
     const double dosOnly = counts[DOS_ONLY];
     const double winOnly = counts[WIN_CAPITAL] + counts[WIN_T_CH];
     // How the letters share out between the pages, from the bytes that tell the pages apart.
@@ -472,7 +494,7 @@ TextReading readingOf(const TextEvidence& evidence, unsigned char languageDriver
     const auto letters = [&](Component c) { return both.weight[c] / (1 - COMPONENT_SHARES[c][SHARED_SMALL]); };
     const double dosLetters = letters(DOS_SMALL_LETTERS) + letters(DOS_CAPITAL_LETTERS);
     const double winLetters = letters(WIN_SMALL_LETTERS) + letters(WIN_CAPITAL_LETTERS);
-    const double otherShare = (dosLeads ? winLetters : dosLetters) / (dosLetters + winLetters);
+    const double otherShare = dosLetters + winLetters > 0 ? (dosLeads ? winLetters : dosLetters) / (dosLetters + winLetters) : 0;
     if (otherShare > MIXED_SHARE && (dosLeads ? winOnly : dosOnly) >= MIXED_LETTERS)
         return TextReading::Undecided;
 

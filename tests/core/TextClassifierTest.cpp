@@ -145,6 +145,7 @@ TEST(TextClassifier, ReadingsOfTables)
 
         {"one short word", {dos("да")}, 0, TextReading::Undecided},
         {"one short word, marked", {dos("да")}, 0x65, TextReading::Cp866},
+        {"one short word, marked by FoxPro", {dos("да")}, 0x26, TextReading::Cp866},
         {"one short word, marked the other page", {dos("да")}, 0xC9, TextReading::Undecided},
         {"one address", {win("ул. Ленина")}, 0, TextReading::Undecided},
         {"one address, marked", {win("ул. Ленина")}, 0xC9, TextReading::Cp1251},
@@ -173,6 +174,7 @@ TEST(TextClassifier, ReadingsOfTables)
         {"a frame alone", {frame[0], dos("│              │          │"), frame[4]}, 0, TextReading::Undecided},
         {"lines alone", repeated(dos("└──────┘"), 10), 0xC9, TextReading::Undecided},
         {"lines between names", {dos("════════════"), dos("Иванов Иван"), dos("────────────"), dos("Петров Пётр")}, 0, TextReading::Cp866},
+        {"closing lines between names", {dos("Волков Г."), frame[4], dos("Орлова З."), frame[4], dos("Королёва У.")}, 0, TextReading::Cp866},
         {"signs of CP866", {dos("√ принят"), dos("■ отказ"), dos("№ 5, 25°")}, 0, TextReading::Cp866},
 
         {"CP866 letters CP1251 reads as letters too", {dos("тут шуршу")}, 0xC9, TextReading::Undecided},
