@@ -269,7 +269,7 @@ int rollBack(const std::string& path, platform::File& table, platform::File* mem
         journal.file->close();
     journal.file.reset();
     std::string reason;
-    if (rollBackJournal(path, table, reason, memo) == Rollback::Failed) {
+    if (rollBackJournal(path, table, reason, memo) != Rollback::RolledBack) {
         recodeDetails.problem = failure + "; восстановить таблицу не удалось (" + reason + "), её исходные байты в "
                                 + journal.path;
         return Damaged;
@@ -288,9 +288,16 @@ int openTable(const std::string& path, platform::OpenedFile& table)
         return OpenFailed;
     }
     std::string reason;
-    if (rollBackJournal(path, *table.file, reason) == Rollback::Failed) {
+    switch (rollBackJournal(path, *table.file, reason)) {
+    case Rollback::Failed:
         recodeDetails.problem = "прерванную перекодировку не удалось откатить: " + reason;
         return Damaged;
+    case Rollback::Foreign:
+        recodeDetails.problem = reason;
+        return OpenFailed;
+    case Rollback::NoJournal:
+    case Rollback::RolledBack:
+        break;
     }
     return Recoded;
 }

@@ -286,7 +286,7 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
     const std::string folder = platform::folderOf(tablePath);
     if (!magic && !bytes->empty() && std::memcmp(bytes->data(), MAGIC, std::min(sizeof MAGIC, bytes->size())) != 0) {
         reason = path + " не является журналом перекодировки";
-        return Rollback::Failed;
+        return Rollback::Foreign;
     }
     if (!magic || !reader.checked(0)) {
         // The head was never made durable, so nothing was written after it.

@@ -53,7 +53,12 @@ bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t 
 bool commitJournal(JournalWriter& journal, std::string& reason);
 bool removeJournal(JournalWriter& journal, std::string& reason);
 
-enum class Rollback { NoJournal, RolledBack, Failed };
+enum class Rollback {
+    NoJournal,
+    RolledBack,
+    Foreign,  // a file of the journal's name that is no journal: left alone, and so is the table
+    Failed,
+};
 
 // Rolls back the journal beside the table, if there is one. `table` is the table, open for
 // update; the memo file the journal names is `memo` when given, else opened here.

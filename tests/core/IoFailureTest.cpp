@@ -102,6 +102,18 @@ TableLayout wordsTable(bool dos)
 
 }  // namespace
 
+// A file that merely has the journal's name is no journal: it and the table are left alone.
+TEST(IoFailure, AForeignFileOfTheJournalsNameIsLeftAlone)
+{
+    TempFolder folder;
+    const TableLayout table = wordsTable(true);
+    const std::string path = folder.write("t.dbf", table);
+    folder.write("t.dbf.qvjournal", "notes of someone else");
+    EXPECT_EQ(runProbe(path, ""), "1");
+    EXPECT_TRUE(fileBytes(path) == tableBytes(table));
+    EXPECT_EQ(fileBytes(journalPathOf(path)), "notes of someone else");
+}
+
 TEST(IoFailure, FaultsThatAreNoInterruption)
 {
     TempFolder folder;
