@@ -10,28 +10,11 @@
 #include "ConsoleShell.h"
 #include "JobSettings.h"
 #include "Quorvex.h"
+#include "QuorvexVersion.h"
 #include "StandardOutput.h"
 #include "StartDialog.h"
 
 namespace {
-
-constexpr const char* VERSION = "1.0.0.1";
-
-// The search changes the current directory, so relative names are made absolute first.
-std::string absolute(const std::string& path)
-{
-    if (!path.empty() && path.front() == '/')
-        return path;
-    return platform::currentFolder() + path;
-}
-
-// The folder as the search takes it: no closing "/", the root folder as the empty text.
-std::string searchFolder(std::string folder)
-{
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
 
 bool buildFileList(const CommandLine& line)
 {
@@ -40,7 +23,9 @@ bool buildFileList(const CommandLine& line)
         jobSettings.fileCount = 1;
         return true;
     }
-    return FINDTABLES(searchFolder(absolute(line.path)));
+    // The search changes the current directory, so a relative name is made absolute first.
+    const std::optional<std::string> folder = platform::searchFolderOf(platform::absolutePath(line.path));
+    return folder && FINDTABLES(*folder);
 }
 
 int usageError(const std::string& reason)
@@ -80,7 +65,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (line.action == CommandLine::Action::Version) {
-        std::printf("%s\n", VERSION);
+        std::printf("%s\n", QUORVEX_VERSION_TEXT);
         return 0;
     }
 
@@ -90,7 +75,7 @@ int main(int argc, char** argv)
     platform::install(services);
 
     if (line.logFile && *line.logFile != "-")
-        line.logFile = absolute(*line.logFile);
+        line.logFile = platform::absolutePath(*line.logFile);
     resetJobSettings();
     jobSettings.mode = line.mode;
     jobSettings.direction = line.direction;
