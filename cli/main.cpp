@@ -1,8 +1,5 @@
 // quorvex-cli: the batch front end. It fills the job settings as the start dialog would and runs
 // the desktop program's own job on a console shell.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,7 +27,7 @@ bool buildFileList(const CommandLine& line)
 
 int usageError(const std::string& reason)
 {
-    std::fprintf(stderr, "quorvex-cli: %s\n\n%s", reason.c_str(), USAGE_TEXT);
+    printError("quorvex-cli: " + reason + "\n\n" + USAGE_TEXT);
     return 2;
 }
 
@@ -44,8 +41,8 @@ bool writeLog(const std::string& logFile)
     }
     const bool written = WRITEWORKLOG(logFile);
     if (!written)
-        std::fprintf(stderr, "quorvex-cli: не удалось записать протокол работы %s: %s\n", logFile.c_str(),
-                     platform::textFiles().lastError().c_str());
+        printError("quorvex-cli: не удалось записать протокол работы " + logFile + ": "
+                   + platform::textFiles().lastError() + "\n");
     platform::Services services = platform::installed();
     services.textFiles = nullptr;
     platform::install(services);
@@ -56,16 +53,16 @@ bool writeLog(const std::string& logFile)
 
 int main(int argc, char** argv)
 {
-    const ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedCommandLine parsed = parseCommandLine(platform::programArguments(argc, argv));
     if (!parsed.error.empty())
         return usageError(parsed.error);
     CommandLine line = parsed.commandLine;
     if (line.action == CommandLine::Action::Help) {
-        std::fputs(USAGE_TEXT, stdout);
+        printOutput(USAGE_TEXT);
         return 0;
     }
     if (line.action == CommandLine::Action::Version) {
-        std::printf("%s\n", QUORVEX_VERSION_TEXT);
+        printOutput(QUORVEX_VERSION_TEXT "\n");
         return 0;
     }
 
@@ -80,15 +77,17 @@ int main(int argc, char** argv)
     jobSettings.mode = line.mode;
     jobSettings.direction = line.direction;
     if (!buildFileList(line)) {
-        std::fprintf(stderr, "Формирование списка файлов для конвертации завершено аварийно\n");
+        printError("Формирование списка файлов для конвертации завершено аварийно\n");
         return 1;
     }
     if (line.listOnly) {
-        for (int i = 0; i < jobSettings.fileCount; ++i)
-            std::printf("%s\n", jobSettings.fileList[i].c_str());
         // The list is all a preview gives: one that did not reach its reader is a failure.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fprintf(stderr, "quorvex-cli: не удалось вывести список таблиц: %s\n", std::strerror(errno));
+        std::string reason;
+        bool shown = true;
+        for (int i = 0; shown && i < jobSettings.fileCount; ++i)
+            shown = platform::writeStandard(platform::StandardStream::Output, jobSettings.fileList[i] + "\n", reason);
+        if (!shown || !platform::flushStandard(platform::StandardStream::Output, reason)) {
+            printError("quorvex-cli: не удалось вывести список таблиц: " + reason + "\n");
             return 1;
         }
         return jobSettings.fileCount > 0 ? 0 : 1;

@@ -320,6 +320,19 @@ std::string folderToEnter(const std::string& searchFolder);
 std::optional<std::string> findBeside(const std::string& path, const std::string& stem,
                                       const std::vector<std::string>& extensions);
 
+// ---------------------------------------------------------------- console programs
+
+// The program's arguments after its name, as UTF-8 (on Windows read from the wide command line,
+// whatever the system's code page).
+std::vector<std::string> programArguments(int argc, char** argv);
+
+enum class StandardStream { Output, Error };
+// Writes UTF-8 text to standard output or standard error: to a console as text the console shows
+// (on Windows wide text), to a pipe or a file as the UTF-8 bytes. False with the system's reason.
+bool writeStandard(StandardStream stream, std::string_view text, std::string& reason);
+// What was written has left the program.
+bool flushStandard(StandardStream stream, std::string& reason);
+
 // ---------------------------------------------------------------- work log
 
 // The text editors that may show the work log, in order of choice (the program run takes the
