@@ -303,12 +303,8 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 std::optional<std::string> findBeside(const std::string& path, const std::string& stem,
                                       const std::vector<std::string>& extensions)
 {
+    // The names as the folder spells them (most folders match names in any case, some do not).
     const std::string folder = folderOf(path);
-    for (const std::string& extension : extensions) {
-        if (nameExists(folder + stem + extension))
-            return folder + stem + extension;
-    }
-    // A folder whose names are case-sensitive: every name that starts with the stem.
     const std::optional<std::wstring> pattern = win32::wide(folder + stem + "*");
     if (!pattern)
         return std::nullopt;
