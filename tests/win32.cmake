@@ -8,5 +8,5 @@ add_executable(quorvex_win32_tests
 target_link_libraries(quorvex_win32_tests PRIVATE quorvex_test_support GTest::gtest_main)
 add_dependencies(quorvex_win32_tests quorvex_stand_in_notepad)
 target_compile_definitions(quorvex_win32_tests PRIVATE
-  QUORVEX_STAND_IN_NOTEPAD="$<TARGET_FILE:quorvex_stand_in_notepad>")
+  QUORVEX_STAND_IN_NOTEPAD="${QUORVEX_HOST}$<TARGET_FILE:quorvex_stand_in_notepad>")
 quorvex_add_gtest(quorvex_win32_tests)

@@ -12,15 +12,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Gives the folder and every folder below it (not through links) its owner's access back.
+// Gives the folder and everything below it (not through links) its owner's access back.
 void reopen(const fs::path& folder)
 {
     std::error_code ignored;
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
     std::error_code listing;
     for (fs::directory_iterator entry(folder, listing), end; !listing && entry != end; entry.increment(listing)) {
-        if (entry->symlink_status(ignored).type() == fs::file_type::directory)
+        const fs::file_type type = entry->symlink_status(ignored).type();
+        if (type == fs::file_type::directory)
             reopen(entry->path());
+        else if (type == fs::file_type::regular)  // Windows removes no read-only file
+            fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
     }
 }
 
