@@ -10,3 +10,12 @@ add_dependencies(quorvex_win32_tests quorvex_stand_in_notepad)
 target_compile_definitions(quorvex_win32_tests PRIVATE
   QUORVEX_STAND_IN_NOTEPAD="${QUORVEX_HOST}$<TARGET_FILE:quorvex_stand_in_notepad>")
 quorvex_add_gtest(quorvex_win32_tests)
+
+# The programs of the release, self-contained (the desktop program's layer adds quorvex to the
+# list when it is built before the tests).
+set(QUORVEX_WINDOWS_PROGRAMS $<TARGET_FILE:quorvex-cli>)
+if(TARGET quorvex)
+  list(APPEND QUORVEX_WINDOWS_PROGRAMS $<TARGET_FILE:quorvex>)
+endif()
+add_test(NAME win32.ImportsOnlyWindowsDlls
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-imports.sh ${CMAKE_OBJDUMP} ${QUORVEX_WINDOWS_PROGRAMS})
