@@ -19,3 +19,9 @@ if(TARGET quorvex)
 endif()
 add_test(NAME win32.ImportsOnlyWindowsDlls
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-imports.sh ${CMAKE_OBJDUMP} ${QUORVEX_WINDOWS_PROGRAMS})
+
+# Links that the host makes (Wine shows its symbolic links and hard links as Windows does).
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  add_test(NAME win32.LinksAreFollowedOnce
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/win32/links-check.sh ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quorvex-cli>)
+endif()
