@@ -4,6 +4,7 @@
 
 #include "FileBytes.h"
 #include "ScopedState.h"
+#include "StandInEditor.h"
 #include "TempFolder.h"
 #include "platform/Platform.h"
 #include "platform/win32/ProgramRun.h"
@@ -69,17 +70,14 @@ TEST(Win32ProgramRun, CommandLinesQuoteWhatNeedsIt)
 
 class Win32Notepad : public ::testing::Test {
 protected:
-    Win32Notepad() : record(folder.path("record.txt")), recordVariable("QUORVEX_EDITOR_RECORD", record) {}
-
-    void installNotepad(const std::string& inFolder) const
+    void installNotepad(const std::string& inFolder, int status = 0) const
     {
         fs::create_directories(pathOf(inFolder));
-        fs::copy_file(QUORVEX_STAND_IN_NOTEPAD, pathOf(inFolder + "\\notepad.exe"), fs::copy_options::overwrite_existing);
+        installEditor(pathOf(inFolder + "\\notepad.exe"), pathOf(record), status);
     }
 
     TempFolder folder;
-    std::string record;
-    ScopedEnvironment recordVariable;
+    std::string record = folder.path("record.txt");
 };
 
 TEST_F(Win32Notepad, FoundAlongAbsolutePathFoldersOnlyAndWaitedFor)
@@ -87,13 +85,11 @@ TEST_F(Win32Notepad, FoundAlongAbsolutePathFoldersOnlyAndWaitedFor)
     const CurrentDirectoryGuard back(folder.path());
     installNotepad(folder.path());  // the current folder: never looked at
     installNotepad(folder.path("relative"));
-    installNotepad(folder.path("Программы с пробелом"));
+    installNotepad(folder.path("Программы с пробелом"), 7);
     const ScopedEnvironment path("PATH", ";.;relative;" + folder.path("empty") + ";\"" + folder.path("Программы с пробелом") + "\"");
-    const ScopedEnvironment status("QUORVEX_EDITOR_STATUS", "7");
     const std::string log = folder.write("my log.txt", "log");
     EXPECT_EQ(platform::programs().runAndWait(platform::workLogEditors(), log), 7);
-    const std::string program = folder.path("Программы с пробелом\\notepad.exe");
-    EXPECT_EQ(fileBytes(record), "\"" + program + "\" \"" + log + "\"\n" + log + "\nexists\n");
+    EXPECT_EQ(fileBytes(record), "1\n" + log + "\nexists\n");
 }
 
 TEST_F(Win32Notepad, NoneFoundIsMinusOne)
