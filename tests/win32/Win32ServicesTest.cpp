@@ -31,22 +31,28 @@ TEST(Win32WorkLog, TheRootOfCFirstTheProfileFolderWhereTheRootRefuses)
     EXPECT_EQ(chooseWorkLogPath("Q:\\missing\\__Quorvex.txt", std::nullopt), "Q:\\missing\\__Quorvex.txt");
 }
 
+// What the work log's lines become in its file.
+std::string written(const TempFolder& folder, const std::vector<std::string>& lines)
+{
+    platform::TextFileOutput& out = platform::textFiles();
+    const std::string path = folder.path("__Quorvex.txt");
+    EXPECT_TRUE(out.create(path)) << out.lastError();
+    for (const std::string& line : lines)
+        EXPECT_TRUE(out.writeLine(line));
+    EXPECT_TRUE(out.close()) << out.lastError();
+    return fileBytes(path);
+}
+
 TEST(Win32WorkLog, Windows1251UnlessANameNeedsMore)
 {
-    EXPECT_EQ(logBytes({"======= Число:1", " ", "C:\\Карты\\Дом.dbf"}),
+    TempFolder folder;
+    EXPECT_EQ(written(folder, {"======= Число:1", " ", "C:\\Карты\\Дом.dbf"}),
               "======= \xD7\xE8\xF1\xEB\xEE:1\r\n \r\nC:\\\xCA\xE0\xF0\xF2\xFB\\\xC4\xEE\xEC.dbf\r\n");
     // A Greek name has no 1251 form: the whole log is UTF-8 after a byte-order mark.
-    EXPECT_EQ(logBytes({"Число:1", "C:\\Ωμέγα.dbf"}), "\xEF\xBB\xBF\xD0\xA7\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE:1\r\n"
-                                                      "C:\\\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.dbf\r\n");
+    EXPECT_EQ(written(folder, {"Число:1", "C:\\Ωμέγα.dbf"}), "\xEF\xBB\xBF\xD0\xA7\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE:1\r\n"
+                                                           "C:\\\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.dbf\r\n");
+    EXPECT_EQ(written(folder, {}), "");
     EXPECT_EQ(windows1251Of("\xC3\xA9"), std::nullopt);  // é: no best fit to "e"
-    EXPECT_EQ(logBytes({}), "");
-
-    TempFolder folder;
-    platform::TextFileOutput& out = platform::textFiles();
-    ASSERT_TRUE(out.create(folder.path("__Quorvex.txt")));
-    EXPECT_TRUE(out.writeLine("Дом"));
-    EXPECT_TRUE(out.close());
-    EXPECT_EQ(fileBytes(folder.path("__Quorvex.txt")), "\xC4\xEE\xEC\r\n");
 }
 
 TEST(Win32ProgramRun, CommandLinesQuoteWhatNeedsIt)

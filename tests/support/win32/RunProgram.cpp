@@ -28,7 +28,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     for (const std::string& argument : arguments)
         commandLine += L" " + platform::win32::quotedArgument(wide(argument).value_or(L""));
     const UniqueHandle input = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
-    const UniqueHandle output = inheritable(outputFile, GENERIC_WRITE, CREATE_ALWAYS);
+    const UniqueHandle output = outputFile.empty() ? nullptr : inheritable(outputFile, GENERIC_WRITE, CREATE_ALWAYS);
     const UniqueHandle error = inheritable(errorFile, GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
