@@ -304,11 +304,15 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         memo = ownMemo.get();
     }
 
-    const std::optional<std::uint64_t> size = table.size();
-    if (!size || *size != head.tableSize) {
-        reason = size ? "размер таблицы изменился после сбоя" : table.lastError();
+    // A file that another program cut short or grew gets back what lies inside it, and the
+    // rollback fails: the journal stays for whoever sorts the table out.
+    const std::optional<std::uint64_t> tableSize = table.size();
+    const std::optional<std::uint64_t> memoSize = memo != nullptr ? memo->size() : std::optional<std::uint64_t>(0);
+    if (!tableSize || !memoSize) {
+        reason = tableSize ? memo->lastError() : table.lastError();
         return Rollback::Failed;
     }
+    bool whole = *tableSize == head.tableSize;
     while (reader.at < reader.length) {
         const std::size_t entryStart = reader.at;
         const auto target = static_cast<JournalTarget>(reader.number(1));
@@ -332,7 +336,10 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
             const std::uint64_t length = runs.varint();
             if (!runs.ok || length > payloadEnd - runs.at)
                 break;
-            if (!file->writeAt(position, runs.data + runs.at, static_cast<std::size_t>(length))) {
+            const std::uint64_t size = target == JournalTarget::Memo ? *memoSize : *tableSize;
+            const std::uint64_t inside = position < size ? std::min(length, size - position) : 0;
+            whole = whole && inside == length;
+            if (inside > 0 && !file->writeAt(position, runs.data + runs.at, static_cast<std::size_t>(inside))) {
                 reason = file->lastError();
                 return Rollback::Failed;
             }
@@ -340,7 +347,9 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
             position += length;
         }
     }
-    if (!table.writeAt(0, reinterpret_cast<const char*>(head.header), TABLE_HEADER_BYTES) || !table.sync()) {
+    const bool headerInside = *tableSize >= TABLE_HEADER_BYTES;
+    if ((headerInside && !table.writeAt(0, reinterpret_cast<const char*>(head.header), TABLE_HEADER_BYTES))
+        || !table.sync()) {
         reason = table.lastError();
         return Rollback::Failed;
     }
@@ -350,6 +359,10 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
     }
     if (!head.codePageName.empty() && !replaceFileContent(folder + head.codePageName, head.codePageText, reason))
         return Rollback::Failed;
+    if (!whole) {
+        reason = "размер таблицы изменился после сбоя: восстановлено то, что в ней осталось";
+        return Rollback::Failed;
+    }
     if (!platform::removeFile(path, reason) || !platform::syncFolder(folder))
         return Rollback::Failed;
     return Rollback::RolledBack;

@@ -154,6 +154,28 @@ TEST(IoFailure, APersistentFaultIsNeverReportedAsSuccess)
     }
 }
 
+// A table cut short by another program while it is recoded: the recoding stops before its next
+// write and never grows the file again; what is left is restored and the table reported damaged.
+TEST(IoFailure, ATableCutShortMidwayIsNeverGrownBack)
+{
+    TempFolder folder;
+    const TableLayout table = wordsTable(true);
+    bool cut = false;
+    for (int n = 0; n < 200 && !cut; ++n) {
+        const std::string path = folder.write("cut.dbf", table);
+        const std::string result = runProbe(path, {"QUORVEX_TRUNCATE_AT_WRITE=" + std::to_string(n)}, "dos", "700");
+        const std::string after = fileBytes(path);
+        if (after.size() == tableBytes(table).size())
+            continue;  // that write went to the journal
+        cut = true;
+        EXPECT_EQ(result, "3");
+        EXPECT_EQ(after.size(), tableBytes(table).size() / 2);
+        EXPECT_EQ(after, tableBytes(table).substr(0, after.size()));
+        EXPECT_TRUE(std::filesystem::exists(journalPathOf(path)));
+    }
+    EXPECT_TRUE(cut);
+}
+
 namespace {
 
 // A FoxPro table with one memo per record.

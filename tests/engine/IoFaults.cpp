@@ -7,10 +7,15 @@
 //   QUORVEX_FAIL_SYNC_AT=n       fsync / fdatasync number n fails, once
 //   QUORVEX_CRASH_WRITE_AT=n     at write number n the process dies; with QUORVEX_CRASH_HALF=1
 //                                after writing the first half of it
+//   QUORVEX_TRUNCATE_AT_WRITE=n  before write number n, when it goes to a .dbf file, another
+//                                program cuts that file to half its size
 //
 // "On a file" means a descriptor above the standard three.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -41,6 +46,15 @@ Result failWithEio()
     return static_cast<Result>(-1);
 }
 
+bool isTable(int fd)
+{
+    char link[64];
+    char target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = ::readlink(link, target, sizeof target - 1);
+    return length > 4 && std::strncmp(target + length - 4, ".dbf", 4) == 0;
+}
+
 // What happens to write number `call`: a crash, a failure, or nothing.
 bool writeFails(int fd, const void* data, size_t bytes, off_t offset, bool positioned)
 {
@@ -55,6 +69,11 @@ bool writeFails(int fd, const void* data, size_t bytes, off_t offset, bool posit
                 syscall(SYS_write, fd, data, bytes / 2);
         }
         syscall(SYS_exit_group, 137);
+    }
+    if (call == number("QUORVEX_TRUNCATE_AT_WRITE") && isTable(fd)) {
+        struct stat status {};
+        if (::fstat(fd, &status) == 0)
+            ::ftruncate(fd, status.st_size / 2);
     }
     return call == number("QUORVEX_FAIL_WRITE_AT") || fails("QUORVEX_FAIL_PWRITE_AFTER", call);
 }
