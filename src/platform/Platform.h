@@ -202,8 +202,8 @@ std::size_t oemToChar(const char* source, char* destination, std::size_t limit);
 
 // The process's current directory, or nothing when it cannot be obtained.
 std::optional<std::string> currentDirectory();
-// The current directory with a separator at its end, or the root alone ("/"; on Windows "\" stands for the
-// current drive's) when it cannot be obtained.
+// The current directory with a separator at its end, or the root alone when it cannot be
+// obtained ("/"; on Windows "\", the current drive's).
 std::string currentFolder();
 
 // chdir: false when the folder cannot be made the current directory.
