@@ -11,6 +11,7 @@
 #include "RunProgram.h"
 #include "SpecialFiles.h"
 #include "TempFolder.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +62,7 @@ TableLayout numbersOnlyTable()
     return table;
 }
 
-std::string real(const std::string& path) { return std::filesystem::canonical(path).string(); }
+std::string real(const std::string& path) { return utf8Of(std::filesystem::canonical(pathOf(path))); }
 
 std::string readOnly(const std::string& path)
 {
@@ -339,11 +340,11 @@ TEST(Cli, CheckTellsHowEachTableReads)
 
     const CliRun run = runCli(folder, {"--check", "--mass", folder.path("tree")});
     EXPECT_EQ(run.status, 1);  // the broken table could not be read
-    const std::string tree = real(folder.path("tree"));
-    EXPECT_NE(run.out.find(tree + "/dos.dbf: текст CP866, метка 0x65 (CP866)\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(tree + "/win.dbf: текст CP1251, метка 0xC9 (CP1251)\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(tree + "/numbers.dbf: текст только ASCII"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(tree + "/broken.dbf: не прочитана"), std::string::npos) << run.out;
+    const std::string tree = platform::pathInFolder(real(folder.path("tree")), "");
+    EXPECT_NE(run.out.find(tree + "dos.dbf: текст CP866, метка 0x65 (CP866)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "win.dbf: текст CP1251, метка 0xC9 (CP1251)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "numbers.dbf: текст только ASCII"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "broken.dbf: не прочитана"), std::string::npos) << run.out;
     EXPECT_EQ(fileBytes(dos), tableBytes(wordsTable(true)));
     EXPECT_TRUE(modificationTime(dos) == WRITTEN_AT);
 
