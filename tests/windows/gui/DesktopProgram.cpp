@@ -1,0 +1,64 @@
+#include "DesktopProgram.h"
+
+#include "WindowProbe.h"
+#include "platform/win32/gui/WideText.h"
+
+namespace gui_test {
+
+DesktopProgram::DesktopProgram(const std::filesystem::path& program, const std::filesystem::path& folder)
+{
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &startup, &process_))
+        throw Failure("cannot start " + platform::win32::utf8(program.wstring()) + " (error " +
+                      std::to_string(GetLastError()) + ")");
+}
+
+DesktopProgram::~DesktopProgram()
+{
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.hProcess, 99);
+        WaitForSingleObject(process_.hProcess, 5000);
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+}
+
+HWND DesktopProgram::frame() const
+{
+    return waitForWindow("the frame window", [this]() -> HWND {
+        const auto found = windowsOf(id(), L"QuorvexFrame", L"Quorvex");
+        return found.empty() ? nullptr : found.front();
+    });
+}
+
+HWND DesktopProgram::startDialog(HWND previous) const
+{
+    return waitForWindow("the start dialog", [this, previous]() -> HWND {
+        for (const HWND dialog : windowsOf(id(), L"#32770", L""))
+            if (dialog != previous && GetDlgItem(dialog, 1039) && IsWindowEnabled(dialog))
+                return dialog;
+        return nullptr;
+    });
+}
+
+HWND DesktopProgram::dialogTitled(const std::wstring& title) const
+{
+    return waitForWindow("a window titled \"" + platform::win32::utf8(title) + "\"", [this, &title]() -> HWND {
+        const auto found = windowsOf(id(), L"#32770", title);
+        return found.empty() ? nullptr : found.front();
+    });
+}
+
+DWORD DesktopProgram::waitForEnd() const
+{
+    if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(PATIENCE.count())) != WAIT_OBJECT_0)
+        throw Failure("the program did not end");
+    DWORD status = 0;
+    GetExitCodeProcess(process_.hProcess, &status);
+    return status;
+}
+
+}  // namespace gui_test
