@@ -1,8 +1,7 @@
 #include "ConsoleShell.h"
 
 #include "Quorvex.h"
-
-#include <cstdio>
+#include "StandardOutput.h"
 
 int ConsoleShell::setExitBehaviour(int behaviour)
 {
@@ -18,11 +17,12 @@ int ConsoleShell::messageBox(const std::string& text, const std::string&, unsign
         const std::size_t end = rest.find("\r\n");
         const std::string_view line = rest.substr(0, end);
         if (!line.empty() && line != LOG_QUESTION)
-            std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+            printOutput(std::string(line) + "\n");
         if (end == std::string_view::npos)
             break;
         rest.remove_prefix(end + 2);
     }
-    std::fflush(stdout);
+    std::string ignored;
+    platform::flushStandard(platform::StandardStream::Output, ignored);
     return (style & platform::BOX_YESNO) != 0 ? platform::ANSWER_NO : platform::ANSWER_OK;
 }

@@ -1,23 +1,26 @@
 #include "StandardOutput.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+using platform::StandardStream;
+
+bool printOutput(std::string_view text)
+{
+    std::string ignored;
+    return platform::writeStandard(StandardStream::Output, text, ignored);
+}
+
+void printError(std::string_view text)
+{
+    std::string ignored;
+    // Standard output first, so that what was said before stands before the error.
+    platform::flushStandard(StandardStream::Output, ignored);
+    platform::writeStandard(StandardStream::Error, text, ignored);
+    platform::flushStandard(StandardStream::Error, ignored);
+}
 
 bool StandardOutputTextFile::writeLine(std::string_view line)
 {
-    if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fputs("\r\n", stdout) == EOF) {
-        error_ = std::strerror(errno);
-        return false;
-    }
-    return true;
+    return platform::writeStandard(StandardStream::Output, line, error_)
+           && platform::writeStandard(StandardStream::Output, "\r\n", error_);
 }
 
-bool StandardOutputTextFile::close()
-{
-    if (std::fflush(stdout) != 0) {
-        error_ = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
+bool StandardOutputTextFile::close() { return platform::flushStandard(StandardStream::Output, error_); }

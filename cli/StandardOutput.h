@@ -1,7 +1,12 @@
-// The work log's text-file output for "--log -": lines go to standard output, whatever the path.
+// Standard output and error of quorvex-cli, and the work log's text-file output for "--log -":
+// lines go to standard output, whatever the path.
 #pragma once
 
 #include "platform/Platform.h"
+
+// Each writes UTF-8 text; false when it did not reach the stream.
+bool printOutput(std::string_view text);
+void printError(std::string_view text);
 
 class StandardOutputTextFile final : public platform::TextFileOutput {
 public:

@@ -1,8 +1,5 @@
 // quorvex-cli: the batch front end. It fills the job settings as the start dialog would and runs
 // the desktop program's own job on a console shell.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,28 +7,11 @@
 #include "ConsoleShell.h"
 #include "JobSettings.h"
 #include "Quorvex.h"
+#include "QuorvexVersion.h"
 #include "StandardOutput.h"
 #include "StartDialog.h"
 
 namespace {
-
-constexpr const char* VERSION = "1.0.0.1";
-
-// The search changes the current directory, so relative names are made absolute first.
-std::string absolute(const std::string& path)
-{
-    if (!path.empty() && path.front() == '/')
-        return path;
-    return platform::currentFolder() + path;
-}
-
-// The folder as the search takes it: no closing "/", the root folder as the empty text.
-std::string searchFolder(std::string folder)
-{
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
 
 bool buildFileList(const CommandLine& line)
 {
@@ -40,12 +20,14 @@ bool buildFileList(const CommandLine& line)
         jobSettings.fileCount = 1;
         return true;
     }
-    return FINDTABLES(searchFolder(absolute(line.path)));
+    // The search changes the current directory, so a relative name is made absolute first.
+    const std::optional<std::string> folder = platform::searchFolderOf(platform::absolutePath(line.path));
+    return folder && FINDTABLES(*folder);
 }
 
 int usageError(const std::string& reason)
 {
-    std::fprintf(stderr, "quorvex-cli: %s\n\n%s", reason.c_str(), USAGE_TEXT);
+    printError("quorvex-cli: " + reason + "\n\n" + USAGE_TEXT);
     return 2;
 }
 
@@ -59,8 +41,8 @@ bool writeLog(const std::string& logFile)
     }
     const bool written = WRITEWORKLOG(logFile);
     if (!written)
-        std::fprintf(stderr, "quorvex-cli: не удалось записать протокол работы %s: %s\n", logFile.c_str(),
-                     platform::textFiles().lastError().c_str());
+        printError("quorvex-cli: не удалось записать протокол работы " + logFile + ": "
+                   + platform::textFiles().lastError() + "\n");
     platform::Services services = platform::installed();
     services.textFiles = nullptr;
     platform::install(services);
@@ -71,16 +53,16 @@ bool writeLog(const std::string& logFile)
 
 int main(int argc, char** argv)
 {
-    const ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedCommandLine parsed = parseCommandLine(platform::programArguments(argc, argv));
     if (!parsed.error.empty())
         return usageError(parsed.error);
     CommandLine line = parsed.commandLine;
     if (line.action == CommandLine::Action::Help) {
-        std::fputs(USAGE_TEXT, stdout);
+        printOutput(USAGE_TEXT);
         return 0;
     }
     if (line.action == CommandLine::Action::Version) {
-        std::printf("%s\n", VERSION);
+        printOutput(QUORVEX_VERSION_TEXT "\n");
         return 0;
     }
 
@@ -90,20 +72,22 @@ int main(int argc, char** argv)
     platform::install(services);
 
     if (line.logFile && *line.logFile != "-")
-        line.logFile = absolute(*line.logFile);
+        line.logFile = platform::absolutePath(*line.logFile);
     resetJobSettings();
     jobSettings.mode = line.mode;
     jobSettings.direction = line.direction;
     if (!buildFileList(line)) {
-        std::fprintf(stderr, "Формирование списка файлов для конвертации завершено аварийно\n");
+        printError("Формирование списка файлов для конвертации завершено аварийно\n");
         return 1;
     }
     if (line.listOnly) {
-        for (int i = 0; i < jobSettings.fileCount; ++i)
-            std::printf("%s\n", jobSettings.fileList[i].c_str());
         // The list is all a preview gives: one that did not reach its reader is a failure.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fprintf(stderr, "quorvex-cli: не удалось вывести список таблиц: %s\n", std::strerror(errno));
+        std::string reason;
+        bool shown = true;
+        for (int i = 0; shown && i < jobSettings.fileCount; ++i)
+            shown = platform::writeStandard(platform::StandardStream::Output, jobSettings.fileList[i] + "\n", reason);
+        if (!shown || !platform::flushStandard(platform::StandardStream::Output, reason)) {
+            printError("quorvex-cli: не удалось вывести список таблиц: " + reason + "\n");
             return 1;
         }
         return jobSettings.fileCount > 0 ? 0 : 1;

@@ -17,11 +17,6 @@ using platform::BOX_ICONINFORMATION;
 using platform::BOX_OK;
 using platform::BOX_YESNO;
 
-// Text editors tried for the work log, in this order; the first one found along PATH is run.
-const std::vector<std::string> LOG_EDITORS = {
-    "gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad", "leafpad", "xdg-open",
-};
-
 const char* const LOG_FILE_NAME = "__Quorvex.txt";
 
 // A number as it stands in a message or a log line: no blanks.
@@ -85,7 +80,7 @@ bool showWorkLog()
         return stopOnLogFailure(LOG_FILE_NAME, "Не найдена домашняя папка пользователя");
     if (!WRITEWORKLOG(*path))
         return stopOnLogFailure(*path, platform::textFiles().lastError());
-    driverState.status = platform::programs().runAndWait(LOG_EDITORS, *path);
+    driverState.status = platform::programs().runAndWait(platform::workLogEditors(), *path);
     return true;
 }
 

@@ -37,17 +37,6 @@ public:
     SearchLevel& operator=(const SearchLevel&) = delete;
 };
 
-// The folder, "/" and the name; the root folder is the empty text.
-std::string pathIn(const std::string& folder, std::string_view name)
-{
-    std::string path;
-    path.reserve(folder.size() + 1 + name.size());
-    path += folder;
-    path += '/';
-    path += name;
-    return path;
-}
-
 // The extension is the name from its last "." on, without trailing blanks; compared exactly.
 bool hasExtension(std::string_view name, std::span<const std::string> extensions)
 {
@@ -104,10 +93,9 @@ void S_BUTTON_FIND(platform::DialogService& dialog, int, int callbackType)
         if (!FINDFILE(platform::currentFolder(), 0, "*.*", "", "", "Поиск папки, содержащей dbf файлы", chosenFolder,
                       chosenName))
             return;
-        // The chosen folder without its closing "/"; the root folder's is the empty text. A path
-        // without any "/" names no folder, and must not turn into a search of the root.
-        const std::size_t slash = chosenFolder.find_last_of('/');
-        if (slash != std::string::npos && FINDTABLES(chosenFolder.substr(0, slash))) {
+        // A path without any separator names no folder, and must not turn into a search of the root.
+        const std::optional<std::string> folder = platform::searchFolderOf(chosenFolder);
+        if (folder && FINDTABLES(*folder)) {
             dialog.setText(ID_PATH, chosenFolder);
             dialog.setText(ID_FILE_COUNT, std::string(withoutTrailingBlanks(INT2TXT(jobSettings.fileCount))));
             return;
@@ -138,7 +126,7 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
                std::span<std::string> entries, int& count, int bound)
 {
     const SearchLevel level;
-    const std::string here = folder.empty() ? "/" : folder;
+    const std::string here = platform::folderToEnter(folder);
     if (!platform::setCurrentDirectory(here))
         return false;
     platform::DirectoryListing listing;
@@ -158,7 +146,7 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
         if (name == "." || name == "..")
             continue;
         if (listing.isDirectory()) {
-            if (!FINDFILES(pathIn(folder, name), extensions, extensionCount, entries, count, bound))
+            if (!FINDFILES(platform::pathInFolder(folder, name), extensions, extensionCount, entries, count, bound))
                 return false;
             if (!platform::setCurrentDirectory(here))
                 return false;
@@ -171,7 +159,7 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
             continue;
         if (count < 0 || count >= limit)
             return false;
-        entries[static_cast<std::size_t>(count)] = pathIn(folder, name);
+        entries[static_cast<std::size_t>(count)] = platform::pathInFolder(folder, name);
         ++count;
         if (identity)
             search.tables.insert(*identity);

@@ -1,19 +1,16 @@
 // quorvex-cli end to end: the real executable on real tables in temporary folders.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "FileBytes.h"
+#include "RunProgram.h"
 #include "TempFolder.h"
 
-extern char** environ;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,35 +24,20 @@ struct CliRun {
 // Given an output file, standard output goes there instead and is not caught.
 CliRun runCli(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& output = "")
 {
-    const std::string outPath = output.empty() ? folder.path() + "/.stdout" : output;
-    const std::string errPath = folder.path() + "/.stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words{QUORVEX_CLI};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::string outPath = output.empty() ? folder.path(".stdout") : output;
+    const std::string errPath = folder.path(".stderr");
     CliRun run;
-    pid_t child = 0;
-    if (posix_spawn(&child, QUORVEX_CLI, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    run.status = runProgram(QUORVEX_CLI, arguments, outPath, errPath);
     if (output.empty()) {
         run.out = fileBytes(outPath);
-        unlink(outPath.c_str());
+        fs::remove(pathOf(outPath));
     }
     run.err = fileBytes(errPath);
-    unlink(errPath.c_str());
+    fs::remove(pathOf(errPath));
     return run;
 }
+
+void makeFolder(const std::string& path) { fs::create_directory(pathOf(path)); }
 
 // One C field holding CP866 "Привет" and one N field.
 TableLayout cyrillicTable()
@@ -76,7 +58,8 @@ TableLayout numbersOnlyTable()
 
 std::string readOnly(const std::string& path)
 {
-    chmod(path.c_str(), 0444);
+    fs::permissions(pathOf(path), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     return path;
 }
 
@@ -85,14 +68,14 @@ std::string readOnly(const std::string& path)
 TEST(Cli, MassJobWithEveryOutcomeReportsErrorsAndWritesTheWorkLog)
 {
     TempFolder folder;
-    mkdir((folder.path() + "/tree").c_str(), 0755);
-    mkdir((folder.path() + "/tree/sub").c_str(), 0755);
+    makeFolder(folder.path("tree"));
+    makeFolder(folder.path("tree/sub"));
     const std::string converted = folder.write("tree/a.dbf", cyrillicTable());
     const std::string notNeeded = folder.write("tree/sub/B.DBF", numbersOnlyTable());
     const std::string failed = readOnly(folder.write("tree/c.Dbf", cyrillicTable()));
-    const std::string log = folder.path() + "/log.txt";
+    const std::string log = folder.path("log.txt");
 
-    const CliRun run = runCli(folder, {"--to-windows", "--mass", "--log", log, folder.path() + "/tree/"});
+    const CliRun run = runCli(folder, {"--to-windows", "--mass", "--log", log, folder.path("tree/")});
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
@@ -100,7 +83,7 @@ TEST(Cli, MassJobWithEveryOutcomeReportsErrorsAndWritesTheWorkLog)
               "число отконвертированных файлов:1\n"
               "число файлов не нуждающихся в конвертации:1\n"
               "число файлов, которые невозможно отконвертировать:1\n");
-    EXPECT_EQ(fileBytes(log),
+    EXPECT_EQ(workLogText(log),
               "======= Число отконвертированных файлов:1\r\n \r\n" + converted + "\r\n \r\n"
               "======= Число файлов не нуждающихся в конвертации:1\r\n \r\n" + notNeeded + "\r\n \r\n"
               "======= Число файлов, которые невозможно отконвертировать:1\r\n \r\n" + failed + "\r\n \r\n");
@@ -155,13 +138,29 @@ TEST(Cli, SingleFileReports)
     } cases[] = {
         {table, 0, "Файл отконвертирован\n"},
         {numbers, 0, "Файл не нуждается в конвертации\n"},
-        {folder.path() + "/missing.dbf", 1, "Файл НЕ отконвертирован\n(отказ от конвертации)\n"},
+        {folder.path("missing.dbf"), 1, "Файл НЕ отконвертирован\n(отказ от конвертации)\n"},
     };
     for (const auto& c : cases) {
         const CliRun run = runCli(folder, {"--to-dos", c.path});
         EXPECT_EQ(run.status, c.status) << c.path;
         EXPECT_EQ(run.out, c.out) << c.path;
     }
+}
+
+// Names in any script reach the program as they are and come back in its report as UTF-8.
+TEST(Cli, NamesInAnyScriptReachTheProgram)
+{
+    TempFolder folder;
+    makeFolder(folder.path("Карты района"));
+    const std::string table = folder.write("Карты района/Дом Ωμέγα.dbf", cyrillicTable());
+
+    const CliRun list = runCli(folder, {"--to-windows", "--mass", "--list", folder.path("Карты района")});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, table + "\n");
+    const CliRun single = runCli(folder, {"--to-windows", table});
+    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(single.out, "Файл отконвертирован\n");
+    EXPECT_EQ(fileBytes(table), tableBytes(recoded(cyrillicTable(), {{{"\xCF\xF0\xE8\xE2\xE5\xF2    ", "   12"}}})));
 }
 
 TEST(Cli, EmptyFolderGivesTheNoFilesNotice)
@@ -186,7 +185,7 @@ TEST(Cli, FailedSearchRecodesNothing)
 TEST(Cli, ListShowsTheJobAndTouchesNothing)
 {
     TempFolder folder;
-    mkdir((folder.path() + "/sub").c_str(), 0755);
+    makeFolder(folder.path("sub"));
     const std::string first = folder.write("a.dbf", cyrillicTable());
     const std::string second = folder.write("sub/b.dbf", cyrillicTable());
 

@@ -230,18 +230,6 @@ bool nameExists(const std::string& path)
     return !hasNul(path) && ::lstat(path.c_str(), &info) == 0;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 namespace {
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)

@@ -1,16 +1,12 @@
-// Table files on POSIX: the DBF layer's file hooks over one window of the file.
+// Table files: the DBF layer's file hooks over one window of a file opened for update.
 //
 // The layer reads and writes one record at a time, each after a seek. Here those calls work on
-// a window of many records held in memory: the window is read from the file in one pread, and
-// what was changed in it goes back in one pwrite before the window moves, at a flush and at the
+// a window of many records held in memory: the window is read from the file in one read, and
+// what was changed in it goes back in one write before the window moves, at a flush and at the
 // close. Every failed or short read, write, seek, flush or close is remembered.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/posix/TableFile.h"
 
@@ -25,7 +21,7 @@ constexpr std::size_t FILE_HEADER_BYTES = 32;
 }  // namespace
 
 struct TableFile::State {
-    int fd = -1;
+    std::unique_ptr<File> file;
     bool handedOut = false;  // the DBF layer holds the file
     bool failed = false;
     std::uint64_t openedSize = 0;
@@ -54,20 +50,13 @@ State& stateOf(SAFile file) { return *reinterpret_cast<State*>(file); }
 
 bool flushWindow(State& s)
 {
-    while (s.dirtyBegin < s.dirtyEnd) {
-        const ssize_t n = ::pwrite(s.fd, s.window.get() + s.dirtyBegin, s.dirtyEnd - s.dirtyBegin,
-                                   static_cast<off_t>(s.windowStart + s.dirtyBegin));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            s.failed = true;
-            s.dirtyBegin = s.dirtyEnd = 0;
-            return false;
-        }
-        s.dirtyBegin += static_cast<std::size_t>(n);
-    }
+    const bool written = s.dirtyBegin == s.dirtyEnd
+                         || s.file->writeAt(s.windowStart + s.dirtyBegin, s.window.get() + s.dirtyBegin,
+                                            s.dirtyEnd - s.dirtyBegin);
     s.dirtyBegin = s.dirtyEnd = 0;
-    return true;
+    if (!written)
+        s.failed = true;
+    return written;
 }
 
 // Makes the window hold the file's bytes around offset; false when they cannot be read.
@@ -79,19 +68,12 @@ bool moveWindow(State& s, std::uint64_t offset)
     s.windowLength = 0;
     const std::uint64_t held = s.size > s.windowStart ? s.size - s.windowStart : 0;
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(WINDOW_BYTES, held));
-    while (s.windowLength < wanted) {
-        const ssize_t n = ::pread(s.fd, s.window.get() + s.windowLength, wanted - s.windowLength,
-                                  static_cast<off_t>(s.windowStart + s.windowLength));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            s.failed = true;
-            return false;
-        }
-        if (n == 0)
-            break;
-        s.windowLength += static_cast<std::size_t>(n);
+    const std::optional<std::size_t> read = s.file->readAt(s.windowStart, s.window.get(), wanted);
+    if (!read) {
+        s.failed = true;
+        return false;
     }
+    s.windowLength = *read;
     s.windowLoaded = true;
     return true;
 }
@@ -222,11 +204,11 @@ int closeHook(SAFile file)
 {
     State& s = stateOf(file);
     bool closed = flushWindow(s);
-    if (s.fd >= 0 && ::close(s.fd) != 0) {
+    if (s.file && !s.file->close()) {
         s.failed = true;
         closed = false;
     }
-    s.fd = -1;
+    s.file.reset();
     s.windowLoaded = false;
     return closed ? 0 : EOF;
 }
@@ -252,34 +234,21 @@ SAHooks tableHooks()
     return hooks;
 }
 
-// Opens exactly the path for update: a regular file with at least one write permission bit.
-int openForUpdate(const std::string& path, std::uint64_t& size)
-{
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) {
-        ::close(fd);
-        return -1;
-    }
-    size = static_cast<std::uint64_t>(status.st_size);
-    return fd;
-}
-
 }  // namespace
 
 TableFile::TableFile(const std::string& path)
 {
     if (current != nullptr)
         return;  // another table is open
-    std::uint64_t size = 0;
-    const int fd = openForUpdate(path, size);
-    if (fd < 0)
+    OpenedFile opened = openForUpdate(path);
+    if (opened.status != OpenStatus::Opened)
+        return;
+    const std::optional<std::uint64_t> size = opened.file->size();
+    if (!size)
         return;
     state_ = std::make_unique<State>();
-    state_->fd = fd;
-    state_->openedSize = state_->size = size;
+    state_->file = std::move(opened.file);
+    state_->openedSize = state_->size = *size;
     current = state_.get();
 
     SAHooks hooks = tableHooks();
@@ -325,7 +294,7 @@ bool TableFile::close()
         DBFClose(handle_);
         handle_ = nullptr;
     }
-    if (state_->fd >= 0)
+    if (state_->file)
         closeHook(reinterpret_cast<SAFile>(state_.get()));
     if (current == state_.get())
         current = nullptr;

@@ -7,6 +7,8 @@
 
 #include <shapefil.h>
 
+#include "platform/Platform.h"
+
 namespace platform {
 // ---------------------------------------------------------------- table files
 

@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/posix/PosixServices.h"
+#include "platform/SystemServices.h"
 
-namespace platform::posix {
+namespace platform::native {
 namespace {
 
 class PosixTextFiles final : public TextFileOutput {
@@ -81,4 +81,4 @@ TextFileOutput& textFiles()
     return files;
 }
 
-}  // namespace platform::posix
+}  // namespace platform::native

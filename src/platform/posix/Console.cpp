@@ -1,0 +1,36 @@
+// Console programs on POSIX: the arguments and the standard streams as they are.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Platform.h"
+
+namespace platform {
+namespace {
+
+std::FILE* fileOf(StandardStream stream) { return stream == StandardStream::Output ? stdout : stderr; }
+
+}  // namespace
+
+std::vector<std::string> programArguments(int argc, char** argv)
+{
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+bool writeStandard(StandardStream stream, std::string_view text, std::string& reason)
+{
+    if (std::fwrite(text.data(), 1, text.size(), fileOf(stream)) == text.size())
+        return true;
+    reason = std::strerror(errno);
+    return false;
+}
+
+bool flushStandard(StandardStream stream, std::string& reason)
+{
+    if (std::fflush(fileOf(stream)) == 0 && !std::ferror(fileOf(stream)))
+        return true;
+    reason = std::strerror(errno);
+    return false;
+}
+
+}  // namespace platform
