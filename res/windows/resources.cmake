@@ -1,13 +1,14 @@
 # Writes the Windows resource script of a program from the resources in res/:
-#   cmake -DOUTPUT=x.rc -DFILE_NAME=quorvex.exe -DDESCRIPTION=... -DVERSION=1.0.0.1
-#         -DICON_ID=1 -DICONS=a.png;b.png [-DTEMPLATE=res/StartDialog106.tsv -DDIALOG_ID=106]
-#         -P resources.cmake
+#   cmake -DOUTPUT=x.rc -DFILE_NAME=quorvex.exe -DDESCRIPTION=... -DICONS=a.png;b.png
+#         [-DTEMPLATE=res/StartDialog106.tsv -DDIALOG_ID=106] -P resources.cmake
 # The dialog comes from the same template the Qt layer reads; every bitmap "#n" it names is
 # res/bitmap<n>.bmp beside it. The icon images are the PNG files as they are, which Windows
-# takes inside an icon resource. Everything is in a Russian-language block, texts in UTF-8.
+# takes inside an icon resource; its id is QUORVEX_ICON_RESOURCE and the version comes from
+# QuorvexVersion.h, both given to the resource compiler by the build. Everything is in a
+# Russian-language block, texts in UTF-8.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required OUTPUT FILE_NAME DESCRIPTION VERSION ICON_ID ICONS)
+foreach(required OUTPUT FILE_NAME DESCRIPTION ICONS)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "resources.cmake: ${required} is not given")
   endif()
@@ -43,7 +44,8 @@ function(quoted text result)
 endfunction()
 
 set(rc "// Made by res/windows/resources.cmake at build time; edit its sources instead.\n")
-string(APPEND rc "#pragma code_page(65001)\n#include <windows.h>\n\nLANGUAGE LANG_RUSSIAN, SUBLANG_DEFAULT\n\n")
+string(APPEND rc "#pragma code_page(65001)\n#include <windows.h>\n#include \"QuorvexVersion.h\"\n\n")
+string(APPEND rc "LANGUAGE LANG_RUSSIAN, SUBLANG_DEFAULT\n\n")
 
 if(DEFINED TEMPLATE)
   file(READ "${TEMPLATE}" content)
@@ -157,13 +159,12 @@ foreach(png IN LISTS ICONS)
   math(EXPR wh "${width} + ${height} * 256")
   string(APPEND group ",\n  ${wh}, 0, 1, 32, ${size}L, ${image}")
 endforeach()
-string(APPEND rc "${ICON_ID} 14 // RT_GROUP_ICON\n{\n  ${group}\n}\n\n")
+string(APPEND rc "QUORVEX_ICON_RESOURCE 14 // RT_GROUP_ICON\n{\n  ${group}\n}\n\n")
 
 # The version block, in Russian and code page 1251.
-string(REPLACE "." "," numbers "${VERSION}")
 string(APPEND rc "1 VERSIONINFO
-FILEVERSION ${numbers}
-PRODUCTVERSION ${numbers}
+FILEVERSION QUORVEX_VERSION_MAJOR, QUORVEX_VERSION_MINOR, QUORVEX_VERSION_PATCH, QUORVEX_VERSION_TWEAK
+PRODUCTVERSION QUORVEX_VERSION_MAJOR, QUORVEX_VERSION_MINOR, QUORVEX_VERSION_PATCH, QUORVEX_VERSION_TWEAK
 FILEFLAGSMASK VS_FFI_FILEFLAGSMASK
 FILEFLAGS 0
 FILEOS VOS_NT_WINDOWS32
@@ -176,11 +177,11 @@ BEGIN
     BEGIN
       VALUE \"CompanyName\", \"Кворвекс-Лаб\"
       VALUE \"FileDescription\", \"${DESCRIPTION}\"
-      VALUE \"FileVersion\", \"${VERSION}\"
+      VALUE \"FileVersion\", QUORVEX_VERSION_TEXT
       VALUE \"InternalName\", \"${FILE_NAME}\"
       VALUE \"OriginalFilename\", \"${FILE_NAME}\"
       VALUE \"ProductName\", \"Quorvex\"
-      VALUE \"ProductVersion\", \"${VERSION}\"
+      VALUE \"ProductVersion\", QUORVEX_VERSION_TEXT
     END
   END
   BLOCK \"VarFileInfo\"

@@ -9,7 +9,7 @@
 #include "DesktopProgram.h"
 #include "TableBuilder.h"
 #include "WindowProbe.h"
-#include "platform/win32/gui/WideText.h"
+#include "platform/win32/Wide.h"
 
 namespace gui_test {
 namespace {
@@ -75,7 +75,7 @@ TableLayout russianTable(UINT codePage)
     table.fields = {{"NAME", 'C', 60}, {"AMOUNT", 'N', 8, 2}, {"DAY", 'D', 8}};
     table.rows = {
         {{encoded(L"Съешь же ещё этих мягких французских булок", codePage), "  125.50", "19950726"}},
-        {{encoded(L"  Привет, мир", codePage), "   -3.00", "20240229"}},
+        {{encoded(L"Привет, мир", codePage), "   -3.00", "20240229"}},
     };
     return table;
 }

@@ -1,7 +1,7 @@
 #include "DesktopProgram.h"
 
 #include "WindowProbe.h"
-#include "platform/win32/gui/WideText.h"
+#include "platform/win32/Wide.h"
 
 namespace gui_test {
 

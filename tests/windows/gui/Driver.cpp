@@ -12,7 +12,7 @@
 #include "DesktopJobs.h"
 #include "Screenshot.h"
 #include "WindowProbe.h"
-#include "platform/win32/gui/WideText.h"
+#include "platform/win32/Wide.h"
 
 using namespace gui_test;
 
@@ -38,7 +38,7 @@ int wmain(int argc, wchar_t* argv[])
     if (argc < 3)
         return usage();
     const std::wstring mode = argv[1];
-    const std::filesystem::path program = std::filesystem::absolute(argv[2]);
+    const std::filesystem::path program = std::filesystem::absolute(argv[2]).make_preferred();
     try {
         if (mode == L"test" && argc == 3) {
             runDesktopJobs(program, say);
@@ -46,7 +46,7 @@ int wmain(int argc, wchar_t* argv[])
             return 0;
         }
         if (mode == L"screenshot" && argc == 4) {
-            drawStartDialog(program, std::filesystem::absolute(argv[3]));
+            drawStartDialog(program, std::filesystem::absolute(argv[3]).make_preferred());
             say("start dialog drawn into " + platform::win32::utf8(argv[3]));
             return 0;
         }

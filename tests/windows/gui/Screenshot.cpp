@@ -1,6 +1,8 @@
 #include "Screenshot.h"
 
 #include <windows.h>
+// The build leaves the COM headers out of <windows.h>; GDI+ wants them.
+#include <objidl.h>
 #include <gdiplus.h>
 
 #include <memory>
@@ -8,7 +10,7 @@
 
 #include "DesktopProgram.h"
 #include "WindowProbe.h"
-#include "platform/win32/gui/WideText.h"
+#include "platform/win32/Wide.h"
 
 namespace gui_test {
 namespace {

@@ -2,7 +2,6 @@
 
 #include <thread>
 
-#include "platform/win32/gui/WideText.h"
 
 namespace gui_test {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/win32/gui/DialogService.h"
 
 #include "Text.h"
-#include "platform/win32/gui/WideText.h"
+#include "platform/win32/gui/ShownText.h"
 #include "platform/win32/gui/WindowShell.h"
 
 namespace platform::win32 {
@@ -51,11 +51,11 @@ void DialogService::onClick(int controlId, platform::ClickCallback callback) { c
 
 void DialogService::setText(int controlId, const std::string& text)
 {
-    std::wstring shown = wide(withoutTrailingBlanks(text));
+    std::wstring text16 = shown(withoutTrailingBlanks(text));
     if (running_)
-        SetDlgItemTextW(running_, controlId, shown.c_str());
+        SetDlgItemTextW(running_, controlId, text16.c_str());
     else
-        texts_[controlId] = std::move(shown);
+        texts_[controlId] = std::move(text16);
 }
 
 void DialogService::setRadio(int controlId, bool selected)

@@ -1,7 +1,7 @@
 #include "platform/win32/gui/MessageBox.h"
 
 #include "platform/Platform.h"
-#include "platform/win32/gui/WideText.h"
+#include "platform/win32/gui/ShownText.h"
 
 namespace platform::win32 {
 
@@ -21,7 +21,7 @@ int showMessageBox(HWND owner, const std::string& text, const std::string& title
 {
     if ((style & MB_SYSTEMMODAL) == 0)
         style |= MB_TASKMODAL;
-    return MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(), style);
+    return MessageBoxW(owner, shown(text).c_str(), shown(title).c_str(), style);
 }
 
 }  // namespace platform::win32

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/win32/gui/WideText.h"
+#include "platform/win32/gui/ShownText.h"
 #include "platform/win32/gui/WindowShell.h"
 
 namespace platform::win32 {
@@ -23,17 +23,17 @@ std::optional<std::string> OpenFileDialog::pick(const platform::OpenFileRequest&
 {
     if (shell_.closing())
         return std::nullopt;
-    const std::wstring title = wide(request.title);
-    const std::wstring folder = wide(request.initialFolder);
-    const std::wstring extension = wide(request.defaultExtension.value_or(""));
+    const std::wstring title = shown(request.title);
+    const std::optional<std::wstring> folder = wide(request.initialFolder);
+    const std::wstring extension = shown(request.defaultExtension.value_or(""));
     // One description and pattern pair, the list ended by a second NUL.
-    std::wstring filter = wide(request.filterDescription);
+    std::wstring filter = shown(request.filterDescription);
     filter += L'\0';
-    filter += wide(request.filterPattern);
+    filter += shown(request.filterPattern);
     filter += L'\0';
 
     std::array<wchar_t, FILE_BUFFER> file{};
-    wide(request.initialName).copy(file.data(), FILE_BUFFER - 1);
+    shown(request.initialName).copy(file.data(), FILE_BUFFER - 1);
 
     OPENFILENAMEW record{};
     record.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
@@ -42,7 +42,7 @@ std::optional<std::string> OpenFileDialog::pick(const platform::OpenFileRequest&
     record.nFilterIndex = 1;
     record.lpstrFile = file.data();
     record.nMaxFile = static_cast<DWORD>(file.size());
-    record.lpstrInitialDir = folder.c_str();
+    record.lpstrInitialDir = folder ? folder->c_str() : nullptr;
     record.lpstrTitle = title.c_str();
     record.Flags = request.flags;
     record.lpstrDefExt = request.defaultExtension ? extension.c_str() : nullptr;

@@ -4,7 +4,7 @@
 
 #include "platform/win32/gui/MessageBox.h"
 #include "platform/win32/gui/Resources.h"
-#include "platform/win32/gui/WideText.h"
+#include "platform/win32/gui/ShownText.h"
 
 namespace platform::win32 {
 namespace {
@@ -104,7 +104,7 @@ bool WindowShell::createFrame()
     const bool sized = request.kind == 4;
     // The system holds a window with a caption to its own smallest size.
     const HWND window =
-        CreateWindowExW(0, FRAME_CLASS, wide(platform::MESSAGE_TITLE).c_str(), WS_OVERLAPPEDWINDOW,
+        CreateWindowExW(0, FRAME_CLASS, shown(platform::MESSAGE_TITLE).c_str(), WS_OVERLAPPEDWINDOW,
                         sized ? request.x : CW_USEDEFAULT, sized ? request.y : CW_USEDEFAULT,
                         sized ? request.width : CW_USEDEFAULT, sized ? request.height : CW_USEDEFAULT, nullptr,
                         nullptr, instance_, this);

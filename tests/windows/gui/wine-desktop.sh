@@ -1,0 +1,32 @@
+#!/bin/sh
+# Runs a Windows program of the desktop test under Wine, with what it needs around it:
+#   wine-desktop.sh PREFIX PROGRAM.exe [ARGUMENT...]
+# A Russian UTF-8 locale (Wine's ANSI code page 1251, OEM 866); the Wine prefix $WINEPREFIX, else
+# PREFIX, made once without the Mono and Gecko dialogs; the X display $DISPLAY, else a virtual
+# one for this run.
+set -eu
+prefix=$1
+shift
+export WINEPREFIX="${WINEPREFIX:-$prefix}" WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+  echo "wine-desktop.sh: the ru_RU.UTF-8 locale is missing (tools/test-windows-gui makes it)" >&2
+  exit 1
+fi
+if [ -z "${DISPLAY:-}" ]; then
+  # The virtual display lives as long as this run.
+  QUORVEX_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$WINEPREFIX" "$@"
+fi
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "wine-desktop.sh: making the Wine prefix $WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+fi
+if [ -z "${QUORVEX_OWN_DISPLAY:-}" ]; then
+  exec wine "$@"
+fi
+# Wine's own processes end before the display they draw on goes away.
+status=0
+wine "$@" || status=$?
+wineserver -w
+exit $status
