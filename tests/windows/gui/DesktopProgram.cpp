@@ -6,14 +6,23 @@
 namespace gui_test {
 
 DesktopProgram::DesktopProgram(const std::filesystem::path& program, const std::filesystem::path& folder)
+    : job_(CreateJobObjectW(nullptr, nullptr))
 {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     std::wstring commandLine = L"\"" + program.wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                        &startup, &process_))
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        folder.c_str(), &startup, &process_)) {
+        const DWORD error = GetLastError();
+        CloseHandle(job_);
         throw Failure("cannot start " + platform::win32::utf8(program.wstring()) + " (error " +
-                      std::to_string(GetLastError()) + ")");
+                      std::to_string(error) + ")");
+    }
+    AssignProcessToJobObject(job_, process_.hProcess);
+    ResumeThread(process_.hThread);
 }
 
 DesktopProgram::~DesktopProgram()
@@ -24,6 +33,7 @@ DesktopProgram::~DesktopProgram()
     }
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
+    CloseHandle(job_);
 }
 
 HWND DesktopProgram::frame() const

@@ -12,7 +12,8 @@ class DesktopProgram {
 public:
     // Starts the program with the folder as its current directory.
     DesktopProgram(const std::filesystem::path& program, const std::filesystem::path& folder);
-    // Ends a program still running, so that no test leaves one behind.
+    // Ends the program if it still runs, and what it started (Notepad), so that no test leaves
+    // a window behind.
     ~DesktopProgram();
     DesktopProgram(const DesktopProgram&) = delete;
     DesktopProgram& operator=(const DesktopProgram&) = delete;
@@ -28,6 +29,7 @@ public:
     DWORD waitForEnd() const;
 
 private:
+    HANDLE job_ = nullptr;
     PROCESS_INFORMATION process_{};
 };
 

@@ -28,5 +28,5 @@ fi
 # Wine's own processes end before the display they draw on goes away.
 status=0
 wine "$@" || status=$?
-wineserver -w
+timeout 30 wineserver -w || wineserver -k
 exit $status

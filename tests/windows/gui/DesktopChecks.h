@@ -1,0 +1,49 @@
+// What the desktop test does with the program's windows and what it checks on them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "DesktopProgram.h"
+
+namespace gui_test {
+
+// Control ids of the start dialog.
+constexpr int RUN = 1;
+constexpr int LEAVE = 2;
+constexpr int WINDOWS_TO_DOS = 1037;
+constexpr int DOS_TO_WINDOWS = 1038;
+constexpr int PICK_OBJECT = 1039;
+constexpr int FILE_COUNT = 1041;
+constexpr int SINGLE_FILE = 1042;
+constexpr int MASS_PROCESSING = 1043;
+constexpr int PATH = 1044;
+
+void expect(bool holds, const std::string& what);
+void expectText(HWND window, const std::wstring& expected, const std::string& what);
+// Waits for a text the program sets, and says what stood there when it never came.
+void waitForText(HWND window, const std::wstring& expected, const std::string& what);
+void expectOwnedByFrame(const DesktopProgram& program, HWND window, const std::string& what);
+
+// The frame at the top-left corner of the screen, the dialog's client area at the top-left of
+// the frame's.
+void expectPlacement(HWND frame, HWND dialog);
+// The dialog as every job starts it: the direction and mode given, an empty pick.
+void expectShowing(HWND dialog, int direction, int mode, const std::string& when);
+// Clicks the radio button and waits until it is the selected one of its pair.
+void select(HWND dialog, int radio, int other);
+
+// Waits for the program's message box, checks its text, answers with the button.
+void answerMessageBox(const DesktopProgram& program, const std::wstring& expected, int button);
+
+// The program's open-file dialog with the title, once it shows the one filter entry.
+HWND picker(const DesktopProgram& program, const std::wstring& title, const std::wstring& filter);
+// Its file-name box.
+HWND nameBox(HWND picker);
+// The folder it shows.
+HWND shownFolder(HWND picker);
+// Presses its button (IDOK or IDCANCEL) and waits until it has closed.
+void close(HWND picker, int button);
+
+}  // namespace gui_test
