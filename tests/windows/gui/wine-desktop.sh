@@ -22,11 +22,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
 fi
-if [ -z "${QUORVEX_OWN_DISPLAY:-}" ]; then
-  exec wine "$@"
-fi
-# Wine's own processes end before the display they draw on goes away.
+# What Wine starts for itself (its desktop among them) may outlive the program: it gets a file to
+# write to, not the caller's output, which a test runner waits to see closed.
+output=$(mktemp)
 status=0
-wine "$@" || status=$?
-timeout 30 wineserver -w || wineserver -k
+wine "$@" >"$output" 2>&1 || status=$?
+cat "$output"
+rm -f "$output"
+if [ -n "${QUORVEX_OWN_DISPLAY:-}" ]; then
+  # Wine's own processes end before the display they draw on goes away.
+  timeout 30 wineserver -w || wineserver -k
+fi
 exit $status
