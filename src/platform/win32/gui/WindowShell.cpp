@@ -89,7 +89,7 @@ bool WindowShell::createFrame()
     frameClass.hInstance = instance_;
     frameClass.hIcon = icon(instance_, SM_CXICON, SM_CYICON);
     frameClass.hIconSm = icon(instance_, SM_CXSMICON, SM_CYSMICON);
-    frameClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    frameClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     frameClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     frameClass.lpszClassName = FRAME_CLASS;
     frameClass_ = RegisterClassExW(&frameClass);
