@@ -2,14 +2,23 @@
 
 const char* const USAGE_TEXT =
     "Использование:\n"
-    "  quorvex-cli (--to-windows | --to-dos) [--mass] [--list] [--log ФАЙЛ] ПУТЬ\n"
+    "  quorvex-cli (--to-windows | --to-dos) [--mass] [--list] [--force] [--no-memo] [--log ФАЙЛ] ПУТЬ\n"
+    "  quorvex-cli --check [--mass] ПУТЬ\n"
     "  quorvex-cli --help | --version\n"
     "\n"
-    "Перекодирует на месте текстовые поля таблиц dBASE (.dbf).\n"
+    "Перекодирует на месте текстовые поля таблиц dBASE (.dbf) и текст их мемо-файлов (.dbt, .fpt).\n"
+    "Таблица, текст которой уже читается в нужной кодировке, не перекодируется повторно и\n"
+    "считается не нуждающейся в конвертации; метка кодировки в заголовке (байт 29) и файл .cpg\n"
+    "рядом с таблицей меняются вместе с текстом.\n"
     "  --to-windows  из кодировки DOS (866) в кодировку Windows (1251)\n"
     "  --to-dos      из кодировки Windows (1251) в кодировку DOS (866)\n"
     "  --mass        ПУТЬ - папка: все таблицы .dbf в ней и во вложенных папках\n"
     "  --list        только вывести список таблиц задания, ничего не меняя\n"
+    "  --force       перекодировать и текст, который уже читается в нужной кодировке\n"
+    "                (для таблицы, заведомо записанной не в той кодировке)\n"
+    "  --no-memo     не трогать мемо-файлы таблиц\n"
+    "  --check       ничего не менять: для каждой таблицы вывести, как читается её текст\n"
+    "                (CP866, CP1251, только ASCII, не определено) и её метку кодировки\n"
     "  --log ФАЙЛ    записать протокол работы в ФАЙЛ (\"-\" - на стандартный вывод)\n"
     "  --            дальше только ПУТЬ, даже если он начинается с \"-\"\n";
 
@@ -42,6 +51,12 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
             line.mode = ProcessingMode::MassProcessing;
         } else if (argument == "--list") {
             line.listOnly = true;
+        } else if (argument == "--force") {
+            line.force = true;
+        } else if (argument == "--no-memo") {
+            line.memo = false;
+        } else if (argument == "--check") {
+            line.action = CommandLine::Action::Check;
         } else if (argument == "--log") {
             if (i + 1 == arguments.size()) {
                 parsed.error = "после --log нужно имя файла протокола";
@@ -53,7 +68,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
             return parsed;
         }
     }
-    if (directions != 1)
+    if (line.action == CommandLine::Action::Check && (directions != 0 || line.listOnly || line.logFile || line.force))
+        parsed.error = "--check не сочетается с направлением, --list, --force и --log";
+    else if (line.action != CommandLine::Action::Check && directions != 1)
         parsed.error = "нужно указать ровно одно направление: --to-windows или --to-dos";
     else if (paths.size() != 1)
         parsed.error = paths.empty() ? "не указан путь к таблице или папке" : "нужно указать ровно один путь";

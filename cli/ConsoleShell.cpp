@@ -16,13 +16,14 @@ int ConsoleShell::messageBox(const std::string& text, const std::string&, unsign
     while (true) {
         const std::size_t end = rest.find("\r\n");
         const std::string_view line = rest.substr(0, end);
-        if (!line.empty() && line != LOG_QUESTION)
-            printOutput(std::string(line) + "\n");
+        if (!line.empty() && line != LOG_QUESTION) {
+            writeStandardOutput(line);
+            writeStandardOutput("\n");
+        }
         if (end == std::string_view::npos)
             break;
         rest.remove_prefix(end + 2);
     }
-    std::string ignored;
-    platform::flushStandard(platform::StandardStream::Output, ignored);
+    flushStandardOutput();
     return (style & platform::BOX_YESNO) != 0 ? platform::ANSWER_NO : platform::ANSWER_OK;
 }

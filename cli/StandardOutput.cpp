@@ -2,25 +2,49 @@
 
 using platform::StandardStream;
 
-bool printOutput(std::string_view text)
+namespace {
+
+// The reason of the first failure; empty while none.
+std::string failure;
+
+bool failed(const std::string& reason)
 {
-    std::string ignored;
-    return platform::writeStandard(StandardStream::Output, text, ignored);
+    if (failure.empty())
+        failure = reason;
+    return false;
 }
 
-void printError(std::string_view text)
+}  // namespace
+
+bool writeStandardOutput(std::string_view bytes)
 {
+    std::string reason;
+    if (!platform::writeStandard(StandardStream::Output, bytes, reason))
+        return failed(reason);
+    return failure.empty();
+}
+
+bool flushStandardOutput()
+{
+    std::string reason;
+    if (!platform::flushStandard(StandardStream::Output, reason))
+        return failed(reason);
+    return failure.empty();
+}
+
+void writeStandardError(std::string_view text)
+{
+    flushStandardOutput();
     std::string ignored;
-    // Standard output first, so that what was said before stands before the error.
-    platform::flushStandard(StandardStream::Output, ignored);
     platform::writeStandard(StandardStream::Error, text, ignored);
     platform::flushStandard(StandardStream::Error, ignored);
 }
 
+const std::string& standardOutputError() { return failure; }
+
 bool StandardOutputTextFile::writeLine(std::string_view line)
 {
-    return platform::writeStandard(StandardStream::Output, line, error_)
-           && platform::writeStandard(StandardStream::Output, "\r\n", error_);
+    return writeStandardOutput(line) && writeStandardOutput("\r\n");
 }
 
-bool StandardOutputTextFile::close() { return platform::flushStandard(StandardStream::Output, error_); }
+bool StandardOutputTextFile::close() { return flushStandardOutput(); }

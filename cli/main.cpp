@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "CheckReport.h"
 #include "CommandLine.h"
 #include "ConsoleShell.h"
 #include "JobSettings.h"
 #include "Quorvex.h"
+#include "QuorvexSub.h"
 #include "QuorvexVersion.h"
 #include "StandardOutput.h"
 #include "StartDialog.h"
@@ -25,9 +27,32 @@ bool buildFileList(const CommandLine& line)
     return folder && FINDTABLES(*folder);
 }
 
+// The links the search left out, on standard error: the list on standard output stays the
+// job's tables alone.
+void noteSkippedLinks()
+{
+    for (const SkippedLink& link : skippedLinks) {
+        if (link.target.empty())
+            writeStandardError("quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + link.path + "\n");
+        else
+            writeStandardError("quorvex-cli: пропущена ссылка за пределы папки: " + link.path + " -> " + link.target
+                               + "\n");
+    }
+}
+
+// The exit status, unless what was written to standard output (named by `what`) did not all
+// reach its reader: then 1.
+int finished(int status, const char* what)
+{
+    if (flushStandardOutput())
+        return status;
+    writeStandardError(std::string("quorvex-cli: не удалось вывести ") + what + ": " + standardOutputError() + "\n");
+    return 1;
+}
+
 int usageError(const std::string& reason)
 {
-    printError("quorvex-cli: " + reason + "\n\n" + USAGE_TEXT);
+    writeStandardError("quorvex-cli: " + reason + "\n\n" + USAGE_TEXT);
     return 2;
 }
 
@@ -41,8 +66,8 @@ bool writeLog(const std::string& logFile)
     }
     const bool written = WRITEWORKLOG(logFile);
     if (!written)
-        printError("quorvex-cli: не удалось записать протокол работы " + logFile + ": "
-                   + platform::textFiles().lastError() + "\n");
+        writeStandardError("quorvex-cli: не удалось записать протокол работы " + logFile + ": "
+                           + platform::textFiles().lastError() + "\n");
     platform::Services services = platform::installed();
     services.textFiles = nullptr;
     platform::install(services);
@@ -58,12 +83,13 @@ int main(int argc, char** argv)
         return usageError(parsed.error);
     CommandLine line = parsed.commandLine;
     if (line.action == CommandLine::Action::Help) {
-        printOutput(USAGE_TEXT);
-        return 0;
+        writeStandardOutput(USAGE_TEXT);
+        return finished(0, "справку");
     }
     if (line.action == CommandLine::Action::Version) {
-        printOutput(QUORVEX_VERSION_TEXT "\n");
-        return 0;
+        writeStandardOutput(QUORVEX_VERSION_TEXT);
+        writeStandardOutput("\n");
+        return finished(0, "номер версии");
     }
 
     ConsoleShell shell;
@@ -76,29 +102,34 @@ int main(int argc, char** argv)
     resetJobSettings();
     jobSettings.mode = line.mode;
     jobSettings.direction = line.direction;
-    if (!buildFileList(line)) {
-        printError("Формирование списка файлов для конвертации завершено аварийно\n");
+    const bool listed = buildFileList(line);
+    noteSkippedLinks();
+    if (!listed) {
+        writeStandardError("Формирование списка файлов для конвертации завершено аварийно\n");
         return 1;
     }
     if (line.listOnly) {
-        // The list is all a preview gives: one that did not reach its reader is a failure.
-        std::string reason;
-        bool shown = true;
-        for (int i = 0; shown && i < jobSettings.fileCount; ++i)
-            shown = platform::writeStandard(platform::StandardStream::Output, jobSettings.fileList[i] + "\n", reason);
-        if (!shown || !platform::flushStandard(platform::StandardStream::Output, reason)) {
-            printError("quorvex-cli: не удалось вывести список таблиц: " + reason + "\n");
-            return 1;
+        for (int i = 0; i < jobSettings.fileCount; ++i) {
+            writeStandardOutput(jobSettings.fileList[i]);
+            writeStandardOutput("\n");
         }
-        return jobSettings.fileCount > 0 ? 0 : 1;
+        return finished(jobSettings.fileCount > 0 ? 0 : 1, "список таблиц");
     }
+    if (line.action == CommandLine::Action::Check)
+        return finished(jobSettings.fileCount > 0 ? reportReadings() : 1, "отчёт");
     if (jobSettings.fileCount <= 0) {
         platform::messageBox(NO_FILES_NOTICE, platform::BOX_OK | platform::BOX_ICONINFORMATION);
         return 1;
     }
+    recodeOptions.force = line.force;
+    recodeOptions.memo = line.memo;
+    tablesWithoutMemo.clear();
     if (!RUNJOB())
-        return shell.exitStatus();
+        return finished(shell.exitStatus(), "отчёт");
+    for (const std::string& table : tablesWithoutMemo)
+        writeStandardOutput("мемо-файл таблицы не найден, перекодированы только её поля: " + table + "\n");
+    const int status = jobTally.failedCount > 0 ? 1 : 0;
     if (line.logFile && !writeLog(*line.logFile))
         return 1;
-    return jobTally.failedCount > 0 ? 1 : 0;
+    return finished(status, "отчёт");
 }

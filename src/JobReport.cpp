@@ -1,4 +1,5 @@
 // The job report, the work log and the showing of the log in a text editor.
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <optional>
@@ -6,6 +7,7 @@
 
 #include "JobSettings.h"
 #include "Quorvex.h"
+#include "QuorvexSub.h"
 #include "Text.h"
 #include "platform/Platform.h"
 
@@ -18,6 +20,10 @@ using platform::BOX_OK;
 using platform::BOX_YESNO;
 
 const char* const LOG_FILE_NAME = "__Quorvex.txt";
+
+// What is said of a table that a failure left part-recoded and that could not be restored.
+const char* const DAMAGED_TABLE = "Файл ПОВРЕЖДЕН (не удалось восстановить)";
+const char* const DAMAGED_TABLE_JOURNAL = "Исходные данные таблицы сохранены в журнале:";
 
 // A number as it stands in a message or a log line: no blanks.
 std::string countText(int n) { return std::string(withoutTrailingBlanks(INT2TXT(n))); }
@@ -34,11 +40,24 @@ std::string lines(std::initializer_list<std::string> texts)
     return joined;
 }
 
+// The FileList entry of a tally index; empty for an index outside the list.
+std::string tablePath(int index)
+{
+    return index >= 1 && index <= FILE_LIST_BOUND ? jobSettings.fileList[static_cast<std::size_t>(index - 1)] : "";
+}
+
+// A tally list's count as far as the list reaches.
+int listed(int count) { return std::clamp(count, 0, FILE_LIST_BOUND); }
+
 void reportSingleFile()
 {
-    if (jobTally.convertedCount == 1)
+    if (jobTally.convertedCount == 1) {
         driverState.status = platform::messageBox("Файл отконвертирован", BOX_OK | BOX_ICONINFORMATION);
-    else if (jobTally.failedCount == 1)
+    } else if (jobTally.damagedCount == 1) {
+        const std::string table = tablePath(jobTally.damagedList[0]);
+        driverState.status = platform::messageBox(
+            lines({DAMAGED_TABLE, table, DAMAGED_TABLE_JOURNAL, journalPathOf(table)}), BOX_OK | BOX_ICONHAND);
+    } else if (jobTally.failedCount == 1)
         driverState.status =
             platform::messageBox(lines({"Файл НЕ отконвертирован", "(отказ от конвертации)"}), BOX_OK | BOX_ICONHAND);
     else
@@ -54,6 +73,11 @@ void reportMassProcessing()
     if (jobTally.convertedCount == jobSettings.fileCount)
         driverState.status = platform::messageBox(lines({"Задание выполнено", converted, "", question}),
                                                   BOX_YESNO | BOX_ICONINFORMATION);
+    else if (jobTally.damagedCount > 0)
+        driverState.status = platform::messageBox(
+            lines({"Задание выполнено с ошибками", converted, notNeeded, failed,
+                   "из них ПОВРЕЖДЕНЫ (не удалось восстановить):" + countText(jobTally.damagedCount), "", question}),
+            BOX_YESNO | BOX_ICONHAND);
     else if (jobTally.failedCount > 0)
         driverState.status =
             platform::messageBox(lines({"Задание выполнено с ошибками", converted, notNeeded, failed, "", question}),
@@ -102,10 +126,12 @@ bool WRITEWORKLOG(const std::string& path)
         const char* header;
         int count;
         const std::array<int, FILE_LIST_BOUND>& list;
+        bool journals;  // each table followed by the line that names its journal
     } sections[] = {
-        {"======= Число отконвертированных файлов:", jobTally.convertedCount, jobTally.convertedList},
-        {"======= Число файлов не нуждающихся в конвертации:", jobTally.notNeededCount, jobTally.notNeededList},
-        {"======= Число файлов, которые невозможно отконвертировать:", jobTally.failedCount, jobTally.failedList},
+        {"======= Число отконвертированных файлов:", jobTally.convertedCount, jobTally.convertedList, false},
+        {"======= Число файлов не нуждающихся в конвертации:", jobTally.notNeededCount, jobTally.notNeededList, false},
+        {"======= Число файлов, которые невозможно отконвертировать:", jobTally.failedCount, jobTally.failedList, false},
+        {"======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):", jobTally.damagedCount, jobTally.damagedList, true},
     };
     const std::string_view separator = " ";
     platform::TextFileOutput& log = platform::textFiles();
@@ -113,14 +139,25 @@ bool WRITEWORKLOG(const std::string& path)
         return false;
     bool written = true;
     for (const auto& section : sections) {
+        // The damaged tables have their section only when there are any.
+        if (section.journals && section.count <= 0)
+            continue;
         written = written && log.writeLine(section.header + countText(section.count));
         if (section.count > 0) {
             written = written && log.writeLine(separator);
-            for (int k = 0; k < section.count; ++k)
-                written = written && log.writeLine(jobSettings.fileList[section.list[k] - 1]);
+            for (int k = 0; k < listed(section.count); ++k) {
+                const std::string table = tablePath(section.list[static_cast<std::size_t>(k)]);
+                written = written && log.writeLine(table);
+                if (section.journals) {
+                    std::string line = DAMAGED_TABLE_JOURNAL;
+                    line += ' ';
+                    line += journalPathOf(table);
+                    written = written && log.writeLine(line);
+                }
+            }
         }
         written = written && log.writeLine(separator);
     }
-    // Closed in any case; a failed write keeps its own reason.
+    // Closed in any case: after a failed write the file is dropped and the write's reason kept.
     return log.close() && written;
 }

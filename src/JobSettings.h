@@ -33,7 +33,8 @@ struct JobSettings {
     FileList fileList;
 };
 
-// Indices into the FileList (numbered from 1), by outcome, in processing order.
+// Indices into the FileList (numbered from 1), by outcome, in processing order. A damaged
+// table is on the failed list and, besides, on the damaged list.
 struct JobTally {
     int convertedCount = 0;
     int failedCount = 0;
@@ -41,6 +42,8 @@ struct JobTally {
     std::array<int, FILE_LIST_BOUND> convertedList{};
     std::array<int, FILE_LIST_BOUND> failedList{};
     std::array<int, FILE_LIST_BOUND> notNeededList{};
+    int damagedCount = 0;
+    std::array<int, FILE_LIST_BOUND> damagedList{};
 };
 
 extern JobSettings jobSettings;

@@ -1,5 +1,6 @@
 #include "Quorvex.h"
 
+#include <array>
 #include <cstdio>
 
 #include "JobSettings.h"
@@ -56,6 +57,7 @@ bool RUNJOB()
     jobTally.convertedCount = 0;
     jobTally.failedCount = 0;
     jobTally.notNeededCount = 0;
+    jobTally.damagedCount = 0;
     if (jobSettings.fileCount > FILE_LIST_BOUND)
         jobSettings.fileCount = FILE_LIST_BOUND;
     const int count = jobSettings.fileCount;
@@ -67,14 +69,31 @@ bool RUNJOB()
     return JOBREPORT();
 }
 
+namespace {
+
+// Appends the index to one tally list, unless its count is out of the list's range.
+bool listIn(std::array<int, FILE_LIST_BOUND>& list, int& count, int index)
+{
+    if (count < 0 || count >= FILE_LIST_BOUND)
+        return false;
+    list[static_cast<std::size_t>(count)] = index;
+    ++count;
+    return true;
+}
+
+}  // namespace
+
 void TALLYRESULT(int index, int result)
 {
-    if (result == Recoded)
-        jobTally.convertedList[jobTally.convertedCount++] = index;
-    else if (result < 0)
-        jobTally.notNeededList[jobTally.notNeededCount++] = index;
-    else
-        jobTally.failedList[jobTally.failedCount++] = index;
+    if (index < 1 || index > FILE_LIST_BOUND)
+        return;
+    if (result == Recoded) {
+        listIn(jobTally.convertedList, jobTally.convertedCount, index);
+    } else if (result < 0) {
+        listIn(jobTally.notNeededList, jobTally.notNeededCount, index);
+    } else if (listIn(jobTally.failedList, jobTally.failedCount, index) && result == Damaged) {
+        listIn(jobTally.damagedList, jobTally.damagedCount, index);
+    }
 }
 
 std::string INT2TXT(const int& n)

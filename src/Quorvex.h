@@ -29,8 +29,9 @@ void QUORVEX();
 bool RUNJOB();
 
 // Appends the FileList index to the tally list its RecodeResult chooses: 0 converted, negative
-// not needing conversion, anything else cannot be converted. At most FILE_LIST_BOUND results
-// are tallied between two resets of the counts.
+// not needing conversion, anything else cannot be converted (Damaged on the damaged list too).
+// Nothing is tallied on a full list (FILE_LIST_BOUND results between two resets of the counts),
+// on a count out of its range, or for an index outside 1 to FILE_LIST_BOUND.
 void TALLYRESULT(int index, int result);
 
 // The job report over the job settings and the tally; the answer, or the editor's exit status
@@ -38,8 +39,10 @@ void TALLYRESULT(int index, int result);
 // because the work log could not be written.
 bool JOBREPORT();
 
-// Writes the work log of the tally to the file, created anew (never through a symlink). False
-// on failure; platform::textFiles().lastError() then gives the system's reason.
+// Writes the work log of the tally as a new file renamed over the path: an earlier file with
+// other names keeps its bytes, and a symlink, folder, FIFO or device at the path is refused.
+// False on failure, the name then left as it was; platform::textFiles().lastError() gives the
+// reason.
 bool WRITEWORKLOG(const std::string& path);
 
 // n in decimal, left-justified and blank-padded to 20 characters.

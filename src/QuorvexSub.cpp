@@ -3,20 +3,31 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
+#include "ByteTranslation.h"
+#include "CodePageFile.h"
+#include "CodePageTables.h"
 #include "JobSettings.h"
+#include "MemoRecoding.h"
+#include "RecodeJournal.h"
+#include "TableFile.h"
+#include "TextClassifier.h"
 #include "Text.h"
 #include "platform/Platform.h"
-#include "platform/posix/TableFile.h"
+
+RecodeOptions recodeOptions;
+RecodeDetails recodeDetails;
+std::vector<std::string> tablesWithoutMemo;
 
 namespace {
-
-using Conversion = std::size_t (*)(const char* source, char* destination, std::size_t limit);
 
 // The converted text of the argument up to its first NUL and without its trailing blanks, then
 // a NUL and blanks; when it does not fit, as much of it as fits and no NUL. Returns the length
 // of the converted text.
+using Conversion = std::size_t (*)(const char* source, char* destination, std::size_t limit);
+
 std::size_t convertText(Conversion convert, std::string_view text, std::span<char> result)
 {
     text = withoutTrailingBlanks(text);
@@ -28,102 +39,309 @@ std::size_t convertText(Conversion convert, std::string_view text, std::span<cha
     return length;
 }
 
-constexpr std::size_t FILE_HEADER_BYTES = 32;
-constexpr std::size_t DESCRIPTOR_BYTES = 32;
-
-// The table as the DBF layer read it agrees with itself and with the file.
-bool isSound(const platform::TableFile& table)
+// The length of a text value: up to its first NUL.
+std::size_t valueLength(const char* field, std::size_t width)
 {
-    const DBFInfo& info = *table.handle();
-    if (info.nHeaderLength < static_cast<int>(FILE_HEADER_BYTES) || info.nFields < 0 || info.nRecords < 0)
-        return false;
-    const std::uint64_t headerLength = static_cast<std::uint64_t>(info.nHeaderLength);
-    if (FILE_HEADER_BYTES + DESCRIPTOR_BYTES * static_cast<std::uint64_t>(info.nFields) > headerLength)
-        return false;
-    std::int64_t widths = 1;  // the deletion mark
-    for (int field = 0; field < info.nFields; ++field) {
-        if (info.panFieldSize[field] < 0)
-            return false;
-        widths += info.panFieldSize[field];
-    }
-    if (widths != info.nRecordLength)
-        return false;
-    // The layer drops the count's top bit; a count it cannot hold would be rewritten at close.
-    if (table.storedRecordCount() != static_cast<std::uint32_t>(info.nRecords))
-        return false;
-    return headerLength + static_cast<std::uint64_t>(info.nRecords) * static_cast<std::uint64_t>(info.nRecordLength)
-           <= table.fileSize();
+    const void* nul = std::memchr(field, '\0', width);
+    return nul == nullptr ? width : static_cast<std::size_t>(static_cast<const char*>(nul) - field);
 }
 
-bool isVisualFoxPro(unsigned char version) { return version >= 0x30 && version <= 0x32; }
-
-constexpr unsigned char FIELD_FLAG_SYSTEM = 0x01;
-constexpr unsigned char FIELD_FLAG_BINARY = 0x04;
-constexpr int MEMO_BLOCK_NUMBER_WIDTH = 10;
-
-// Text fields are told by their type letter; fields of binary data are never text.
-bool isTextField(DBFHandle handle, int field, bool visualFoxPro)
+// Whether recoding the field would change a byte: a letter of the upper half before its first
+// NUL, or anything but blanks from the NUL on (those become blanks).
+bool fieldChanges(const char* field, std::size_t width, std::size_t length)
 {
-    int width = 0;
-    DBFGetFieldInfo(handle, field, nullptr, &width, nullptr);
-    switch (DBFGetNativeFieldType(handle, field)) {
-    case 'N': case 'F': case 'D':
-    case 'I': case 'Y': case 'T': case '@': case 'O': case '+': case '0': case 'Q': case 'V': case 'W':
-        return false;
-    case 'M': case 'G': case 'P': case 'B':
-        if (width != MEMO_BLOCK_NUMBER_WIDTH)  // not a block number in ASCII
-            return false;
-        break;
-    default:
-        break;
-    }
-    if (visualFoxPro) {
-        const auto flags = static_cast<unsigned char>(handle->pszHeader[field * DESCRIPTOR_BYTES + 18]);
-        if ((flags & (FIELD_FLAG_SYSTEM | FIELD_FLAG_BINARY)) != 0)
-            return false;
-    }
-    return true;
+    if (hasHighByte(field, length))
+        return true;
+    return withoutTrailingBlanks(std::string_view(field + length, width - length)).size() != 0;
 }
 
-using Recoding = std::size_t (*)(std::string_view text, std::span<char> result);
-
-struct TextField {
-    std::size_t offset;  // in the record
-    std::size_t width;
+struct Scan {
+    TextEvidence evidence;
+    bool changes = false;
 };
 
-// One field's value as the DBF layer gives it (up to its first NUL, without leading and trailing
-// blanks), recoded into the field: written from its start and blank-filled. The cut at the NUL
-// is left to the conversion; the blanks before the NUL end up as fill either way.
-void recodeValue(const char* stored, const TextField& field, char* record, Recoding recode)
+// The record's byte ranges that are text, adjacent text fields joined, and the ranges between
+// them that the recoding keeps.
+struct RecordLayout {
+    std::vector<FieldSpan> textRuns;
+    std::vector<FieldSpan> kept;
+
+    explicit RecordLayout(const TableStructure& structure)
+    {
+        std::vector<FieldSpan> fields = structure.textFields;
+        std::sort(fields.begin(), fields.end(), [](const FieldSpan& a, const FieldSpan& b) { return a.offset < b.offset; });
+        std::size_t at = 0;
+        for (const FieldSpan& field : fields) {
+            if (field.width == 0)
+                continue;
+            if (!textRuns.empty() && textRuns.back().offset + textRuns.back().width == field.offset)
+                textRuns.back().width += field.width;
+            else
+                textRuns.push_back(field);
+            if (field.offset > at)
+                kept.push_back({at, field.offset - at});
+            at = field.offset + field.width;
+        }
+        if (at < structure.recordLength)
+            kept.push_back({at, static_cast<std::size_t>(structure.recordLength) - at});
+    }
+};
+
+class TableRecoding {
+public:
+    TableRecoding(platform::File& table, const TableStructure& structure)
+        : table_(table), structure_(structure), layout_(structure)
+    {
+    }
+
+    // Calls visit(offset, bytes, records) for each window of whole records, read from the file.
+    template <typename Visit>
+    bool forEachWindow(Visit visit)
+    {
+        const std::uint64_t perWindow = std::min<std::uint64_t>(
+            structure_.records, std::max<std::uint64_t>(1, recodeOptions.windowBytes / structure_.recordLength));
+        window_.resize(static_cast<std::size_t>(perWindow * structure_.recordLength));
+        for (std::uint64_t first = 0; first < structure_.records; first += perWindow) {
+            const std::uint64_t records = std::min<std::uint64_t>(perWindow, structure_.records - first);
+            const std::size_t bytes = static_cast<std::size_t>(records * structure_.recordLength);
+            const std::uint64_t offset = structure_.headerLength + first * structure_.recordLength;
+            const std::optional<std::size_t> got = table_.readAt(offset, window_.data(), bytes);
+            if (!got || *got != bytes) {
+                reason_ = got ? "таблица стала короче во время перекодировки" : table_.lastError();
+                return false;
+            }
+            if (!visit(offset, window_.data(), static_cast<std::size_t>(records)))
+                return false;
+        }
+        return true;
+    }
+
+    template <typename Visit>
+    void forEach(const std::vector<FieldSpan>& spans, char* records, std::size_t count, Visit visit) const
+    {
+        for (std::size_t r = 0; r < count; ++r) {
+            char* record = records + r * structure_.recordLength;
+            for (const FieldSpan& span : spans)
+                visit(record + span.offset, span.width);
+        }
+    }
+
+    // Reads every text value into the evidence, and every memo pointer when there is a memo file.
+    bool scan(Scan& result, MemoPart& memo)
+    {
+        return forEachWindow([&](std::uint64_t, char* bytes, std::size_t records) {
+            const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+            if (std::memchr(bytes, '\0', length) == nullptr) {
+                // No value is cut short by a NUL: whole runs of text at a time.
+                forEach(layout_.textRuns, bytes, records, [&](const char* run, std::size_t width) {
+                    addText(result.evidence, run, width);
+                    result.changes = result.changes || hasHighByte(run, width);
+                });
+            } else {
+                forEach(structure_.textFields, bytes, records, [&](const char* field, std::size_t width) {
+                    const std::size_t length = valueLength(field, width);
+                    addText(result.evidence, field, length);
+                    result.changes = result.changes || fieldChanges(field, width, length);
+                });
+            }
+            if (memo.file) {
+                for (std::size_t r = 0; r < records; ++r)
+                    notePointers(memo, structure_, bytes + r * structure_.recordLength);
+            }
+            return true;
+        });
+    }
+
+    // The window translated whole, then the bytes outside the text fields put back and every
+    // value's first NUL and all behind it made blanks.
+    void recodeWindow(const ByteTable& table, char* bytes, std::size_t records)
+    {
+        const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+        translateBytes(table, bytes, length);
+        const char* original = original_.data();
+        forEach(layout_.kept, bytes, records, [&](char* kept, std::size_t width) {
+            std::memcpy(kept, original + (kept - bytes), width);
+        });
+        if (std::memchr(original, '\0', length) == nullptr)
+            return;
+        forEach(structure_.textFields, bytes, records, [&](char* field, std::size_t width) {
+            const std::size_t value = valueLength(original + (field - bytes), width);
+            std::memset(field + value, ' ', width - value);
+        });
+    }
+
+    // The original bytes of every window where the recoding changes them, into the journal.
+    bool journalWindows(const ByteTable& table, JournalWriter& journal)
+    {
+        return structure_.textFields.empty() || forEachRecodedWindow(table, [&](std::uint64_t offset, const char* bytes, std::size_t length) {
+            return journalChanges(journal, JournalTarget::Table, offset, original_.data(), bytes, length, reason_);
+        });
+    }
+
+    // Every window that the recoding changes, written back in place.
+    bool writeWindows(const ByteTable& table)
+    {
+        std::uint64_t done = 0;
+        return structure_.textFields.empty() || forEachRecodedWindow(table, [&](std::uint64_t offset, const char* bytes, std::size_t length) {
+            done += length / structure_.recordLength;
+            platform::progress().tableAdvanced(done, structure_.records);
+            if (std::memcmp(bytes, original_.data(), length) == 0)
+                return true;
+            if (!sameSize() || !table_.writeAt(offset, bytes, length)) {
+                if (reason_.empty())
+                    reason_ = table_.lastError();
+                return false;
+            }
+            return true;
+        });
+    }
+
+    // Calls visit(offset, recoded, length) for each window, its original bytes in original_.
+    template <typename Visit>
+    bool forEachRecodedWindow(const ByteTable& table, Visit visit)
+    {
+        return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
+            const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+            original_.assign(bytes, bytes + length);
+            recodeWindow(table, bytes, records);
+            return visit(offset, bytes, length);
+        });
+    }
+
+    // The file still has the size it had when it was opened.
+    bool sameSize()
+    {
+        const std::optional<std::uint64_t> size = table_.size();
+        if (size && *size == structure_.fileSize)
+            return true;
+        reason_ = size ? "размер таблицы изменился во время перекодировки" : table_.lastError();
+        return false;
+    }
+
+    const std::string& reason() const { return reason_; }
+
+private:
+    platform::File& table_;
+    const TableStructure& structure_;
+    RecordLayout layout_;
+    std::vector<char> window_;
+    std::vector<char> original_;
+    std::string reason_;
+};
+
+TextReading targetReading(bool dosToWindows) { return dosToWindows ? TextReading::Cp1251 : TextReading::Cp866; }
+
+constexpr unsigned char MARK_866_FOXPRO = 0x26;
+constexpr unsigned char MARK_866_DBASE = 0x65;
+constexpr unsigned char MARK_1251 = 0xC9;
+
+// The language driver id that names the recoded text's page, where it named the source's.
+unsigned char markAfter(unsigned char mark, unsigned char version, bool dosToWindows)
 {
-    std::string_view text(stored + field.offset, field.width);
-    text = withoutLeadingBlanks(text);
-    const std::span<char> target(record + field.offset, field.width);
-    const std::size_t length = recode(text, target);
-    if (length < target.size())
-        target[length] = ' ';
+    if (dosToWindows)
+        return mark == MARK_866_FOXPRO || mark == MARK_866_DBASE ? MARK_1251 : mark;
+    if (mark != MARK_1251)
+        return mark;
+    return isFoxPro(version) ? MARK_866_FOXPRO : MARK_866_DBASE;
 }
 
-// Every text field of every record; each record is read once, recoded whole and written back
-// once. False when a read or write of the file failed.
-bool recodeRecords(platform::TableFile& table, const std::vector<TextField>& textFields, bool dosToWindows)
+// The header as the recoding leaves it: today's date (year since 1900), the mark following the text.
+void updateHeader(unsigned char* header, bool dosToWindows)
 {
-    const Recoding recode = dosToWindows ? OEM2ANSI : ANSI2OEM;
-    const DBFHandle handle = table.handle();
-    const int records = DBFGetRecordCount(handle);
-    std::vector<char> record(static_cast<std::size_t>(handle->nRecordLength));
-    for (int r = 0; r < records; ++r) {
-        const char* stored = DBFReadTuple(handle, r);
-        if (stored == nullptr)
-            return false;
-        std::memcpy(record.data(), stored, record.size());
-        for (const TextField& field : textFields)
-            recodeValue(stored, field, record.data(), recode);
-        if (!DBFWriteTuple(handle, r, record.data()) || !table.healthy())
-            return false;
+    const std::time_t now = std::time(nullptr);
+    if (const std::tm* today = std::localtime(&now)) {
+        header[1] = static_cast<unsigned char>(std::clamp(today->tm_year, 0, 255));
+        header[2] = static_cast<unsigned char>(today->tm_mon + 1);
+        header[3] = static_cast<unsigned char>(today->tm_mday);
     }
-    return true;
+    header[LANGUAGE_DRIVER_BYTE] = markAfter(header[LANGUAGE_DRIVER_BYTE], header[0], dosToWindows);
+}
+
+// Gives the table back as it was after a failure mid-way: IoFailed, or Damaged when that fails.
+int rollBack(const std::string& path, platform::File& table, platform::File* memo, JournalWriter& journal,
+             std::string failure)
+{
+    if (journal.file)
+        journal.file->close();
+    journal.file.reset();
+    std::string reason;
+    if (rollBackJournal(path, table, reason, memo) == Rollback::Failed) {
+        recodeDetails.problem = failure + "; восстановить таблицу не удалось (" + reason + "), её исходные байты в "
+                                + journal.path;
+        return Damaged;
+    }
+    recodeDetails.problem = failure;
+    return IoFailed;
+}
+
+// Opens the table and rolls back a journal left beside it. OpenFailed, Damaged, or Recoded when
+// the table is open and as it was before any interrupted recoding.
+int openTable(const std::string& path, platform::OpenedFile& table)
+{
+    table = platform::openForUpdate(path);
+    if (!table.file) {
+        recodeDetails.problem = table.reason;
+        return OpenFailed;
+    }
+    std::string reason;
+    if (rollBackJournal(path, *table.file, reason) == Rollback::Failed) {
+        recodeDetails.problem = "прерванную перекодировку не удалось откатить: " + reason;
+        return Damaged;
+    }
+    return Recoded;
+}
+
+// What the recoding needs to know before it writes.
+struct Preparation {
+    platform::OpenedFile table;
+    TableStructure structure;
+    MemoPart memo;
+    Scan scan;
+    bool nothingToRecode = false;
+};
+
+// Reads the table's structure, opens its memo file and reads all of its text: a result other
+// than Recoded ends the recoding before it wrote anything.
+int prepare(const std::string& path, Preparation& p)
+{
+    std::string reason;
+    if (readTableStructure(*p.table.file, p.structure, reason) != StructureStatus::Sound) {
+        recodeDetails.problem = reason;
+        return OpenFailed;
+    }
+    recodeDetails.languageDriver = p.structure.languageDriver();
+    if (recodeOptions.memo) {
+        switch (openMemoFile(path, p.structure, p.memo, reason)) {
+        case MemoOpening::Failed:
+            recodeDetails.problem = reason;
+            return OpenFailed;
+        case MemoOpening::Missing:
+            recodeDetails.memoMissing = true;
+            break;
+        case MemoOpening::Opened:
+            recodeDetails.memoPath = p.memo.path;
+            break;
+        case MemoOpening::None:
+            break;
+        }
+    }
+    const TableStructure& structure = p.structure;
+    if (structure.fieldCount == 0 || structure.records == 0 || (structure.textFields.empty() && !p.memo.file)) {
+        p.nothingToRecode = true;
+        recodeDetails.reading = TextReading::AsciiOnly;  // no text at all
+        return Recoded;
+    }
+    TableRecoding recoding(*p.table.file, structure);
+    if (!recoding.scan(p.scan, p.memo)) {
+        recodeDetails.problem = recoding.reason();
+        return OpenFailed;
+    }
+    if (p.memo.file && !checkMemos(p.memo, recodeOptions.windowBytes, p.scan.evidence, p.scan.changes, reason)) {
+        recodeDetails.problem = reason;
+        return OpenFailed;
+    }
+    recodeDetails.reading = readingOf(p.scan.evidence, structure.languageDriver());
+    return Recoded;
 }
 
 }  // namespace
@@ -140,29 +358,92 @@ std::size_t OEM2ANSI(std::string_view text, std::span<char> result)
 
 int QUORVEXSUB(const std::string& path, bool dosToWindows)
 {
-    platform::TableFile table(path);
-    if (table.handle() == nullptr || !isSound(table))
-        return OpenFailed;
-    const DBFHandle handle = table.handle();
-
-    const int fields = DBFGetFieldCount(handle);
-    if (fields == 0)
+    recodeDetails = RecodeDetails{};
+    Preparation p;
+    if (const int result = openTable(path, p.table); result != Recoded)
+        return result;
+    if (const int result = prepare(path, p); result != Recoded)
+        return result;
+    if (p.nothingToRecode)
         return NothingToRecode;
-    std::vector<TextField> textFields;
-    textFields.reserve(static_cast<std::size_t>(fields));
-    const bool visualFoxPro = isVisualFoxPro(table.version());
-    for (int field = 0; field < fields; ++field) {
-        if (isTextField(handle, field, visualFoxPro))
-            textFields.push_back({static_cast<std::size_t>(handle->panFieldOffset[field]),
-                                  static_cast<std::size_t>(handle->panFieldSize[field])});
+    if (!recodeOptions.force && recodeDetails.reading == targetReading(dosToWindows))
+        return AlreadyInTarget;
+    if (!p.scan.changes)
+        return NothingToRecode;
+
+    platform::File& table = *p.table.file;
+    platform::File* memo = p.memo.file.get();
+    const TableStructure& structure = p.structure;
+    JournalHead head;
+    head.tableSize = structure.fileSize;
+    std::memcpy(head.header, structure.header, TABLE_HEADER_BYTES);
+    if (memo != nullptr)
+        head.memoName = platform::nameOf(p.memo.path);
+    const std::optional<CodePageFile> codePage = codePageFileToRewrite(path, dosToWindows);
+    if (codePage) {
+        head.codePageName = platform::nameOf(codePage->path);
+        head.codePageText = codePage->text;
     }
-    if (textFields.empty() || DBFGetRecordCount(handle) == 0)
-        return NothingToRecode;
+    JournalWriter journal;
+    std::string reason;
+    if (!beginJournal(journal, path, head, reason)) {
+        if (journal.file)
+            removeJournal(journal, reason);
+        recodeDetails.problem = reason;
+        return OpenFailed;
+    }
 
-    const bool recoded = recodeRecords(table, textFields, dosToWindows);
-    const bool closed = table.close();
-    return recoded && closed ? Recoded : IoFailed;
+    const ByteTable& translation = dosToWindows ? platform::codepages::OEM_TO_ANSI : platform::codepages::ANSI_TO_OEM;
+    TableRecoding recoding(table, structure);
+    unsigned char header[TABLE_HEADER_BYTES];
+    std::memcpy(header, structure.header, TABLE_HEADER_BYTES);
+    updateHeader(header, dosToWindows);
+    // Nothing is written to the table or the memo file before the journal holds all it changes.
+    if (!recoding.journalWindows(translation, journal)
+        || (memo != nullptr && !journalMemos(p.memo, translation, recodeOptions.windowBytes, journal, reason))
+        || !journalChanges(journal, JournalTarget::Table, 0, reinterpret_cast<const char*>(structure.header),
+                           reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES, reason)
+        || !commitJournal(journal, reason)) {
+        if (reason.empty())
+            reason = recoding.reason();
+        removeJournal(journal, reason);
+        recodeDetails.problem = reason;
+        return OpenFailed;
+    }
+    if (!recoding.writeWindows(translation))
+        return rollBack(path, table, memo, journal, recoding.reason());
+    if (memo != nullptr && !writeMemos(p.memo, translation, recodeOptions.windowBytes, reason))
+        return rollBack(path, table, memo, journal, reason);
+    if (!table.writeAt(0, reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES) || !table.sync())
+        return rollBack(path, table, memo, journal, table.lastError());
+    if (memo != nullptr && !memo->sync())
+        return rollBack(path, table, memo, journal, memo->lastError());
+    if (codePage && !rewriteCodePageFile(*codePage, dosToWindows, reason))
+        return rollBack(path, table, memo, journal, reason);
+    if (!removeJournal(journal, reason))
+        return rollBack(path, table, memo, journal, reason);
+    if (recodeDetails.memoMissing)
+        tablesWithoutMemo.push_back(path);
+    // Everything is durable by now: a failing close loses nothing.
+    table.close();
+    if (memo != nullptr)
+        memo->close();
+    return Recoded;
 }
 
-RecodeOptions recodeOptions;
-RecodeDetails recodeDetails;
+int CHECKTABLE(const std::string& path)
+{
+    recodeDetails = RecodeDetails{};
+    Preparation p;
+    if (platform::nameExists(journalPathOf(path))) {
+        if (const int result = openTable(path, p.table); result != Recoded)
+            return result;
+    } else {
+        p.table = platform::openForReading(path);
+        if (!p.table.file) {
+            recodeDetails.problem = p.table.reason;
+            return OpenFailed;
+        }
+    }
+    return prepare(path, p);
+}

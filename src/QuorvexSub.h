@@ -1,9 +1,11 @@
-// The recoding engine: one table in place, one value at a time.
+// The recoding engine: one table in place, whole or not at all.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Recodes every text field of every record of the table in place: DOS (866) to Windows (1251)
 // when dosToWindows is true, the other way when false. Returns a RecodeResult.
@@ -17,6 +19,7 @@ enum class TextReading { AsciiOnly, Cp866, Cp1251, Undecided };
 struct RecodeOptions {
     bool force = false;  // recode even text that already reads as the target code page
     bool memo = true;    // recode the memo file's text with its table
+    std::size_t windowBytes = std::size_t{2} << 20;  // records read and written at once
 };
 extern RecodeOptions recodeOptions;
 
@@ -29,6 +32,9 @@ struct RecodeDetails {
     std::string problem;               // a failure's cause, in words, for the report
 };
 extern RecodeDetails recodeDetails;
+
+// The tables recoded without their memo file, in order, since the caller last emptied the list.
+extern std::vector<std::string> tablesWithoutMemo;
 
 // Reads the table without writing anything (a journal found beside it is rolled back first):
 // a RecodeResult of the check itself (OpenFailed, Damaged, or Recoded when it could be read),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "FindFile.h"
@@ -10,13 +11,16 @@
 #include "Quorvex.h"
 #include "Text.h"
 
+std::vector<SkippedLink> skippedLinks;
+
 namespace {
 
-
-// The part of one search that spans its recursive calls: the folders already searched and the
-// tables already listed, so that a table reached again through a link is listed once.
+// The part of one search that spans its recursive calls: the real path of the searched folder,
+// the folders already searched and the tables already listed, so that a table reached again
+// through a link is listed once.
 struct SearchState {
     int depth = 0;
+    std::optional<std::string> top;
     std::set<platform::FileIdentity> folders;
     std::set<platform::FileIdentity> tables;
 };
@@ -28,10 +32,13 @@ public:
     SearchLevel()
     {
         if (search.depth++ == 0) {
+            search.top.reset();
             search.folders.clear();
             search.tables.clear();
+            skippedLinks.clear();
         }
     }
+    bool outermost() const { return search.depth == 1; }
     ~SearchLevel() { --search.depth; }
     SearchLevel(const SearchLevel&) = delete;
     SearchLevel& operator=(const SearchLevel&) = delete;
@@ -45,6 +52,17 @@ bool hasExtension(std::string_view name, std::span<const std::string> extensions
         withoutTrailingBlanks(dot == std::string_view::npos ? std::string_view() : name.substr(dot));
     return std::any_of(extensions.begin(), extensions.end(),
                        [extension](const std::string& text) { return withoutTrailingBlanks(text) == extension; });
+}
+
+// Whether the link of that name in the current directory leads inside the searched folder; one
+// that does not is noted as skipped.
+bool leadsInside(const std::string& folder, std::string_view name)
+{
+    const std::optional<std::string> target = platform::realPath(std::string(name));
+    if (target && search.top && platform::isInside(*target, *search.top))
+        return true;
+    skippedLinks.push_back({platform::pathInFolder(folder, name), target.value_or("")});
+    return false;
 }
 
 }  // namespace
@@ -129,6 +147,8 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
     const std::string here = platform::folderToEnter(folder);
     if (!platform::setCurrentDirectory(here))
         return false;
+    if (level.outermost())
+        search.top = platform::currentDirectory();
     platform::DirectoryListing listing;
     if (!listing.started())
         return false;
@@ -146,6 +166,8 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
         if (name == "." || name == "..")
             continue;
         if (listing.isDirectory()) {
+            if (listing.isLink() && !leadsInside(folder, name))
+                continue;
             if (!FINDFILES(platform::pathInFolder(folder, name), extensions, extensionCount, entries, count, bound))
                 return false;
             if (!platform::setCurrentDirectory(here))
@@ -153,6 +175,11 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
             continue;
         }
         if (!hasExtension(name, table))
+            continue;
+        if (listing.isLink() && !leadsInside(folder, name))
+            continue;
+        // A device, FIFO or socket is no table, whatever its name.
+        if (!listing.isRegularFile())
             continue;
         const auto identity = listing.identity();
         if (identity && search.tables.contains(*identity))

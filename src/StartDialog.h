@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -29,13 +30,24 @@ void STARTDIALOG(int& status);
 void S_BUTTON_FILEORPATH(platform::DialogService& dialog, int controlId, int callbackType);
 void S_BUTTON_FIND(platform::DialogService& dialog, int controlId, int callbackType);
 
-// Appends every file under the folder whose extension is one of the first extensionCount
-// extensions to entries[count], entries[count + 1], ... up to bound entries, depth-first in
-// listing order. The root folder is the empty text. A folder or table reached again through a
-// link is searched or listed once per search. True when every folder was listed to its end;
-// the current directory is then the folder, and otherwise the folder where the search stopped.
 // The job's list afresh: every table under the folder, by the extension table and the list's bound.
 bool FINDTABLES(const std::string& folder);
 
+// Appends every regular file under the folder whose extension is one of the first
+// extensionCount extensions to entries[count], entries[count + 1], ... up to bound entries,
+// depth-first in listing order. The root folder is the empty text. A symbolic link is followed
+// only when it leads inside the folder; the others are noted in skippedLinks. A folder or table
+// reached again through a link is searched or listed once per search. True when every folder
+// was listed to its end; the current directory is then the folder, and otherwise the folder
+// where the search stopped.
 bool FINDFILES(const std::string& folder, std::span<const std::string> extensions, int extensionCount,
                std::span<std::string> entries, int& count, int bound);
+
+// A symbolic link that a search left out: where it leads, outside the searched folder, or
+// nothing (empty) when it leads nowhere or cannot be followed.
+struct SkippedLink {
+    std::string path;
+    std::string target;
+};
+// The links the last FINDFILES left out, in the order it met them.
+extern std::vector<SkippedLink> skippedLinks;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes src/platform/posix/CodePageTables.h from the per-byte conversion facts.
+"""Writes src/CodePageTables.h from the per-byte conversion facts.
 
-Usage: tools/make_code_pages.py tests/facts/charoem-1251-866.tsv > src/platform/posix/CodePageTables.h
+Usage: tools/make_code_pages.py tests/facts/charoem-1251-866.tsv > src/CodePageTables.h
 """
 import sys
 

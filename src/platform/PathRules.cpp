@@ -89,4 +89,13 @@ std::string folderToEnter(const Rules& rules, const std::string& searchFolder)
     return searchFolder.empty() ? std::string(1, rules.separator) : searchFolder;
 }
 
+bool isInside(const Rules& rules, const std::string& path, const std::string& folder)
+{
+    if (path.compare(0, folder.size(), folder) != 0)
+        return false;
+    // A root holds everything that starts with it; another folder only what follows a separator.
+    return folder.size() == rootLength(rules, folder) || path.size() == folder.size()
+           || isSeparator(rules, path[folder.size()]);
+}
+
 }  // namespace platform::paths

@@ -28,5 +28,6 @@ std::string nameOf(const Rules& rules, const std::string& path);
 std::optional<std::string> searchFolderOf(const Rules& rules, const std::string& folder);
 std::string pathInFolder(const Rules& rules, const std::string& searchFolder, std::string_view name);
 std::string folderToEnter(const Rules& rules, const std::string& searchFolder);
+bool isInside(const Rules& rules, const std::string& path, const std::string& folder);
 
 }  // namespace platform::paths

@@ -122,10 +122,15 @@ public:
 class TextFileOutput {
 public:
     virtual ~TextFileOutput() = default;
-    // Creates the file anew, replacing an existing one. Each call returns false on failure.
+    // Starts a file that is to be new at the path or to replace the regular file there; a
+    // symlink, folder, FIFO, device or socket of that name is refused. Nothing is opened or
+    // written through the name (a file with other names keeps its bytes). Each call returns
+    // false on failure.
     virtual bool create(const std::string& path) = 0;
     // Writes the line and CR LF.
     virtual bool writeLine(std::string_view line) = 0;
+    // Ends the file. When every write succeeded, makes it durable and puts it in place of the
+    // name in one step; otherwise, or when that fails, the name is left as it was.
     virtual bool close() = 0;
     // The system's reason for the first failure since the last create().
     virtual std::string lastError() const = 0;
@@ -163,7 +168,7 @@ struct Services {
     WindowShell* shell = nullptr;
     DialogService* dialog = nullptr;
     OpenFileDialog* openFileDialog = nullptr;
-    TextFileOutput* textFiles = nullptr;  // null: the system layer's text-file output
+    TextFileOutput* textFiles = nullptr;  // null: the system layer's (new files renamed into place)
     ProgramRun* programs = nullptr;       // null: the system layer's program run
     JobProgress* progress = nullptr;      // null: nothing shown, never stopped
 };
@@ -204,6 +209,10 @@ std::string currentFolder();
 // chdir: false when the folder cannot be made the current directory.
 bool setCurrentDirectory(const std::string& path);
 
+// The absolute path of what the path names, every symlink on the way followed (a relative path
+// from the current directory); nothing when it leads nowhere or cannot be resolved.
+std::optional<std::string> realPath(const std::string& path);
+
 // What every name of one file or folder shares: its device and inode.
 struct FileIdentity {
     std::uint64_t device = 0;
@@ -232,6 +241,11 @@ public:
     std::string_view name() const;
     // The current entry is a folder, or a symlink that leads to one.
     bool isDirectory() const;
+    // The current entry is a regular file, or a symlink that leads to one (not a device, FIFO
+    // or socket).
+    bool isRegularFile() const;
+    // The current entry is a symbolic link.
+    bool isLink() const;
     // The identity of what the current entry leads to, after a symlink; nothing when it
     // cannot be looked up (a dangling link, for one).
     std::optional<FileIdentity> identity() const;
@@ -294,6 +308,9 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
 bool syncFolder(const std::string& folder);
 // Whether the name stands for anything at all (a dangling link included).
 bool nameExists(const std::string& path);
+// What the name itself stands for, a symlink not followed.
+enum class NameType { Missing, RegularFile, Folder, Link, Other };
+NameType nameType(const std::string& path);
 
 // ---------------------------------------------------------------- paths
 
@@ -302,7 +319,8 @@ bool nameExists(const std::string& path);
 bool isSeparator(char c);
 // The path starts at a root (on Windows "C:x" and "\x" do not: they depend on a current folder).
 bool isAbsolute(const std::string& path);
-// The path as an absolute one, from the current directory.
+// The path as an absolute one, from the current directory, in the system's spelling (on Windows
+// with "\" between its names).
 std::string absolutePath(const std::string& path);
 // The folder part of a path with its closing separator ("/data/maps/" of "/data/maps/a.dbf";
 // empty when there is none), and the name behind it.
@@ -315,10 +333,8 @@ std::optional<std::string> searchFolderOf(const std::string& folder);
 // The path of a name in a search folder; and the search folder as a folder to enter.
 std::string pathInFolder(const std::string& searchFolder, std::string_view name);
 std::string folderToEnter(const std::string& searchFolder);
-// The file in the same folder as `path` whose name is `stem` (exact) plus one of the extensions
-// (each with its dot, compared in any letter case); nothing when there is none.
-std::optional<std::string> findBeside(const std::string& path, const std::string& stem,
-                                      const std::vector<std::string>& extensions);
+// Both absolute real paths: the path is the folder or lies below it.
+bool isInside(const std::string& path, const std::string& folder);
 
 // ---------------------------------------------------------------- console programs
 

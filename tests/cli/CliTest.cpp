@@ -1,6 +1,7 @@
 // quorvex-cli end to end: the real executable on real tables in temporary folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 
 #include "FileBytes.h"
 #include "RunProgram.h"
+#include "SpecialFiles.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -20,14 +22,17 @@ struct CliRun {
     std::string err;
 };
 
+// As the output of runCli: standard output closed.
+const std::string CLOSED = "(closed)";
+
 // Runs quorvex-cli with the arguments, its output and errors caught in files of the folder.
-// Given an output file, standard output goes there instead and is not caught.
+// Given an output file (or CLOSED), standard output goes there instead and is not caught.
 CliRun runCli(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& output = "")
 {
     const std::string outPath = output.empty() ? folder.path(".stdout") : output;
     const std::string errPath = folder.path(".stderr");
     CliRun run;
-    run.status = runProgram(QUORVEX_CLI, arguments, outPath, errPath);
+    run.status = runProgram(QUORVEX_CLI, arguments, output == CLOSED ? "" : outPath, errPath);
     if (output.empty()) {
         run.out = fileBytes(outPath);
         fs::remove(pathOf(outPath));
@@ -56,6 +61,8 @@ TableLayout numbersOnlyTable()
     return table;
 }
 
+std::string real(const std::string& path) { return std::filesystem::canonical(path).string(); }
+
 std::string readOnly(const std::string& path)
 {
     fs::permissions(pathOf(path), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -68,14 +75,14 @@ std::string readOnly(const std::string& path)
 TEST(Cli, MassJobWithEveryOutcomeReportsErrorsAndWritesTheWorkLog)
 {
     TempFolder folder;
-    makeFolder(folder.path("tree"));
-    makeFolder(folder.path("tree/sub"));
+    fs::create_directory(pathOf((folder.path() + "/tree")));
+    fs::create_directory(pathOf((folder.path() + "/tree/sub")));
     const std::string converted = folder.write("tree/a.dbf", cyrillicTable());
     const std::string notNeeded = folder.write("tree/sub/B.DBF", numbersOnlyTable());
     const std::string failed = readOnly(folder.write("tree/c.Dbf", cyrillicTable()));
-    const std::string log = folder.path("log.txt");
+    const std::string log = folder.path() + "/log.txt";
 
-    const CliRun run = runCli(folder, {"--to-windows", "--mass", "--log", log, folder.path("tree/")});
+    const CliRun run = runCli(folder, {"--to-windows", "--mass", "--log", log, folder.path() + "/tree/"});
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
@@ -111,9 +118,10 @@ TEST(Cli, EachDirectionRecodesItsOwnWay)
     const std::string windows = "\xCF\xF0\xE8\xE2\xE5\xF2    ";
     const struct {
         const char* option;
+        bool dosToWindows;
         const std::string& before;
         const std::string& after;
-    } cases[] = {{"--to-windows", dos, windows}, {"--to-dos", windows, dos}};
+    } cases[] = {{"--to-windows", true, dos, windows}, {"--to-dos", false, windows, dos}};
     for (const auto& c : cases) {
         TempFolder folder;
         TableLayout table = cyrillicTable();
@@ -122,7 +130,7 @@ TEST(Cli, EachDirectionRecodesItsOwnWay)
 
         EXPECT_EQ(runCli(folder, {c.option, path}).status, 0) << c.option;
 
-        EXPECT_EQ(fileBytes(path), tableBytes(recoded(table, {{{c.after, "   12"}}}))) << c.option;
+        EXPECT_EQ(fileBytes(path), tableBytes(recoded(table, {{{c.after, "   12"}}}, c.dosToWindows))) << c.option;
     }
 }
 
@@ -138,7 +146,7 @@ TEST(Cli, SingleFileReports)
     } cases[] = {
         {table, 0, "Файл отконвертирован\n"},
         {numbers, 0, "Файл не нуждается в конвертации\n"},
-        {folder.path("missing.dbf"), 1, "Файл НЕ отконвертирован\n(отказ от конвертации)\n"},
+        {folder.path() + "/missing.dbf", 1, "Файл НЕ отконвертирован\n(отказ от конвертации)\n"},
     };
     for (const auto& c : cases) {
         const CliRun run = runCli(folder, {"--to-dos", c.path});
@@ -185,7 +193,7 @@ TEST(Cli, FailedSearchRecodesNothing)
 TEST(Cli, ListShowsTheJobAndTouchesNothing)
 {
     TempFolder folder;
-    makeFolder(folder.path("sub"));
+    fs::create_directory(pathOf((folder.path() + "/sub")));
     const std::string first = folder.write("a.dbf", cyrillicTable());
     const std::string second = folder.write("sub/b.dbf", cyrillicTable());
 
@@ -199,17 +207,63 @@ TEST(Cli, ListShowsTheJobAndTouchesNothing)
     }
 }
 
-TEST(Cli, ListThatCannotBeWrittenFails)
+TEST(Cli, ListSkipsLinksLeadingOutOfTheFolderAndWhatIsNoTable)
 {
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "this system has no /dev/full";
     TempFolder folder;
-    const std::string table = folder.write("a.dbf", cyrillicTable());
+    const std::string top = folder.path("tree");
+    fs::create_directory(pathOf(top));
+    const std::string inside = folder.write("tree/a.dbf", cyrillicTable());
+    fs::create_directory(pathOf(folder.path("tree/sub")));
+    const std::string deeper = folder.write("tree/sub/b.dbf", cyrillicTable());
+    const std::string outsideTable = folder.write("outside.dbf", cyrillicTable());
+    fs::create_directory(pathOf(folder.path("elsewhere")));
+    folder.write("elsewhere/c.dbf", cyrillicTable());
+    fs::create_symlink("sub", folder.path("tree/sub-again"));
+    fs::create_symlink(outsideTable, folder.path("tree/linked.dbf"));
+    fs::create_symlink("../elsewhere", folder.path("tree/elsewhere"));
+    fs::create_symlink("gone.dbf", folder.path("tree/dangling.dbf"));
+    fs::create_symlink("/dev/null", folder.path("tree/null.dbf"));
+    makeFifo(folder.path("tree/fifo.dbf"));
 
-    const CliRun run = runCli(folder, {"--to-windows", "--list", table}, "/dev/full");
+    const CliRun run = runCli(folder, {"--to-windows", "--mass", "--list", top});
 
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    // b.dbf once, by the name the listing meets first.
+    EXPECT_NE(run.out.find(inside + "\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.find(deeper + "\n") != std::string::npos
+                || run.out.find(top + "/sub-again/b.dbf\n") != std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+    for (const std::string& line : {
+             "quorvex-cli: пропущена ссылка за пределы папки: " + top + "/linked.dbf -> " + real(outsideTable) + "\n",
+             "quorvex-cli: пропущена ссылка за пределы папки: " + top + "/elsewhere -> " + real(folder.path("elsewhere")) + "\n",
+             "quorvex-cli: пропущена ссылка за пределы папки: " + top + "/null.dbf -> /dev/null\n",
+             "quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + top + "/dangling.dbf\n"})
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << "in\n" << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 4) << run.err;
+}
+
+TEST(Cli, AReportOrListThatCannotBeWrittenFails)
+{
+    const bool full = access("/dev/full", W_OK) == 0;
+    for (const std::string& output : {std::string("/dev/full"), CLOSED}) {
+        if (output != CLOSED && !full)
+            continue;
+        for (const std::vector<std::string>& options :
+             std::vector<std::vector<std::string>>{{"--to-windows"}, {"--to-windows", "--list"},
+                                                   {"--to-windows", "--mass"}, {"--to-windows", "--log", "-"},
+                                                   {"--version"}}) {
+            TempFolder folder;
+            const std::string table = folder.write("a.dbf", cyrillicTable());
+            std::vector<std::string> arguments = options;
+            if (options.front() != "--version")
+                arguments.push_back(options.back() == "--mass" ? folder.path() : table);
+
+            const CliRun run = runCli(folder, arguments, output);
+
+            EXPECT_EQ(run.status, 1) << output << " " << options.back();
+            EXPECT_NE(run.err.find("quorvex-cli: не удалось"), std::string::npos) << output << " " << options.back();
+        }
+    }
 }
 
 TEST(Cli, LogToStandardOutput)
@@ -255,4 +309,73 @@ TEST(Cli, HelpAndVersion)
     const CliRun version = runCli(folder, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "1.0.0.1\n");
+}
+
+namespace {
+
+// Russian words, enough for their page to be told, in the page asked for.
+TableLayout wordsTable(bool dos)
+{
+    TableLayout table;
+    table.fields = {{"NAME", 'C', 40}};
+    table.rows = {{{dos ? "\x88\xA2\xA0\xAD\xAE\xA2 \x8F\xF1\xE2\xE0, \xE3\xAB. \x91\xA0\xA4\xAE\xA2\xA0\xEF"
+                        : "\xC8\xE2\xE0\xED\xEE\xE2 \xCF\xB8\xF2\xF0, \xF3\xEB. \xD1\xE0\xE4\xEE\xE2\xE0\xFF"}}};
+    return table;
+}
+
+}  // namespace
+
+// --check reads each table of the tree and writes nothing.
+TEST(Cli, CheckTellsHowEachTableReads)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path("tree"));
+    TableLayout windows = wordsTable(false);
+    windows.languageDriver = 0xC9;
+    const std::string dos = folder.write("tree/dos.dbf", wordsTable(true));
+    folder.write("tree/win.dbf", windows);
+    folder.write("tree/numbers.dbf", numbersOnlyTable());
+    const std::string broken = folder.write("tree/broken.dbf", "no table");
+
+    const CliRun run = runCli(folder, {"--check", "--mass", folder.path("tree")});
+    EXPECT_EQ(run.status, 1);  // the broken table could not be read
+    const std::string tree = real(folder.path("tree"));
+    EXPECT_NE(run.out.find(tree + "/dos.dbf: текст CP866, метка 0x65 (CP866)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "/win.dbf: текст CP1251, метка 0xC9 (CP1251)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "/numbers.dbf: текст только ASCII"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "/broken.dbf: не прочитана"), std::string::npos) << run.out;
+    EXPECT_EQ(fileBytes(dos), tableBytes(wordsTable(true)));
+    EXPECT_TRUE(modificationTime(dos) == WRITTEN_AT);
+
+    EXPECT_EQ(runCli(folder, {"--check", "--to-dos", dos}).status, 2);
+}
+
+// A second recoding in the same direction is refused unless forced; --no-memo keeps the memo file.
+TEST(Cli, ForceAndNoMemo)
+{
+    TempFolder folder;
+    const std::string path = folder.write("t.dbf", wordsTable(false));
+    CliRun run = runCli(folder, {"--to-windows", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("не нуждается"), std::string::npos) << run.out;
+    EXPECT_EQ(fileBytes(path), tableBytes(wordsTable(false)));
+
+    run = runCli(folder, {"--to-windows", "--force", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(fileBytes(path), tableBytes(wordsTable(false)));
+
+    TableLayout memoTable = wordsTable(true);
+    memoTable.version = 0xF5;
+    memoTable.fields.push_back({"NOTES", 'M', 10});
+    memoTable.rows[0].values.push_back("         8");
+    const std::string withMemo = folder.write("m.dbf", memoTable);
+    run = runCli(folder, {"--to-windows", withMemo});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("мемо-файл таблицы не найден, перекодированы только её поля: " + withMemo), std::string::npos)
+        << run.out;
+    const std::string memoBytes = std::string(512, '\0') + std::string(8, '\0') + "\x8F\xE0\xA8";
+    folder.write("n.dbf", memoTable);
+    folder.write("n.fpt", memoBytes);
+    EXPECT_EQ(runCli(folder, {"--to-windows", "--no-memo", folder.path("n.dbf")}).status, 0);
+    EXPECT_EQ(fileBytes(folder.path("n.fpt")), memoBytes);
 }

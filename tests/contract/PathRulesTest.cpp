@@ -90,6 +90,24 @@ TEST(PathRules, SearchFolderOfAChosenFolderAndThePathsInIt)
     EXPECT_EQ(folderToEnter(WINDOWS, "C:\\data"), "C:\\data");
 }
 
+TEST(PathRules, InsideAFolderOrARoot)
+{
+    const struct {
+        const Rules& rules;
+        const char* path;
+        const char* folder;
+        bool inside;
+    } cases[] = {
+        {POSIX, "/data/maps/a.dbf", "/data", true},   {POSIX, "/data", "/data", true},
+        {POSIX, "/database/a.dbf", "/data", false},   {POSIX, "/anything", "/", true},
+        {POSIX, "/dat", "/data", false},              {WINDOWS, "C:\\data\\a.dbf", "C:\\data", true},
+        {WINDOWS, "C:\\database", "C:\\data", false}, {WINDOWS, "C:\\x", "C:\\", true},
+        {WINDOWS, "D:\\x", "C:\\", false},           {WINDOWS, "\\\\s\\h\\x", "\\\\s\\h\\", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isInside(c.rules, c.path, c.folder), c.inside) << c.path << " in " << c.folder;
+}
+
 // The build's own platform answers with one of the two sets, and makes relative paths absolute.
 TEST(PathRules, ThePlatformUsesItsSystemsRules)
 {

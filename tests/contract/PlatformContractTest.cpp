@@ -88,12 +88,16 @@ TEST_F(PlatformContract, NewFilesRenamesAndRemovals)
     EXPECT_FALSE(reason.empty());
 }
 
-TEST_F(PlatformContract, NamesBesideATableInAnyLetterCase)
+TEST_F(PlatformContract, WhatANameStandsForAndWhereItReallyIs)
 {
     const std::string table = folder.write("Карта.dbf", "");
-    folder.write("Карта.CPG", "");
-    EXPECT_EQ(platform::findBeside(table, "Карта", {".cpg"}).value_or("none"), folder.path("Карта.CPG"));
-    EXPECT_EQ(platform::findBeside(table, "Карта", {".dbt", ".fpt"}), std::nullopt);
+    fs::create_directory(pathOf(folder.path("sub")));
+    EXPECT_EQ(platform::nameType(table), platform::NameType::RegularFile);
+    EXPECT_EQ(platform::nameType(folder.path("sub")), platform::NameType::Folder);
+    EXPECT_EQ(platform::nameType(folder.path("missing.dbf")), platform::NameType::Missing);
+    EXPECT_EQ(platform::realPath(table), table);
+    EXPECT_EQ(platform::realPath(folder.path("sub")), folder.path("sub"));
+    EXPECT_EQ(platform::realPath(folder.path("missing.dbf")), std::nullopt);
 }
 
 TEST_F(PlatformContract, CurrentDirectoryAndItsListing)
@@ -121,6 +125,8 @@ TEST_F(PlatformContract, CurrentDirectoryAndItsListing)
         const std::string name(listing.name());
         names.insert(name);
         EXPECT_EQ(listing.isDirectory(), name == "sub" || name == "." || name == "..") << name;
+        EXPECT_EQ(listing.isRegularFile(), !listing.isDirectory()) << name;
+        EXPECT_FALSE(listing.isLink()) << name;
         if (name == ".") {
             EXPECT_EQ(listing.identity(), self);
         }

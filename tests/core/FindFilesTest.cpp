@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "FindFilesSearch.h"
 #include "FolderTree.h"
 #include "JobSettings.h"
 #include "ScopedState.h"
+#include "SpecialFiles.h"
 #include "StartDialog.h"
 
 namespace fs = std::filesystem;
@@ -158,15 +160,67 @@ TEST_F(FindFilesTest, SymlinkLoopsEndAndEveryTableIsListedOnce)
     EXPECT_EQ(tables.size(), 2u);
 }
 
-TEST_F(FindFilesTest, FollowsLinksOutOfTheTreeAndListsDanglingTableLinks)
+TEST_F(FindFilesTest, LinksAreFollowedOnlyWhereTheyLeadInsideTheFolder)
 {
-    const FolderTree outside;
-    outside.file("o.dbf");
-    tree.link("ext", outside.path());
-    tree.link("dangling.dbf", tree.path("missing.dbf"));
+    // The searched folder is "top"; "top-sibling" shares its name's start but lies outside.
+    const std::string top = tree.folder("top");
+    const std::string t = tree.file("top/a/t.dbf");
+    const std::string u = tree.file("top/b/u.dbf");
+    tree.link("top/c/to-a", "../a");
+    tree.link("top/c/alias.dbf", "../b/u.dbf");
+    tree.link("top/c/top.dbf", "../../top/a/t.dbf");
+    tree.file("top-sibling/s.dbf");
+    tree.file("elsewhere/deep/o.dbf");
+    const std::string sibling = tree.link("top/sibling", "../top-sibling");
+    const std::string elsewhere = tree.link("top/elsewhere", tree.path("elsewhere"));
+    const std::string outsideTable = tree.link("top/o.dbf", "../elsewhere/deep/o.dbf");
+    const std::string up = tree.link("top/c/up", "../..");
+    const std::string dangling = tree.link("top/dangling.dbf", "missing.dbf");
+    tree.link("top/not-a-table", "../elsewhere/deep/o.dbf");
+    tree.link("top-link", "top");
+    const std::set<std::pair<std::string, std::string>> skipped = {
+        {"sibling", fs::canonical(tree.path("top-sibling"))}, {"elsewhere", fs::canonical(tree.path("elsewhere"))},
+        {"o.dbf", fs::canonical(tree.path("elsewhere/deep/o.dbf"))}, {"c/up", fs::canonical(tree.path())},
+        {"dangling.dbf", ""}};
+
+    // Through its own name or through a link to it, the folder is the same.
+    for (const std::string& folder : {top, tree.path("top-link")}) {
+        const Found found = searchFor(folder);
+        EXPECT_TRUE(found.result) << folder;
+        std::set<std::pair<dev_t, ino_t>> tables;
+        for (const std::string& entry : found.entries) {
+            EXPECT_EQ(entry.rfind(folder + "/", 0), 0u) << entry;
+            struct stat info {};
+            ASSERT_EQ(::stat(entry.c_str(), &info), 0) << entry;
+            tables.insert({info.st_dev, info.st_ino});
+        }
+        EXPECT_EQ(found.entries.size(), 2u) << folder;
+        EXPECT_EQ(tables.size(), 2u) << folder;
+        std::set<std::pair<std::string, std::string>> noted;
+        for (const SkippedLink& link : skippedLinks)
+            noted.insert({link.path.substr(folder.size() + 1), link.target});
+        EXPECT_EQ(noted, skipped) << folder;
+        EXPECT_EQ(skippedLinks.size(), skipped.size()) << folder;
+    }
+}
+
+TEST_F(FindFilesTest, OnlyRegularFilesAreListed)
+{
+    const std::string table = tree.file("t.dbf");
+    ASSERT_TRUE(makeFifo(tree.path("fifo.dbf")));
+    tree.link("fifo-alias.DBF", "fifo.dbf");
+    tree.link("null.dbf", "/dev/null");
+    ASSERT_TRUE(makeSocket(tree.path("socket.dbf")));
+    // A device node of its own where this process may make one.
+    ::mknod(tree.path("device.dbf").c_str(), S_IFCHR | 0644, ::makedev(1, 3));
+
     const Found found = searchFor(tree.path());
+
     EXPECT_TRUE(found.result);
-    EXPECT_EQ(found.entries, tree.inListingOrder({"ext/o.dbf", "dangling.dbf"}));
+    EXPECT_EQ(found.entries, std::vector<std::string>{table});
+    ASSERT_EQ(skippedLinks.size(), 1u) << "only the link out of the folder is noted";
+    EXPECT_EQ(skippedLinks[0].path, tree.path("null.dbf"));
+    EXPECT_EQ(skippedLinks[0].target, "/dev/null");
 }
 
 TEST_F(FindFilesTest, EverySearchStartsAfresh)

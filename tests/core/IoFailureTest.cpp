@@ -6,34 +6,44 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
 #include "FileBytes.h"
+#include "MemoBuilder.h"
+#include "QuorvexSub.h"
+#include "platform/Platform.h"
 #include "TempFolder.h"
 
 extern char** environ;
 
 namespace {
 
-// The probe's output: the result, or a note of what went wrong.
-std::string runProbe(const std::string& path, const std::string& fault)
+// How a run of the probe ended: its printed result, or "crashed".
+std::string runProbe(const std::string& path, const std::vector<std::string>& faults, const std::string& mode = "dos",
+                     const std::string& windowBytes = "")
 {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view text = *variable;
-        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("QUORVEX_FAIL_"))
+        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("QUORVEX_FAIL_") && !text.starts_with("QUORVEX_CRASH_"))
             variables.emplace_back(text);
     }
     variables.push_back(std::string("LD_PRELOAD=") + QUORVEX_IO_FAULTS);
-    if (!fault.empty())
-        variables.push_back(fault);
+    variables.insert(variables.end(), faults.begin(), faults.end());
     std::vector<char*> envp;
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
 
-    std::string program = QUORVEX_RECODE_PROBE;
-    std::string table = path;
-    std::string direction = "dos";
-    char* argv[] = {program.data(), table.data(), direction.data(), nullptr};
+    std::vector<std::string> arguments = {QUORVEX_RECODE_PROBE, path, mode};
+    if (!windowBytes.empty())
+        arguments.push_back(windowBytes);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
     int output[2];
     if (::pipe(output) != 0)
@@ -43,7 +53,7 @@ std::string runProbe(const std::string& path, const std::string& fault)
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
     const std::string text = readAndClose(output[0]);
@@ -51,9 +61,16 @@ std::string runProbe(const std::string& path, const std::string& fault)
         return "not started";
     int status = 0;
     ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 137)
+        return "crashed";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "probe failed: " + text;
     return text.substr(0, text.find('\n'));
+}
+
+std::string runProbe(const std::string& path, const std::string& fault)
+{
+    return runProbe(path, fault.empty() ? std::vector<std::string>{} : std::vector<std::string>{fault});
 }
 
 // A table of about 8 MiB: several buffer windows.
@@ -66,32 +83,219 @@ TableLayout largeTable()
     return table;
 }
 
+// A few hundred records of Russian words in the page given, with a code-page file beside.
+TableLayout wordsTable(bool dos)
+{
+    const std::string word866 = "\x8C\xAE\xE1\xAA\xA2\xA0 \xE3\xAB\xA8\xE6\xA0";  // "Москва улица"
+    const std::string word1251 = "\xCC\xEE\xF1\xEA\xE2\xE0 \xF3\xEB\xE8\xF6\xE0";
+    TableLayout table;
+    table.languageDriver = dos ? 0x65 : 0xC9;
+    table.fields = {{"NAME", 'C', 20}, {"NUM", 'N', 5}, {"NOTE", 'C', 9}};
+    for (int i = 0; i < 300; ++i) {
+        const std::string number = std::to_string(i);
+        table.rows.push_back({{(dos ? word866 : word1251) + " " + number, std::string(5 - number.size(), ' ') + number,
+                               dos ? "\x84\xAE\xAC" : "\xC4\xEE\xEC"},
+                              i % 11 == 0});
+    }
+    return table;
+}
+
 }  // namespace
 
-TEST(IoFailure, FailedReadWriteOrCloseIsReportedNeverAsSuccess)
+TEST(IoFailure, FaultsThatAreNoInterruption)
 {
     TempFolder folder;
     TableLayout small;
     small.fields = {{"NAME", 'C', 10}};
     small.rows = {{{"\x8F\xE0\xA8"}}};
-    const TableLayout large = largeTable();
-
     const struct {
         const char* what;
         const TableLayout& table;
         std::string fault;
         const char* result;
     } cases[] = {
-        {"no fault", large, "", "0"},
-        {"a write in the middle of the record pass", large, "QUORVEX_FAIL_PWRITE_AFTER=2", "2"},
-        {"the first write", large, "QUORVEX_FAIL_PWRITE_AFTER=0", "2"},
-        {"the write at the close of a small table", small, "QUORVEX_FAIL_PWRITE_AFTER=0", "2"},
-        {"a read in the middle of the record pass", large, "QUORVEX_FAIL_PREAD_AFTER=2", "2"},
-        {"the close", small, "QUORVEX_FAIL_CLOSE=1", "2"},
+        {"no fault", largeTable(), "", "0"},
+        {"every close, after all is durable", small, "QUORVEX_FAIL_CLOSE=1", "0"},
         {"the read of the header", small, "QUORVEX_FAIL_PREAD_AFTER=0", "1"},
     };
-    for (const auto& c : cases) {
-        const std::string path = folder.write("faults.dbf", c.table);
-        EXPECT_EQ(runProbe(path, c.fault), c.result) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(runProbe(folder.write("faults.dbf", c.table), c.fault), c.result) << c.what;
+}
+
+// Reads or writes that fail from some point on, the rollback's too: before the journal is
+// complete the table stays as it was; after, it is reported damaged, its journal kept, and the
+// next run restores it.
+TEST(IoFailure, APersistentFaultIsNeverReportedAsSuccess)
+{
+    TempFolder folder;
+    const TableLayout table = wordsTable(true);
+    for (const char* fault : {"QUORVEX_FAIL_PWRITE_AFTER=", "QUORVEX_FAIL_PREAD_AFTER="}) {
+        bool damaged = false;
+        for (int n = 0;; ++n) {
+            const std::string at = fault + std::to_string(n);
+            const std::string path = folder.write("faults.dbf", table);
+            const std::string result = runProbe(path, {at}, "dos", "700");
+            if (result == "0")
+                break;
+            ASSERT_TRUE(result == "1" || result == "3") << at << ": " << result;
+            if (result == "1") {
+                ASSERT_TRUE(fileBytes(path) == tableBytes(table)) << at;
+                EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                continue;
+            }
+            damaged = true;
+            EXPECT_TRUE(std::filesystem::exists(journalPathOf(path))) << at;
+            EXPECT_EQ(runProbe(path, {}, "check"), "0") << at;
+            ASSERT_TRUE(fileBytes(path) == tableBytes(table)) << at;
+            EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+            ASSERT_LT(n, 1000) << "the recoding never ended";
+        }
+        EXPECT_TRUE(damaged) << fault << ": no fault came after the journal";
     }
+}
+
+// A table cut short by another program while it is recoded: the recoding stops before its next
+// write and never grows the file again; what is left is restored and the table reported damaged.
+TEST(IoFailure, ATableCutShortMidwayIsNeverGrownBack)
+{
+    TempFolder folder;
+    const TableLayout table = wordsTable(true);
+    bool cut = false;
+    for (int n = 0; n < 200 && !cut; ++n) {
+        const std::string path = folder.write("cut.dbf", table);
+        const std::string result = runProbe(path, {"QUORVEX_TRUNCATE_AT_WRITE=" + std::to_string(n)}, "dos", "700");
+        const std::string after = fileBytes(path);
+        if (after.size() == tableBytes(table).size())
+            continue;  // that write went to the journal
+        cut = true;
+        EXPECT_EQ(result, "3");
+        EXPECT_EQ(after.size(), tableBytes(table).size() / 2);
+        EXPECT_EQ(after, tableBytes(table).substr(0, after.size()));
+        EXPECT_TRUE(std::filesystem::exists(journalPathOf(path)));
+    }
+    EXPECT_TRUE(cut);
+}
+
+namespace {
+
+// A FoxPro table with one memo per record.
+struct TableWithMemo {
+    TableLayout table;
+    std::string memo;
+};
+
+TableWithMemo wordsTableWithMemo()
+{
+    TableWithMemo result;
+    MemoFileLayout memo;
+    for (int i = 0; i < 40; ++i)
+        memo.memos.push_back({"\x8F\xE0\xA8\xAC\xA5\xE7\xA0\xAD\xA8\xA5 " + std::to_string(i)});  // "Примечание"
+    const MemoFileBytes bytes = memoFileBytes(memo);
+    result.memo = bytes.bytes;
+    result.table = wordsTable(true);
+    result.table.version = 0xF5;
+    result.table.rows.resize(40);
+    result.table.fields.push_back({"NOTES", 'M', 10});
+    for (std::size_t i = 0; i < result.table.rows.size(); ++i)
+        result.table.rows[i].values.push_back(memoField(bytes.blocks[i]));
+    return result;
+}
+
+}  // namespace
+
+// The recoding stopped at every one of its writes, by a crash or by a failing write or sync:
+// afterwards the table (and its memo file) is the original or the whole recoding, never anything
+// in between.
+TEST(IoFailure, EveryInterruptionLeavesTheOriginalOrTheWholeRecoding)
+{
+    TempFolder folder;
+    const TableWithMemo withMemo = wordsTableWithMemo();
+    const struct {
+        const char* what;
+        bool dos;
+        TableLayout table;
+        std::string memo;
+    } tables[] = {
+        {"DOS to Windows, ", true, wordsTable(true), ""},
+        {"Windows to DOS, ", false, wordsTable(false), ""},
+        {"with a memo file, ", true, withMemo.table, withMemo.memo},
+    };
+    for (const auto& t : tables) {
+        const TableLayout& before = t.table;
+        const bool dos = t.dos;
+        const std::string cpgBefore = dos ? "866\r\n" : "ANSI 1251";
+        auto writeTables = [&](const std::string& name) {
+            const std::string path = folder.write(name + ".dbf", before);
+            folder.write(name + ".cpg", cpgBefore);
+            if (!t.memo.empty())
+                folder.write(name + ".fpt", t.memo);
+            return path;
+        };
+        auto state = [&](const std::string& name) {
+            return fileBytes(folder.path(name + ".dbf")) + "|" + fileBytes(folder.path(name + ".cpg")) + "|"
+                   + (t.memo.empty() ? "" : fileBytes(folder.path(name + ".fpt")));
+        };
+        const std::string reference = writeTables("reference");
+        const std::string original = state("reference");
+        const std::string mode = dos ? "dos" : "windows";
+        ASSERT_EQ(runProbe(reference, {}, mode), "0");
+        const std::string after = state("reference");
+        ASSERT_FALSE(after == original);
+
+        for (const char* fault : {"QUORVEX_CRASH_WRITE_AT=", "QUORVEX_FAIL_WRITE_AT=", "QUORVEX_FAIL_SYNC_AT="}) {
+            for (const bool half : {false, true}) {
+                if (half && std::string_view(fault) != "QUORVEX_CRASH_WRITE_AT=")
+                    continue;
+                for (int n = 0;; ++n) {
+                    const std::string at = t.what + (fault + std::to_string(n)) + (half ? " (half written)" : "");
+                    const std::string path = writeTables("t");
+                    std::vector<std::string> faults = {fault + std::to_string(n)};
+                    if (half)
+                        faults.push_back("QUORVEX_CRASH_HALF=1");
+                    const std::string result = runProbe(path, faults, mode, "700");
+                    if (result == "0") {  // the fault came after the last write
+                        EXPECT_TRUE(state("t") == after) << at;
+                        EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                        break;
+                    }
+                    ASSERT_TRUE(result == "crashed" || result == "1" || result == "2") << at << ": " << result;
+                    if (result != "crashed") {  // rolled back at once
+                        ASSERT_TRUE(state("t") == original) << at;
+                        EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                        continue;
+                    }
+                    // The next look at the table rolls the interrupted recoding back...
+                    EXPECT_EQ(runProbe(path, {}, "check"), "0") << at;
+                    ASSERT_TRUE(state("t") == original) << at;
+                    EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                    // ...and the next recoding recodes it whole, once.
+                    EXPECT_EQ(runProbe(path, {}, mode), "0") << at;
+                    EXPECT_TRUE(state("t") == after) << at;
+                    ASSERT_LT(n, 1000) << "the recoding never ended";
+                }
+            }
+        }
+    }
+}
+
+// A table another program holds locked is left alone; of two recodings at once exactly one
+// recodes the table.
+TEST(IoFailure, OneRecodingOfATableAtATime)
+{
+    TempFolder folder;
+    const TableLayout table = largeTable();
+    const std::string path = folder.write("locked.dbf", table);
+    {
+        platform::OpenedFile holder = platform::openForUpdate(path);
+        ASSERT_TRUE(holder.file != nullptr) << holder.reason;
+        EXPECT_EQ(runProbe(path, ""), "1");
+        EXPECT_TRUE(fileBytes(path) == tableBytes(table));
+    }
+    std::string results[2];
+    std::thread second([&] { results[1] = runProbe(path, ""); });
+    results[0] = runProbe(path, "");
+    second.join();
+    std::sort(std::begin(results), std::end(results));
+    EXPECT_EQ(results[0], "0");
+    EXPECT_TRUE(results[1] == "1" || results[1] == "-2") << results[1];
 }

@@ -1,11 +1,17 @@
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "JobFixture.h"
 #include "JobSettings.h"
 #include "Quorvex.h"
+#include "QuorvexSub.h"
+#include "SpecialFiles.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -18,6 +24,16 @@ std::string linesEndingInCrLf(std::initializer_list<std::string> lines)
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
+}
+
+// The names in the folder; none when there is no such folder.
+std::set<fs::path> namesIn(const fs::path& folder)
+{
+    std::set<fs::path> names;
+    std::error_code missing;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, missing))
+        names.insert(entry.path());
+    return names;
 }
 
 class Report : public JobFixture {
@@ -114,7 +130,7 @@ TEST_F(Report, NoWorkLogWithoutYes)
 
 TEST_F(Report, WorkLogOfOneFilePerOutcome)
 {
-    const std::string converted = scratch.write("P1 .dbf", oneRecordTable('C', 4, "ab"));
+    const std::string converted = scratch.write("P1 .dbf", oneRecordTable('C', 4, "\x8F\xE0"));
     const std::string notNeeded = scratch.write(" P2.dbf", oneRecordTable('N', 3, "  7"));
     const std::string failed = scratch.path("P3.dbf");
     jobSettings.mode = ProcessingMode::MassProcessing;
@@ -143,8 +159,8 @@ TEST_F(Report, WorkLogOfOneFilePerOutcome)
 TEST_F(Report, WorkLogOfAJobAllConverted)
 {
     jobSettings.mode = ProcessingMode::MassProcessing;
-    const std::string first = scratch.write("a.dbf", oneRecordTable('C', 4, "ab"));
-    const std::string second = scratch.write("b.dbf", oneRecordTable('C', 4, "cd"));
+    const std::string first = scratch.write("a.dbf", oneRecordTable('C', 4, "\x8F\xE0"));
+    const std::string second = scratch.write("b.dbf", oneRecordTable('C', 4, "\xA2\xA5"));
     listFile(first);
     listFile(second);
     platform.shell.answers = {ANSWER_YES};
@@ -233,28 +249,37 @@ TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
     installEditorOnPath("gedit");
     const fs::path elsewhere = scratch.path("elsewhere.txt");
     writeFile(elsewhere, "untouched");
+    const std::string notAFile = "на этом месте не обычный файл, а канал, устройство или сокет";
     const struct {
         const char* what;
         std::function<void()> prepare;
-        int error;
+        std::string reason;
     } cases[] = {
-        {"a folder at the log's place", [&] { fs::create_directory(logPath()); }, EISDIR},
-        {"a symlink to a file", [&] { fs::create_symlink(elsewhere, logPath()); }, ELOOP},
-        {"a symlink to nothing", [&] { fs::create_symlink(scratch.path("nothing.txt"), logPath()); }, ELOOP},
-        {"a home folder that does not exist", [&] { fs::remove_all(home); }, ENOENT},
+        {"a folder at the log's place", [&] { fs::create_directory(logPath()); }, std::strerror(EISDIR)},
+        {"a symlink to a file", [&] { fs::create_symlink(elsewhere, logPath()); }, std::strerror(ELOOP)},
+        {"a symlink to nothing", [&] { fs::create_symlink(scratch.path("nothing.txt"), logPath()); },
+         std::strerror(ELOOP)},
+        // Opening the FIFO for writing would wait for a reader for ever.
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(logPath().c_str(), 0644), 0); }, notAFile},
+        {"a socket", [&] { ASSERT_TRUE(makeSocket(logPath())); }, notAFile},
+        {"a home folder that does not exist", [&] { fs::remove_all(home); }, std::strerror(ENOENT)},
     };
     for (const auto& c : cases) {
         fs::remove_all(home);
         fs::create_directory(home);
         c.prepare();
+        const std::set<fs::path> before = namesIn(home);
         platform.shell.messages.clear();
         platform.shell.stopCount = 0;
+        ::alarm(20);
 
         EXPECT_FALSE(reportMixedJobAnsweredYes()) << c.what;
 
+        ::alarm(0);
+        EXPECT_EQ(namesIn(home), before) << c.what;
         ASSERT_EQ(platform.shell.messages.size(), 2u) << c.what;
-        EXPECT_EQ(platform.shell.messages[1].text, "Не удалось записать протокол работы\r\n" + logPath().string() +
-                                                       "\r\n" + std::strerror(c.error))
+        EXPECT_EQ(platform.shell.messages[1].text,
+                  "Не удалось записать протокол работы\r\n" + logPath().string() + "\r\n" + c.reason)
             << c.what;
         EXPECT_EQ(platform.shell.messages[1].style, BOX_OK | BOX_ICONHAND | BOX_TASKMODAL);
         EXPECT_EQ(platform.shell.stopCount, 1) << c.what;
@@ -265,18 +290,106 @@ TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
     EXPECT_FALSE(fs::exists(scratch.path("nothing.txt")));
 }
 
-// A log that can be created but not written: every write to /dev/full fails with ENOSPC.
-TEST_F(Report, AWriteThatFailsIsAFailedLogWithItsReason)
+TEST_F(Report, TheLogReplacesAnEarlierOneWithoutWritingThroughIt)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "this system has no /dev/full";
+    const fs::path other = scratch.path("other.txt");
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"an earlier, longer log", [&] { writeFile(logPath(), std::string(10000, 'x')); }},
+        {"another name of another file", [&] { fs::create_hard_link(other, logPath()); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(home);
+        fs::create_directory(home);
+        writeFile(other, "the other file");
+        c.prepare();
+
+        EXPECT_TRUE(reportMixedJobAnsweredYes()) << c.what;
+
+        EXPECT_EQ(fileBytes(logPath()).rfind("======= Число отконвертированных файлов:1\r\n \r\n/data/P1.dbf\r\n", 0), 0u)
+            << c.what;
+        EXPECT_EQ(fileBytes(logPath()).find('x'), std::string::npos) << c.what;
+        EXPECT_EQ(fileBytes(other), "the other file") << c.what;
+        EXPECT_EQ(namesIn(home), std::set<fs::path>{logPath()}) << c.what;
+    }
+}
+
+// A file may grow only so far: the log's writes fail part-way with EFBIG.
+TEST_F(Report, AWriteThatFailsLeavesTheOldLogAndNothingElse)
+{
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto noSignal = std::signal(SIGXFSZ, SIG_IGN);
+    writeFile(logPath(), "log of an earlier job\r\n");
     tally(ProcessingMode::MassProcessing, 1, 1, 0, 0);
-    jobSettings.fileList[0] = "/data/P1.dbf";
+    jobSettings.fileList[0] = "/data/" + std::string(200, 'p') + ".dbf";
     jobTally.convertedList[0] = 1;
+    struct rlimit small = before;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    EXPECT_FALSE(WRITEWORKLOG("/dev/full"));
+    const bool written = WRITEWORKLOG(logPath().string());
 
-    EXPECT_EQ(platform::textFiles().lastError(), std::strerror(ENOSPC));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, noSignal);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(platform::textFiles().lastError(), std::strerror(EFBIG));
+    EXPECT_EQ(fileBytes(logPath()), "log of an earlier job\r\n");
+    EXPECT_EQ(namesIn(home), std::set<fs::path>{logPath()});
+}
+
+TEST_F(Report, ADamagedTableIsNamedWithItsJournal)
+{
+    const std::string damaged = "/data/P2.dbf";
+    jobSettings.fileList[0] = "/data/P1.dbf";
+    jobSettings.fileList[1] = damaged;
+    jobSettings.fileList[2] = "/data/P3.dbf";
+
+    jobSettings.mode = ProcessingMode::SingleFile;
+    jobSettings.fileCount = 1;
+    TALLYRESULT(2, Damaged);
+    EXPECT_TRUE(JOBREPORT());
+    ASSERT_EQ(platform.shell.messages.size(), 1u);
+    EXPECT_EQ(platform.shell.messages[0].text, "Файл ПОВРЕЖДЕН (не удалось восстановить)\r\n" + damaged +
+                                                   "\r\nИсходные данные таблицы сохранены в журнале:\r\n" +
+                                                   journalPathOf(damaged));
+    EXPECT_EQ(platform.shell.messages[0].style, BOX_OK | BOX_ICONHAND | BOX_TASKMODAL);
+
+    jobTally = JobTally {};
+    jobSettings.mode = ProcessingMode::MassProcessing;
+    jobSettings.fileCount = 3;
+    TALLYRESULT(1, Recoded);
+    TALLYRESULT(2, Damaged);
+    TALLYRESULT(3, IoFailed);
+    platform.shell.messages.clear();
+    platform.shell.answers = {ANSWER_YES};
+    EXPECT_TRUE(JOBREPORT());
+    ASSERT_EQ(platform.shell.messages.size(), 1u);
+    EXPECT_EQ(platform.shell.messages[0].text,
+              "Задание выполнено с ошибками\r\nчисло отконвертированных файлов:1\r\n"
+              "число файлов не нуждающихся в конвертации:0\r\nчисло файлов, которые невозможно отконвертировать:2\r\n"
+              "из них ПОВРЕЖДЕНЫ (не удалось восстановить):1\r\n\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?");
+    EXPECT_EQ(platform.shell.messages[0].style, BOX_YESNO | BOX_ICONHAND | BOX_TASKMODAL);
+    EXPECT_EQ(fileBytes(logPath()), linesEndingInCrLf({
+                                       "======= Число отконвертированных файлов:1",
+                                       " ",
+                                       "/data/P1.dbf",
+                                       " ",
+                                       "======= Число файлов не нуждающихся в конвертации:0",
+                                       " ",
+                                       "======= Число файлов, которые невозможно отконвертировать:2",
+                                       " ",
+                                       damaged,
+                                       "/data/P3.dbf",
+                                       " ",
+                                       "======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):1",
+                                       " ",
+                                       damaged,
+                                       "Исходные данные таблицы сохранены в журнале: " + journalPathOf(damaged),
+                                       " ",
+                                   }));
 }
 
 TEST_F(Report, AReadOnlyHomeFolderEndsTheProgramWithAnErrorReport)

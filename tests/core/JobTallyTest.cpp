@@ -17,7 +17,7 @@ protected:
     // Tables whose outcome any sound recoder agrees on.
     std::string convertible(int n = 0) const
     {
-        return scratch.write("text" + std::to_string(n) + ".dbf", oneRecordTable('C', 8, "abc"));
+        return scratch.write("text" + std::to_string(n) + ".dbf", oneRecordTable('C', 8, "\x8F\xE0\xA8"));
     }
     std::string nothingToRecode(int n = 0) const
     {
@@ -44,6 +44,56 @@ TEST_F(Tally, ZeroIsConvertedNegativeIsNotNeededAnythingElseCannotBeConverted)
     EXPECT_EQ(listed(jobTally.convertedCount, jobTally.convertedList), std::vector<int>({7}));
     EXPECT_EQ(listed(jobTally.notNeededCount, jobTally.notNeededList), std::vector<int>({7, 7, 7}));
     EXPECT_EQ(listed(jobTally.failedCount, jobTally.failedList), std::vector<int>({7, 7, 7, 7}));
+}
+
+TEST_F(Tally, ADamagedTableIsAFailureListedAlsoAsDamaged)
+{
+    for (const int result : {IoFailed, Damaged, OpenFailed, Damaged})
+        TALLYRESULT(jobTally.failedCount + 1, result);
+    EXPECT_EQ(listed(jobTally.failedCount, jobTally.failedList), std::vector<int>({1, 2, 3, 4}));
+    EXPECT_EQ(listed(jobTally.damagedCount, jobTally.damagedList), std::vector<int>({2, 4}));
+}
+
+TEST_F(Tally, NothingIsWrittenPastTheLists)
+{
+    // Each list is followed by the next member, so a write past a list's end or before its
+    // start would change what the tally holds besides it.
+    const struct {
+        const char* what;
+        int index;
+        int result;
+        int JobTally::*count;
+        int countBefore;
+    } cases[] = {
+        {"a full converted list", 5, Recoded, &JobTally::convertedCount, FILE_LIST_BOUND},
+        {"a full failed list", 5, OpenFailed, &JobTally::failedCount, FILE_LIST_BOUND},
+        {"a full failed list, damaged", 5, Damaged, &JobTally::failedCount, FILE_LIST_BOUND},
+        {"a full not-needed list", 5, NothingToRecode, &JobTally::notNeededCount, FILE_LIST_BOUND},
+        {"a count far above the bound", 5, Recoded, &JobTally::convertedCount, INT_MAX},
+        {"a negative count", 5, OpenFailed, &JobTally::failedCount, -1},
+        {"index 0", 0, Recoded, &JobTally::convertedCount, 0},
+        {"an index past the FileList", FILE_LIST_BOUND + 1, Recoded, &JobTally::convertedCount, 0},
+        {"a negative index", -3, OpenFailed, &JobTally::failedCount, 0},
+    };
+    for (const auto& c : cases) {
+        jobTally = JobTally {};
+        jobTally.*c.count = c.countBefore;
+        const JobTally before = jobTally;
+
+        TALLYRESULT(c.index, c.result);
+
+        EXPECT_EQ(jobTally.convertedCount, before.convertedCount) << c.what;
+        EXPECT_EQ(jobTally.failedCount, before.failedCount) << c.what;
+        EXPECT_EQ(jobTally.notNeededCount, before.notNeededCount) << c.what;
+        EXPECT_EQ(jobTally.damagedCount, before.damagedCount) << c.what;
+        EXPECT_EQ(jobTally.convertedList, before.convertedList) << c.what;
+        EXPECT_EQ(jobTally.failedList, before.failedList) << c.what;
+        EXPECT_EQ(jobTally.notNeededList, before.notNeededList) << c.what;
+        EXPECT_EQ(jobTally.damagedList, before.damagedList) << c.what;
+    }
+    TALLYRESULT(FILE_LIST_BOUND, Recoded);
+    EXPECT_EQ(listed(jobTally.convertedCount, jobTally.convertedList), std::vector<int>({FILE_LIST_BOUND}))
+        << "the last index of the FileList is tallied";
 }
 
 TEST_F(Tally, EachTableGoesToTheListOfItsOutcome)

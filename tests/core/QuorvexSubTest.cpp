@@ -7,6 +7,7 @@
 #include "JobSettings.h"
 #include "QuorvexSub.h"
 #include "FileBytes.h"
+#include "SpecialFiles.h"
 #include "TempFolder.h"
 
 using namespace std::string_literals;
@@ -63,14 +64,14 @@ TEST_F(Recoding, EachKindOfTextValue)
         std::string after;
     } cases[] = {
         {"Cyrillic text", 'C', 10, HELLO_866, HELLO_1251},
-        {"leading blanks move to the end", 'C', 10, "  \x8F\xE0\xA8  ", "\xCF\xF0\xE8"},
+        {"leading blanks stay in place", 'C', 10, "  \x8F\xE0\xA8  ", "  \xCF\xF0\xE8"},
         {"all blank stays", 'C', 10, "", ""},
         {"a NUL and what follows become blanks", 'C', 10, "\x8F\0\xE0xyz"s, "\xCF"},
         {"NULs only become blanks", 'C', 10, std::string(10, '\0'), ""},
         {"plain ASCII stays", 'C', 10, "Abc 12", "Abc 12"},
         {"the widest character field", 'C', 255, std::string(255, '\xA0'), std::string(255, '\xE0')},
-        {"memo block number right-aligned becomes left-aligned", 'M', 10, "        12", "12"},
-        {"general field block number", 'G', 10, "         7", "7"},
+        {"memo block number stays right-aligned", 'M', 10, "        12", "        12"},
+        {"general field block number", 'G', 10, "         7", "         7"},
         {"logical true", 'L', 1, "T", "T"},
         {"logical unknown", 'L', 1, "?", "?"},
         {"logical Cyrillic letter", 'L', 1, "\x84", "\xC4"},
@@ -82,8 +83,14 @@ TEST_F(Recoding, EachKindOfTextValue)
         table.fields = {{"NUM", 'N', 5}, {"VALUE", c.type, c.width}, {"WHEN", 'D', 8}};
         table.rows = {{{"  123", c.before, "20230405"}}, {{"   -7", c.before, "19991231"}, true}};
         const std::string path = folder.write("values.dbf", table);
-        expectRecoded(path, DOS_TO_WINDOWS,
-                      recoded(table, {{{"  123", c.after, "20230405"}}, {{"   -7", c.after, "19991231"}, true}}), c.what);
+        std::string before = c.before, after = c.after;
+        before.resize(static_cast<std::size_t>(c.width), ' ');
+        after.resize(static_cast<std::size_t>(c.width), ' ');
+        if (before == after)  // no byte would change: nothing is written
+            expectUntouched(path, NothingToRecode, c.what);
+        else
+            expectRecoded(path, DOS_TO_WINDOWS,
+                          recoded(table, {{{"  123", c.after, "20230405"}}, {{"   -7", c.after, "19991231"}, true}}), c.what);
     }
 }
 
@@ -103,19 +110,17 @@ TEST_F(Recoding, EveryByteBothWays)
     } directions[] = {{DOS_TO_WINDOWS, facts.oemToChar}, {WINDOWS_TO_DOS, facts.charToOem}};
     for (const auto& d : directions) {
         const std::string path = folder.write("bytes.dbf", table);
-        expectRecoded(path, d.dosToWindows, recoded(table, {{{mapped(d.map, everyByte), " "}}}),
+        expectRecoded(path, d.dosToWindows, recoded(table, {{{mapped(d.map, everyByte), " "}}}, d.dosToWindows),
                       d.dosToWindows ? "DOS to Windows" : "Windows to DOS");
     }
 }
 
-TEST_F(Recoding, PlainAsciiTableIsRewrittenAndDated)
+TEST_F(Recoding, PlainAsciiTableIsLeftUnwritten)
 {
     TableLayout table;
     table.fields = {{"NAME", 'C', 8}};
-    table.rows = {{{"Smith"}}, {{"Jones"}}};
-    const std::string path = folder.write("ascii.dbf", table);
-    expectRecoded(path, WINDOWS_TO_DOS, recoded(table, table.rows));
-    EXPECT_FALSE(modificationTime(path) == WRITTEN_AT);
+    table.rows = {{{"Smith"}}, {{"  Jones"}}};
+    expectUntouched(folder.write("ascii.dbf", table), NothingToRecode, "plain ASCII");
 }
 
 TEST_F(Recoding, BytesBehindTheRecordsStay)
@@ -126,14 +131,6 @@ TEST_F(Recoding, BytesBehindTheRecordsStay)
         const std::string path = folder.write("end.dbf", table);
         expectRecoded(path, DOS_TO_WINDOWS, recoded(table, {{{HELLO_1251, "  42"}}}), "behind: " + behind);
     }
-}
-
-TEST_F(Recoding, TwoRunsRecodeTwice)
-{
-    const std::string path = folder.write("twice.dbf", cyrillicTable());
-    const ByteMap& oemToChar = codePageFacts().oemToChar;
-    ASSERT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), Recoded);
-    expectRecoded(path, DOS_TO_WINDOWS, recoded(cyrillicTable(), {{{mapped(oemToChar, HELLO_1251), "  42"}}}));
 }
 
 TEST_F(Recoding, MoreThan512TextFields)
@@ -236,10 +233,6 @@ TEST_F(Recoding, UnsoundTablesStayUntouched)
     TableLayout headerWithoutRoomForItsDescriptors = cyrillicTable();
     headerWithoutRoomForItsDescriptors.headerLength = 32 + 32 + 16;
 
-    TableLayout wideCharacterField;
-    wideCharacterField.fields = {{"TEXT", 'C', 300}};
-    wideCharacterField.rows = {{{HELLO_866}}};
-
     TableLayout countWithTopBit = cyrillicTable();
     countWithTopBit.recordCount = 0x80000001u;
 
@@ -259,7 +252,6 @@ TEST_F(Recoding, UnsoundTablesStayUntouched)
         {"field widths beyond the record length", tableBytes(widthsAboveRecord)},
         {"a header shorter than 32 bytes", tableBytes(headerBelow32)},
         {"a header too short for its descriptors", tableBytes(headerWithoutRoomForItsDescriptors)},
-        {"a character field wider than 255", tableBytes(wideCharacterField)},
         {"a record count with its top bit set", tableBytes(countWithTopBit)},
         {"a record length of 0", tableBytes(noRecordLength)},
         {"a text file", garbage},
@@ -323,7 +315,7 @@ TEST_F(Recoding, LargeTable)
         const std::string number = std::to_string(i);
         const std::string digits = std::string(9 - number.size(), ' ') + number;
         table.rows.push_back({{HELLO_866 + number, digits, "  " + number + HELLO_866}, i % 7 == 0});
-        after.rows.push_back({{HELLO_1251 + number, digits, number + HELLO_1251}, i % 7 == 0});
+        after.rows.push_back({{HELLO_1251 + number, digits, "  " + number + HELLO_1251}, i % 7 == 0});
     }
     const std::string path = folder.write("large.dbf", table);
     expectRecoded(path, DOS_TO_WINDOWS, after);

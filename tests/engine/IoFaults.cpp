@@ -1,27 +1,43 @@
-// Preloaded into the recoding probe: makes file I/O fail with EIO on request.
+// Preloaded into the recoding probe: makes file I/O fail, or the process die, on request.
 //
 //   QUORVEX_FAIL_PWRITE_AFTER=n  every pwrite and write on a file after the first n fails
 //   QUORVEX_FAIL_PREAD_AFTER=n   every pread and read on a file after the first n fails
 //   QUORVEX_FAIL_CLOSE=1         closing a file closes it, then reports EIO
+//   QUORVEX_FAIL_WRITE_AT=n      write number n (from 0) on a file fails, once
+//   QUORVEX_FAIL_SYNC_AT=n       fsync / fdatasync number n fails, once
+//   QUORVEX_CRASH_WRITE_AT=n     at write number n the process dies; with QUORVEX_CRASH_HALF=1
+//                                after writing the first half of it
+//   QUORVEX_TRUNCATE_AT_WRITE=n  before write number n, when it goes to a .dbf file, another
+//                                program cuts that file to half its size
 //
 // "On a file" means a descriptor above the standard three.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
 
-// True when this call is beyond the allowed count named by the variable.
-bool fails(const char* variable, long& calls)
+long number(const char* variable)
 {
-    const char* allowed = std::getenv(variable);
-    return allowed != nullptr && calls++ >= std::atol(allowed);
+    const char* value = std::getenv(variable);
+    return value == nullptr ? -1 : std::atol(value);
+}
+
+// True when this call is beyond the allowed count named by the variable.
+bool fails(const char* variable, long calls)
+{
+    const long allowed = number(variable);
+    return allowed >= 0 && calls >= allowed;
 }
 
 long writes = 0;
 long reads = 0;
+long syncs = 0;
 
 template <typename Result>
 Result failWithEio()
@@ -30,13 +46,52 @@ Result failWithEio()
     return static_cast<Result>(-1);
 }
 
+bool isTable(int fd)
+{
+    char link[64];
+    char target[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = ::readlink(link, target, sizeof target - 1);
+    return length > 4 && std::strncmp(target + length - 4, ".dbf", 4) == 0;
+}
+
+// What happens to write number `call`: a crash, a failure, or nothing.
+bool writeFails(int fd, const void* data, size_t bytes, off_t offset, bool positioned)
+{
+    if (fd <= 2)
+        return false;
+    const long call = writes++;
+    if (call == number("QUORVEX_CRASH_WRITE_AT")) {
+        if (number("QUORVEX_CRASH_HALF") == 1 && bytes > 1) {
+            if (positioned)
+                syscall(SYS_pwrite64, fd, data, bytes / 2, offset);
+            else
+                syscall(SYS_write, fd, data, bytes / 2);
+        }
+        syscall(SYS_exit_group, 137);
+    }
+    if (call == number("QUORVEX_TRUNCATE_AT_WRITE") && isTable(fd)) {
+        struct stat status {};
+        if (::fstat(fd, &status) == 0)
+            ::ftruncate(fd, status.st_size / 2);
+    }
+    return call == number("QUORVEX_FAIL_WRITE_AT") || fails("QUORVEX_FAIL_PWRITE_AFTER", call);
+}
+
+int syncOrFail(long call, int fd)
+{
+    if (fd > 2 && syncs++ == number("QUORVEX_FAIL_SYNC_AT"))
+        return failWithEio<int>();
+    return static_cast<int>(syscall(call, fd));
+}
+
 }  // namespace
 
 extern "C" {
 
 ssize_t pwrite(int fd, const void* data, size_t bytes, off_t offset)
 {
-    if (fd > 2 && fails("QUORVEX_FAIL_PWRITE_AFTER", writes))
+    if (writeFails(fd, data, bytes, offset, true))
         return failWithEio<ssize_t>();
     return syscall(SYS_pwrite64, fd, data, bytes, offset);
 }
@@ -45,14 +100,14 @@ ssize_t pwrite64(int fd, const void* data, size_t bytes, off_t offset) { return 
 
 ssize_t write(int fd, const void* data, size_t bytes)
 {
-    if (fd > 2 && fails("QUORVEX_FAIL_PWRITE_AFTER", writes))
+    if (writeFails(fd, data, bytes, 0, false))
         return failWithEio<ssize_t>();
     return syscall(SYS_write, fd, data, bytes);
 }
 
 ssize_t pread(int fd, void* data, size_t bytes, off_t offset)
 {
-    if (fd > 2 && fails("QUORVEX_FAIL_PREAD_AFTER", reads))
+    if (fd > 2 && fails("QUORVEX_FAIL_PREAD_AFTER", reads++))
         return failWithEio<ssize_t>();
     return syscall(SYS_pread64, fd, data, bytes, offset);
 }
@@ -61,10 +116,13 @@ ssize_t pread64(int fd, void* data, size_t bytes, off_t offset) { return pread(f
 
 ssize_t read(int fd, void* data, size_t bytes)
 {
-    if (fd > 2 && fails("QUORVEX_FAIL_PREAD_AFTER", reads))
+    if (fd > 2 && fails("QUORVEX_FAIL_PREAD_AFTER", reads++))
         return failWithEio<ssize_t>();
     return syscall(SYS_read, fd, data, bytes);
 }
+
+int fsync(int fd) { return syncOrFail(SYS_fsync, fd); }
+int fdatasync(int fd) { return syncOrFail(SYS_fdatasync, fd); }
 
 int close(int fd)
 {

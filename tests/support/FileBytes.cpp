@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 
 std::filesystem::path pathOf(const std::string& utf8)
@@ -73,16 +72,6 @@ std::string readAndClose(int descriptor)
         bytes.append(buffer, static_cast<std::size_t>(got));
     ::close(descriptor);
     return bytes;
-}
-
-bool makeFifo(const std::string& path)
-{
-#ifdef _WIN32
-    (void)path;
-    return false;
-#else
-    return ::mkfifo(path.c_str(), 0644) == 0;
-#endif
 }
 
 bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }

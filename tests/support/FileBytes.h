@@ -20,7 +20,4 @@ void setModificationTime(const std::string& path, const timespec& time);
 // the descriptor is closed afterwards.
 std::string readAndClose(int descriptor);
 
-// Makes a FIFO of that name; false where the system has none (Windows).
-bool makeFifo(const std::string& path);
-
 bool operator==(const timespec& a, const timespec& b);

@@ -1,4 +1,5 @@
-// Runs a program to its end with standard input empty and standard output and error in files.
+// Runs a program to its end with standard input empty and standard output and error in files
+// (standard output closed when its file is the empty text).
 #pragma once
 
 #include <string>

@@ -22,6 +22,7 @@ struct RecordValues {
 struct TableLayout {
     unsigned char version = 0x03;
     unsigned char year = 123, month = 4, day = 5;  // since 1900
+    unsigned char tableFlags = 0;  // header byte 28 (Visual FoxPro: 0x02, a memo file)
     unsigned char languageDriver = 0x65;
     std::vector<FieldLayout> fields;
     std::vector<RecordValues> rows;
@@ -35,8 +36,9 @@ struct TableLayout {
 
 std::string tableBytes(const TableLayout& table);
 
-// The same table as a recoding leaves it: new rows, the date 95-7-26.
-TableLayout recoded(TableLayout table, std::vector<RecordValues> rows);
+// The same table as a recoding leaves it: new rows, today's date, the code-page mark naming the
+// target page where it named the source.
+TableLayout recoded(TableLayout table, std::vector<RecordValues> rows, bool dosToWindows = true);
 
 // A table of one field, VALUE, of that type and width, and one record holding the value.
 TableLayout oneRecordTable(char type, int width, const std::string& value);

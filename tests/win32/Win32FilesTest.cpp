@@ -83,6 +83,8 @@ TEST(Win32Files, RelativePathsOfEveryKindBecomeAbsolute)
     EXPECT_EQ(platform::absolutePath("\\x.dbf"), drive + "\\x.dbf");
     EXPECT_EQ(platform::absolutePath(drive + "x.dbf"), folder.path() + "\\x.dbf");
     EXPECT_EQ(platform::absolutePath("D:\\y\\x.dbf"), "D:\\y\\x.dbf");
+    EXPECT_EQ(platform::absolutePath("D:/y/x.dbf"), "D:\\y\\x.dbf");
+    EXPECT_EQ(platform::absolutePath("sub/x.dbf"), folder.path() + "\\sub\\x.dbf");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "FileBytes.h"
 #include "ScopedState.h"
+#include "StandInEditor.h"
 #include "TempFolder.h"
 #include "platform/Platform.h"
 #include "platform/win32/ProgramRun.h"
@@ -30,22 +31,28 @@ TEST(Win32WorkLog, TheRootOfCFirstTheProfileFolderWhereTheRootRefuses)
     EXPECT_EQ(chooseWorkLogPath("Q:\\missing\\__Quorvex.txt", std::nullopt), "Q:\\missing\\__Quorvex.txt");
 }
 
+// What the work log's lines become in its file.
+std::string written(const TempFolder& folder, const std::vector<std::string>& lines)
+{
+    platform::TextFileOutput& out = platform::textFiles();
+    const std::string path = folder.path("__Quorvex.txt");
+    EXPECT_TRUE(out.create(path)) << out.lastError();
+    for (const std::string& line : lines)
+        EXPECT_TRUE(out.writeLine(line));
+    EXPECT_TRUE(out.close()) << out.lastError();
+    return fileBytes(path);
+}
+
 TEST(Win32WorkLog, Windows1251UnlessANameNeedsMore)
 {
-    EXPECT_EQ(logBytes({"======= Число:1", " ", "C:\\Карты\\Дом.dbf"}),
+    TempFolder folder;
+    EXPECT_EQ(written(folder, {"======= Число:1", " ", "C:\\Карты\\Дом.dbf"}),
               "======= \xD7\xE8\xF1\xEB\xEE:1\r\n \r\nC:\\\xCA\xE0\xF0\xF2\xFB\\\xC4\xEE\xEC.dbf\r\n");
     // A Greek name has no 1251 form: the whole log is UTF-8 after a byte-order mark.
-    EXPECT_EQ(logBytes({"Число:1", "C:\\Ωμέγα.dbf"}), "\xEF\xBB\xBF\xD0\xA7\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE:1\r\n"
-                                                      "C:\\\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.dbf\r\n");
+    EXPECT_EQ(written(folder, {"Число:1", "C:\\Ωμέγα.dbf"}), "\xEF\xBB\xBF\xD0\xA7\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE:1\r\n"
+                                                           "C:\\\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.dbf\r\n");
+    EXPECT_EQ(written(folder, {}), "");
     EXPECT_EQ(windows1251Of("\xC3\xA9"), std::nullopt);  // é: no best fit to "e"
-    EXPECT_EQ(logBytes({}), "");
-
-    TempFolder folder;
-    platform::TextFileOutput& out = platform::textFiles();
-    ASSERT_TRUE(out.create(folder.path("__Quorvex.txt")));
-    EXPECT_TRUE(out.writeLine("Дом"));
-    EXPECT_TRUE(out.close());
-    EXPECT_EQ(fileBytes(folder.path("__Quorvex.txt")), "\xC4\xEE\xEC\r\n");
 }
 
 TEST(Win32ProgramRun, CommandLinesQuoteWhatNeedsIt)
@@ -69,17 +76,14 @@ TEST(Win32ProgramRun, CommandLinesQuoteWhatNeedsIt)
 
 class Win32Notepad : public ::testing::Test {
 protected:
-    Win32Notepad() : record(folder.path("record.txt")), recordVariable("QUORVEX_EDITOR_RECORD", record) {}
-
-    void installNotepad(const std::string& inFolder) const
+    void installNotepad(const std::string& inFolder, int status = 0) const
     {
         fs::create_directories(pathOf(inFolder));
-        fs::copy_file(QUORVEX_STAND_IN_NOTEPAD, pathOf(inFolder + "\\notepad.exe"), fs::copy_options::overwrite_existing);
+        installEditor(pathOf(inFolder + "\\notepad.exe"), pathOf(record), status);
     }
 
     TempFolder folder;
-    std::string record;
-    ScopedEnvironment recordVariable;
+    std::string record = folder.path("record.txt");
 };
 
 TEST_F(Win32Notepad, FoundAlongAbsolutePathFoldersOnlyAndWaitedFor)
@@ -87,13 +91,11 @@ TEST_F(Win32Notepad, FoundAlongAbsolutePathFoldersOnlyAndWaitedFor)
     const CurrentDirectoryGuard back(folder.path());
     installNotepad(folder.path());  // the current folder: never looked at
     installNotepad(folder.path("relative"));
-    installNotepad(folder.path("Программы с пробелом"));
+    installNotepad(folder.path("Программы с пробелом"), 7);
     const ScopedEnvironment path("PATH", ";.;relative;" + folder.path("empty") + ";\"" + folder.path("Программы с пробелом") + "\"");
-    const ScopedEnvironment status("QUORVEX_EDITOR_STATUS", "7");
     const std::string log = folder.write("my log.txt", "log");
     EXPECT_EQ(platform::programs().runAndWait(platform::workLogEditors(), log), 7);
-    const std::string program = folder.path("Программы с пробелом\\notepad.exe");
-    EXPECT_EQ(fileBytes(record), "\"" + program + "\" \"" + log + "\"\n" + log + "\nexists\n");
+    EXPECT_EQ(fileBytes(record), "1\n" + log + "\nexists\n");
 }
 
 TEST_F(Win32Notepad, NoneFoundIsMinusOne)

@@ -10,6 +10,8 @@ namespace {
 
 std::FILE* fileOf(StandardStream stream) { return stream == StandardStream::Output ? stdout : stderr; }
 
+std::string reasonOf(int error) { return std::strerror(error != 0 ? error : EIO); }
+
 }  // namespace
 
 std::vector<std::string> programArguments(int argc, char** argv)
@@ -19,17 +21,19 @@ std::vector<std::string> programArguments(int argc, char** argv)
 
 bool writeStandard(StandardStream stream, std::string_view text, std::string& reason)
 {
+    errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), fileOf(stream)) == text.size())
         return true;
-    reason = std::strerror(errno);
+    reason = reasonOf(errno);
     return false;
 }
 
 bool flushStandard(StandardStream stream, std::string& reason)
 {
+    errno = 0;
     if (std::fflush(fileOf(stream)) == 0 && !std::ferror(fileOf(stream)))
         return true;
-    reason = std::strerror(errno);
+    reason = reasonOf(errno);
     return false;
 }
 

@@ -1,6 +1,8 @@
 // The file system on POSIX.
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -46,6 +48,16 @@ bool setCurrentDirectory(const std::string& path)
     return path.find('\0') == std::string::npos && ::chdir(path.c_str()) == 0;
 }
 
+std::optional<std::string> realPath(const std::string& path)
+{
+    if (path.find('\0') != std::string::npos)
+        return std::nullopt;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved)
+        return std::nullopt;
+    return std::string(resolved.get());
+}
+
 struct DirectoryListing::State {
     std::unique_ptr<DIR, DirectoryCloser> directory;
     const dirent* entry = nullptr;
@@ -55,6 +67,37 @@ struct DirectoryListing::State {
     bool status(struct stat& info) const
     {
         return ::fstatat(::dirfd(directory.get()), entry->d_name, &info, 0) == 0;
+    }
+
+    // The entry's type bits (S_IFMT) as the listing tells them, the link itself not followed;
+    // 0 when unknown.
+    mode_t ownType() const
+    {
+        switch (entry->d_type) {
+        case DT_REG: return S_IFREG;
+        case DT_DIR: return S_IFDIR;
+        case DT_LNK: return S_IFLNK;
+        case DT_FIFO: return S_IFIFO;
+        case DT_CHR: return S_IFCHR;
+        case DT_BLK: return S_IFBLK;
+        case DT_SOCK: return S_IFSOCK;
+        default: {
+            struct stat info {};
+            if (::fstatat(::dirfd(directory.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                return 0;
+            return info.st_mode & S_IFMT;
+        }
+        }
+    }
+
+    // The type bits of what the entry leads to; 0 when it leads nowhere.
+    mode_t targetType() const
+    {
+        const mode_t own = ownType();
+        if (own != S_IFLNK && own != 0)
+            return own;
+        struct stat info {};
+        return status(info) ? info.st_mode & S_IFMT : 0;
     }
 };
 
@@ -91,20 +134,11 @@ bool DirectoryListing::failed() const { return state_->failed; }
 
 std::string_view DirectoryListing::name() const { return state_->entry->d_name; }
 
-bool DirectoryListing::isDirectory() const
-{
-    switch (state_->entry->d_type) {
-    case DT_DIR:
-        return true;
-    case DT_LNK:
-    case DT_UNKNOWN: {
-        struct stat info {};
-        return state_->status(info) && S_ISDIR(info.st_mode);
-    }
-    default:
-        return false;
-    }
-}
+bool DirectoryListing::isDirectory() const { return state_->targetType() == S_IFDIR; }
+
+bool DirectoryListing::isRegularFile() const { return state_->targetType() == S_IFREG; }
+
+bool DirectoryListing::isLink() const { return state_->ownType() == S_IFLNK; }
 
 std::optional<FileIdentity> DirectoryListing::identity() const
 {

@@ -1,7 +1,6 @@
 // Files rewritten in place, and the names around them, on POSIX.
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -221,7 +220,8 @@ bool syncFolder(const std::string& folder)
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    ::close(fd);  // nothing was written through it
+    return synced;
 }
 
 bool nameExists(const std::string& path)
@@ -230,48 +230,16 @@ bool nameExists(const std::string& path)
     return !hasNul(path) && ::lstat(path.c_str(), &info) == 0;
 }
 
-namespace {
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
+NameType nameType(const std::string& path)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-struct DirectoryCloser {
-    void operator()(DIR* directory) const { ::closedir(directory); }
-};
-
-}  // namespace
-
-std::optional<std::string> findBeside(const std::string& path, const std::string& stem,
-                                      const std::vector<std::string>& extensions)
-{
-    const std::string folder = folderOf(path);
-    // The exact spellings first: no listing needed in the common case.
-    for (const std::string& extension : extensions) {
-        if (nameExists(folder + stem + extension))
-            return folder + stem + extension;
-    }
-    std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.empty() ? "." : folder.c_str()));
-    if (!directory)
-        return std::nullopt;
-    while (const dirent* entry = ::readdir(directory.get())) {
-        const std::string_view name = entry->d_name;
-        if (name.size() <= stem.size() || name.substr(0, stem.size()) != stem)
-            continue;
-        for (const std::string& extension : extensions) {
-            if (equalIgnoringAsciiCase(name.substr(stem.size()), extension))
-                return folder + std::string(name);
-        }
-    }
-    return std::nullopt;
+    struct stat info {};
+    if (hasNul(path) || ::lstat(path.c_str(), &info) != 0)
+        return NameType::Missing;
+    if (S_ISREG(info.st_mode))
+        return NameType::RegularFile;
+    if (S_ISDIR(info.st_mode))
+        return NameType::Folder;
+    return S_ISLNK(info.st_mode) ? NameType::Link : NameType::Other;
 }
 
 }  // namespace platform

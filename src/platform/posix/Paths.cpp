@@ -20,4 +20,6 @@ std::string pathInFolder(const std::string& searchFolder, std::string_view name)
 
 std::string folderToEnter(const std::string& searchFolder) { return paths::folderToEnter(POSIX, searchFolder); }
 
+bool isInside(const std::string& path, const std::string& folder) { return paths::isInside(POSIX, path, folder); }
+
 }  // namespace platform

@@ -33,6 +33,37 @@ bool setCurrentDirectory(const std::string& path)
     return name && !name->empty() && ::SetCurrentDirectoryW(name->c_str());
 }
 
+std::optional<std::string> realPath(const std::string& path)
+{
+    const std::optional<std::wstring> name = win32::wide(path);
+    if (!name || name->empty())
+        return std::nullopt;
+    const win32::UniqueHandle handle = win32::owned(::CreateFileW(name->c_str(), FILE_READ_ATTRIBUTES,
+                                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                                                  nullptr));
+    if (!handle)
+        return std::nullopt;
+    std::wstring final(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length = ::GetFinalPathNameByHandleW(handle.get(), final.data(), static_cast<DWORD>(final.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return std::nullopt;
+        if (length < final.size()) {
+            final.resize(length);
+            break;
+        }
+        final.resize(length);
+    }
+    // "\\?\C:\x" is "C:\x", and "\\?\UNC\server\share" is "\\server\share".
+    if (final.starts_with(L"\\\\?\\UNC\\"))
+        return "\\\\" + win32::utf8(std::wstring_view(final).substr(8));
+    if (final.starts_with(L"\\\\?\\"))
+        return win32::utf8(std::wstring_view(final).substr(4));
+    return win32::utf8(final);
+}
+
 struct DirectoryListing::State {
     win32::UniqueFind find{INVALID_HANDLE_VALUE};
     WIN32_FIND_DATAW entry {};
@@ -91,14 +122,39 @@ bool DirectoryListing::failed() const { return state_->failed; }
 
 std::string_view DirectoryListing::name() const { return state_->name; }
 
+namespace {
+
+// The attributes of what the entry leads to: its own, or after a link or junction; nothing when
+// a link leads nowhere.
+std::optional<DWORD> targetAttributes(const WIN32_FIND_DATAW& entry)
+{
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return entry.dwFileAttributes;
+    const std::optional<win32::FileFacts> facts = win32::factsOf(entry.cFileName);
+    if (!facts)
+        return std::nullopt;
+    return facts->attributes;
+}
+
+}  // namespace
+
 bool DirectoryListing::isDirectory() const
 {
-    const DWORD attributes = state_->entry.dwFileAttributes;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // A link or junction: what it leads to, if anything.
-    const std::optional<win32::FileFacts> facts = win32::factsOf(state_->entry.cFileName);
-    return facts && (facts->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const std::optional<DWORD> attributes = targetAttributes(state_->entry);
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A folder on Windows holds files and folders only: no devices, FIFOs or sockets.
+bool DirectoryListing::isRegularFile() const
+{
+    const std::optional<DWORD> attributes = targetAttributes(state_->entry);
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DirectoryListing::isLink() const
+{
+    const WIN32_FIND_DATAW& entry = state_->entry;
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && win32::isLinkTag(entry.dwReserved0);
 }
 
 std::optional<FileIdentity> DirectoryListing::identity() const

@@ -1,7 +1,6 @@
 // Files rewritten in place, and the names around them, on Win32. A file open for update shares
 // reading only: while it is open no other program can write it, delete it or rename it.
 #include <algorithm>
-#include <string_view>
 
 #include "platform/Platform.h"
 #include "platform/win32/Wide.h"
@@ -288,41 +287,25 @@ bool nameExists(const std::string& path)
            && error != ERROR_BAD_NETPATH && error != ERROR_INVALID_DRIVE;
 }
 
-namespace {
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
+NameType nameType(const std::string& path)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
-}
-
-}  // namespace
-
-std::optional<std::string> findBeside(const std::string& path, const std::string& stem,
-                                      const std::vector<std::string>& extensions)
-{
-    // The names as the folder spells them (most folders match names in any case, some do not).
-    const std::string folder = folderOf(path);
-    const std::optional<std::wstring> pattern = win32::wide(folder + stem + "*");
-    if (!pattern)
-        return std::nullopt;
-    WIN32_FIND_DATAW entry {};
-    const win32::UniqueFind find(::FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &entry,
-                                                    FindExSearchNameMatch, nullptr, 0));
-    if (find.get() == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    do {
-        const std::string name = win32::utf8(entry.cFileName);
-        if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0)
-            continue;
-        for (const std::string& extension : extensions) {
-            if (equalIgnoringAsciiCase(std::string_view(name).substr(stem.size()), extension))
-                return folder + name;
-        }
-    } while (::FindNextFileW(find.get(), &entry));
-    return std::nullopt;
+    const std::optional<std::wstring> name = win32::wide(path);
+    if (!name || name->empty())
+        return NameType::Missing;
+    if (namesDevice(*name))
+        return NameType::Other;
+    // The attributes of the name itself: a link is not followed.
+    const DWORD attributes = ::GetFileAttributesW(name->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return NameType::Missing;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        WIN32_FIND_DATAW entry {};
+        const win32::UniqueFind find(::FindFirstFileExW(name->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                                        nullptr, 0));
+        if (find.get() == INVALID_HANDLE_VALUE || win32::isLinkTag(entry.dwReserved0))
+            return NameType::Link;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NameType::Folder : NameType::RegularFile;
 }
 
 }  // namespace platform

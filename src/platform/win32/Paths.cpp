@@ -1,4 +1,6 @@
 // Paths on Windows: "\" and "/" both separate; roots are "C:\" and "\\server\share\".
+#include <algorithm>
+
 #include "platform/PathRules.h"
 #include "platform/Platform.h"
 #include "platform/win32/Wide.h"
@@ -10,13 +12,24 @@ using paths::WINDOWS;
 bool isSeparator(char c) { return paths::isSeparator(WINDOWS, c); }
 bool isAbsolute(const std::string& path) { return paths::isAbsolute(WINDOWS, path); }
 
+namespace {
+
+// The system's own spelling: "\" between names.
+std::string withBackslashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+}  // namespace
+
 std::string absolutePath(const std::string& path)
 {
     if (isAbsolute(path))
-        return path;
+        return withBackslashes(path);
     const bool plainRelative = path.size() < 2 || (!isSeparator(path[0]) && path[1] != ':');
     if (plainRelative)
-        return currentFolder() + path;
+        return withBackslashes(currentFolder() + path);
     // "\x" (the current drive's root) and "C:x" (drive C:'s current folder): the system knows.
     const std::optional<std::wstring> name = win32::wide(path);
     if (!name)
@@ -44,5 +57,7 @@ std::string pathInFolder(const std::string& searchFolder, std::string_view name)
 }
 
 std::string folderToEnter(const std::string& searchFolder) { return paths::folderToEnter(WINDOWS, searchFolder); }
+
+bool isInside(const std::string& path, const std::string& folder) { return paths::isInside(WINDOWS, path, folder); }
 
 }  // namespace platform

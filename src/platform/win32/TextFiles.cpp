@@ -3,11 +3,14 @@
 // with a byte-order mark instead, so that no name in it is garbled.
 #include <vector>
 
+#include "platform/ReplacingTextFile.h"
 #include "platform/SystemServices.h"
 #include "platform/win32/TextFiles.h"
 #include "platform/win32/Wide.h"
 
 namespace platform::win32 {
+
+const std::string UTF8_MARK = "\xEF\xBB\xBF";
 
 std::optional<std::string> windows1251Of(std::string_view utf8Text)
 {
@@ -27,20 +30,16 @@ std::optional<std::string> windows1251Of(std::string_view utf8Text)
     return lacking ? std::nullopt : std::optional<std::string>(encoded);
 }
 
-std::string logBytes(const std::vector<std::string>& lines)
+std::optional<std::vector<std::string>> windows1251Lines(const std::vector<std::string>& lines)
 {
-    std::string bytes;
+    std::vector<std::string> encoded;
     for (const std::string& line : lines) {
-        const std::optional<std::string> encoded = windows1251Of(line);
-        if (!encoded) {
-            bytes = "\xEF\xBB\xBF";
-            for (const std::string& utf8Line : lines)
-                bytes += utf8Line + "\r\n";
-            return bytes;
-        }
-        bytes += *encoded + "\r\n";
+        std::optional<std::string> bytes = windows1251Of(line);
+        if (!bytes)
+            return std::nullopt;
+        encoded.push_back(std::move(*bytes));
     }
-    return bytes;
+    return encoded;
 }
 
 }  // namespace platform::win32
@@ -48,66 +47,43 @@ std::string logBytes(const std::vector<std::string>& lines)
 namespace platform::native {
 namespace {
 
+// The lines are kept until the end, then go in their bytes through the portable output that
+// writes a new file and renames it into place.
 class Win32TextFiles final : public TextFileOutput {
 public:
     bool create(const std::string& path) override
     {
-        file_.reset();
         lines_.clear();
-        error_.clear();
-        const std::optional<std::wstring> name = win32::wide(path);
-        if (!name)
-            return fail(ERROR_INVALID_NAME);
-        file_ = win32::owned(::CreateFileW(name->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-        return file_ != nullptr || fail();
+        return file().create(path);
     }
 
     bool writeLine(std::string_view line) override
     {
-        if (!file_)
-            return fail(ERROR_INVALID_HANDLE);
         lines_.emplace_back(line);
         return true;
     }
 
     bool close() override
     {
-        if (!file_)
-            return fail(ERROR_INVALID_HANDLE);
-        const std::string bytes = win32::logBytes(lines_);
-        lines_.clear();
+        const std::optional<std::vector<std::string>> encoded = win32::windows1251Lines(lines_);
         bool written = true;
-        std::size_t done = 0;
-        while (written && done < bytes.size()) {
-            DWORD wrote = 0;
-            written = ::WriteFile(file_.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote,
-                                  nullptr)
-                      && wrote > 0;
-            if (!written)
-                fail();
-            done += wrote;
+        if (encoded) {
+            for (const std::string& line : *encoded)
+                written = file().writeLine(line) && written;
+        } else {
+            for (std::size_t i = 0; i < lines_.size(); ++i)
+                written = file().writeLine(i == 0 ? win32::UTF8_MARK + lines_[i] : lines_[i]) && written;
         }
-        const bool closed = ::CloseHandle(file_.release());
-        if (!closed)
-            fail();
-        return written && closed;
+        lines_.clear();
+        return file().close() && written;
     }
 
-    std::string lastError() const override { return error_; }
+    std::string lastError() const override { return file().lastError(); }
 
 private:
-    // Keeps the reason of the first failure: a close after a failed write does not hide it.
-    bool fail(DWORD error = ::GetLastError())
-    {
-        if (error_.empty())
-            error_ = win32::reasonOf(error);
-        return false;
-    }
+    static TextFileOutput& file() { return replacingTextFiles(); }
 
-    win32::UniqueHandle file_;
     std::vector<std::string> lines_;
-    std::string error_;
 };
 
 }  // namespace

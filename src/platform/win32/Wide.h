@@ -49,6 +49,10 @@ struct FileFacts {
     std::uint64_t index = 0;
     DWORD attributes = 0;
 };
+// A reparse point of this tag is a symbolic link or a junction; others (a cloud file, a
+// deduplicated one) are the files they stand for.
+inline bool isLinkTag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
+
 FileFacts factsFrom(const BY_HANDLE_FILE_INFORMATION& information);
 std::optional<FileFacts> factsOf(const std::wstring& path);
 

@@ -19,15 +19,19 @@ std::optional<std::string> profileFolder()
     return utf8(folder);
 }
 
+// An existing file there can be written, or a new one can be made there (and is gone again).
 bool takesFile(const std::string& path)
 {
     const std::optional<std::wstring> name = wide(path);
     if (!name)
         return false;
-    // Opened as the log will be, then left for it to replace.
-    const UniqueHandle handle = owned(::CreateFileW(name->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return handle != nullptr;
+    const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    if (owned(::CreateFileW(name->c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr)))
+        return true;
+    return owned(::CreateFileW(name->c_str(), GENERIC_WRITE, sharing, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr))
+           != nullptr;
 }
 
 std::optional<std::string> chooseWorkLogPath(const std::string& preferred,

@@ -2,8 +2,6 @@
 
 #include "FileBytes.h"
 
-#ifdef _WIN32
-
 #include "platform/win32/ProgramRun.h"
 #include "platform/win32/Wide.h"
 
@@ -30,7 +28,7 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     for (const std::string& argument : arguments)
         commandLine += L" " + platform::win32::quotedArgument(wide(argument).value_or(L""));
     const UniqueHandle input = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
-    const UniqueHandle output = inheritable(outputFile, GENERIC_WRITE, CREATE_ALWAYS);
+    const UniqueHandle output = outputFile.empty() ? nullptr : inheritable(outputFile, GENERIC_WRITE, CREATE_ALWAYS);
     const UniqueHandle error = inheritable(errorFile, GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -59,40 +57,3 @@ std::string workLogText(const std::string& path)
     ::MultiByteToWideChar(1251, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
     return platform::win32::utf8(text);
 }
-
-#else
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
-int runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& outputFile,
-               const std::string& errorFile)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    int result = -1;
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
-}
-
-std::string workLogText(const std::string& path) { return fileBytes(path); }
-
-#endif

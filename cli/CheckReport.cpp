@@ -1,0 +1,51 @@
+#include <cstdio>
+#include <string>
+
+#include "CheckReport.h"
+#include "JobSettings.h"
+#include "QuorvexSub.h"
+#include "StandardOutput.h"
+
+const char* readingName(int reading)
+{
+    switch (static_cast<TextReading>(reading)) {
+    case TextReading::AsciiOnly: return "только ASCII";
+    case TextReading::Cp866: return "CP866";
+    case TextReading::Cp1251: return "CP1251";
+    case TextReading::Undecided: break;
+    }
+    return "не определено";
+}
+
+std::string markName(unsigned char mark)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", mark);
+    switch (mark) {
+    case 0x00: return std::string(hex) + " (нет)";
+    case 0x26: case 0x65: return std::string(hex) + " (CP866)";
+    case 0xC9: return std::string(hex) + " (CP1251)";
+    default: return std::string(hex) + " (другая кодировка)";
+    }
+}
+
+int reportReadings()
+{
+    int status = 0;
+    for (int i = 0; i < jobSettings.fileCount; ++i) {
+        const std::string& path = jobSettings.fileList[i];
+        const int result = CHECKTABLE(path);
+        std::string line = path + ": ";
+        if (result == Recoded) {
+            line += std::string("текст ") + readingName(static_cast<int>(recodeDetails.reading)) + ", метка "
+                    + markName(recodeDetails.languageDriver);
+            if (recodeDetails.memoMissing)
+                line += ", мемо-файл не найден";
+        } else {
+            line += (result == Damaged ? "ПОВРЕЖДЕНА: " : "не прочитана: ") + recodeDetails.problem;
+            status = 1;
+        }
+        writeStandardOutput(line + "\n");
+    }
+    return status;
+}

@@ -1,0 +1,99 @@
+#include "CodePageFile.h"
+
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "FilesBeside.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// Each form of the names, DOS first, Windows second.
+constexpr std::array<std::pair<const char*, const char*>, 4> FORMS = {{
+    {"866", "1251"},
+    {"CP866", "CP1251"},
+    {"OEM 866", "ANSI 1251"},
+    {"CP866", "WINDOWS-1251"},  // no DOS name of this form: CP866 stands for it
+}};
+
+// A .cpg file holds one short line.
+constexpr std::size_t MOST_CODE_PAGE_BYTES = 256;
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> codePageTextAfter(const std::string& text, bool dosToWindows)
+{
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == '\t'))
+        --end;
+    const std::string name = text.substr(0, end);
+    const std::string upperName = upper(name);
+    for (const auto& [dos, windows] : FORMS) {
+        const std::string source = dosToWindows ? dos : windows;
+        if (upperName != source)
+            continue;
+        std::string target = dosToWindows ? windows : dos;
+        if (name == lower(name) && name != upperName)
+            target = lower(target);
+        return target + text.substr(end);
+    }
+    return std::nullopt;
+}
+
+std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, bool dosToWindows)
+{
+    const std::optional<std::string> path =
+        findBeside(tablePath, stemOf(platform::nameOf(tablePath)), {".cpg"});
+    if (!path)
+        return std::nullopt;
+    platform::OpenedFile opened = platform::openForReading(*path);
+    if (!opened.file)
+        return std::nullopt;
+    std::string text(MOST_CODE_PAGE_BYTES + 1, '\0');
+    const std::optional<std::size_t> got = opened.file->readAt(0, text.data(), text.size());
+    if (!got || *got > MOST_CODE_PAGE_BYTES)
+        return std::nullopt;
+    text.resize(*got);
+    if (!codePageTextAfter(text, dosToWindows))
+        return std::nullopt;
+    return CodePageFile{*path, text};
+}
+
+bool rewriteCodePageFile(const CodePageFile& file, bool dosToWindows, std::string& reason)
+{
+    const std::optional<std::string> text = codePageTextAfter(file.text, dosToWindows);
+    return text && replaceFileContent(file.path, *text, reason);
+}
+
+bool replaceFileContent(const std::string& path, const std::string& content, std::string& reason)
+{
+    const std::string temporary = path + ".qvnew";
+    if (platform::nameExists(temporary))
+        platform::removeFile(temporary, reason);
+    platform::OpenedFile created = platform::createNew(temporary);
+    if (!created.file) {
+        reason = created.reason;
+        return false;
+    }
+    if (!created.file->writeAt(0, content.data(), content.size()) || !created.file->sync() || !created.file->close()) {
+        reason = created.file->lastError();
+        platform::removeFile(temporary, reason);
+        return false;
+    }
+    return platform::replaceFile(temporary, path, reason) && platform::syncFolder(platform::folderOf(path));
+}

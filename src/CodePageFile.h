@@ -1,0 +1,25 @@
+// The code-page file (.cpg) beside a table, which names the page of the table's text.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct CodePageFile {
+    std::string path;
+    std::string text;  // its content as read
+};
+
+// The .cpg file (the table's name with the extension .cpg in any letter case) when its text names
+// the source page of the recoding ("866", "CP866", "OEM 866" or "1251", "CP1251", "ANSI 1251",
+// "WINDOWS-1251", in any letter case, trailing blanks and a line end allowed).
+std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, bool dosToWindows);
+
+// The text naming the target page in the same form and letter case, its line end kept; nothing
+// when the text names no source page.
+std::optional<std::string> codePageTextAfter(const std::string& text, bool dosToWindows);
+
+// Writes the target's name into the file, replacing it in one step.
+bool rewriteCodePageFile(const CodePageFile& file, bool dosToWindows, std::string& reason);
+
+// Replaces the file's whole content in one step: a new file beside it, renamed over it.
+bool replaceFileContent(const std::string& path, const std::string& content, std::string& reason);

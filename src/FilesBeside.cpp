@@ -1,0 +1,46 @@
+#include "FilesBeside.h"
+
+#include <cctype>
+
+#include "platform/Platform.h"
+
+namespace {
+
+// Every spelling of the text with its ASCII letters in either case: a few names to look up,
+// cheaper than listing a large folder for each table.
+std::vector<std::string> spellings(const std::string& text)
+{
+    std::vector<std::string> all = {""};
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool letter = byte < 0x80 && std::isalpha(byte);
+        const std::size_t count = all.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (letter)
+                all.push_back(all[i] + static_cast<char>(std::toupper(byte)));
+            all[i] += letter ? static_cast<char>(std::tolower(byte)) : c;
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+std::optional<std::string> findBeside(const std::string& path, const std::string& stem,
+                                      const std::vector<std::string>& extensions)
+{
+    const std::string folder = platform::folderOf(path);
+    for (const std::string& extension : extensions) {
+        for (const std::string& spelling : spellings(extension)) {
+            if (platform::nameExists(folder + stem + spelling))
+                return folder + stem + spelling;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string stemOf(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}

@@ -1,0 +1,45 @@
+// The memo file's text, recoded with its table: the pointers of every record checked against
+// the memo file first, then the text of each memo recoded once, in windows of many memos.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ByteTranslation.h"
+#include "MemoFile.h"
+#include "RecodeJournal.h"
+#include "TableFile.h"
+#include "TextClassifier.h"
+#include "platform/Platform.h"
+
+struct MemoPart {
+    std::unique_ptr<platform::File> file;  // open for update and locked; null: no memo file to recode
+    std::string path;
+    MemoLayout layout{};
+    std::vector<std::uint32_t> textBlocks;    // pointed at by text fields
+    std::vector<std::uint32_t> binaryBlocks;  // pointed at by binary fields
+    bool badPointer = false;
+};
+
+enum class MemoOpening { None, Missing, Opened, Failed };
+
+// The memo file of a table with text memo fields, opened for update. Failed (with the reason)
+// when it is there but cannot be opened for writing or is no sound memo file.
+MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& structure, MemoPart& memo,
+                         std::string& reason);
+
+// Notes the block numbers of one record's memo fields.
+void notePointers(MemoPart& memo, const TableStructure& structure, const char* record);
+
+// After every record was noted: each memo inside the file and apart from the others, the memos
+// to recode left in textBlocks. Then their text goes to the evidence, `changes` telling whether
+// any byte would change.
+bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, bool& changes, std::string& reason);
+
+// The original bytes of every memo in textBlocks where recoding through the table changes
+// them, into the journal; then the recoded memos written in place.
+bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
+                  std::string& reason);
+bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, std::string& reason);

@@ -1,0 +1,369 @@
+// Journal layout, all numbers little-endian:
+//   head:  "QVXJRNL1", u64 table size, 32 header bytes, u16 + memo name, u16 + code-page file
+//          name, u32 + its original text, u64 checksum of all before it
+//   entry: u8 target, u64 base offset, u32 payload length, payload, u64 checksum of all before it
+//   payload: runs of (varint distance from the previous run's end, varint length, bytes)
+#include "RecodeJournal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "CodePageFile.h"
+#include "QuorvexSub.h"
+
+namespace {
+
+constexpr char MAGIC[8] = {'Q', 'V', 'X', 'J', 'R', 'N', 'L', '1'};
+constexpr std::size_t CHECKSUM_BYTES = 8;
+constexpr std::size_t ENTRY_HEAD_BYTES = 1 + 8 + 4;
+// The largest head or entry that rollback accepts.
+constexpr std::uint64_t MOST_ENTRY_BYTES = std::uint64_t{1} << 30;
+
+// Four lanes of eight bytes each: fast over large entries, and any changed or lost byte shows.
+std::uint64_t checksum(const char* data, std::size_t length)
+{
+    constexpr std::uint64_t MULTIPLIER = 0x9E3779B97F4A7C15;
+    std::uint64_t lanes[4] = {0x243F6A8885A308D3, 0x13198A2E03707344, 0xA4093822299F31D0, 0x082EFA98EC4E6C89};
+    std::size_t at = 0;
+    for (; at + 32 <= length; at += 32) {
+        for (int lane = 0; lane < 4; ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at + 8 * lane, 8);
+            lanes[lane] = (lanes[lane] ^ word) * MULTIPLIER;
+            lanes[lane] ^= lanes[lane] >> 29;
+        }
+    }
+    std::uint64_t sum = lanes[0] ^ (lanes[1] * 3) ^ (lanes[2] * 5) ^ (lanes[3] * 7);
+    for (; at < length; ++at)
+        sum = (sum ^ static_cast<unsigned char>(data[at])) * 0x100000001B3;
+    return sum ^ length;
+}
+
+void putNumber(std::vector<char>& bytes, std::uint64_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void putVarint(std::vector<char>& bytes, std::uint64_t value)
+{
+    for (; value >= 0x80; value >>= 7)
+        bytes.push_back(static_cast<char>(value | 0x80));
+    bytes.push_back(static_cast<char>(value));
+}
+
+void putText(std::vector<char>& bytes, const std::string& text, int lengthBytes)
+{
+    putNumber(bytes, text.size(), lengthBytes);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+void putChecksum(std::vector<char>& bytes, std::size_t from)
+{
+    putNumber(bytes, checksum(bytes.data() + from, bytes.size() - from), 8);
+}
+
+// Reading the journal back, bounds checked.
+struct Reader {
+    const char* data;
+    std::size_t length;
+    std::size_t at = 0;
+    bool ok = true;
+
+    std::uint64_t number(int count)
+    {
+        if (!ok || length - at < static_cast<std::size_t>(count))
+            return ok = false, 0;
+        std::uint64_t value = 0;
+        for (int i = 0; i < count; ++i)
+            value |= std::uint64_t{static_cast<unsigned char>(data[at + i])} << (8 * i);
+        at += static_cast<std::size_t>(count);
+        return value;
+    }
+
+    std::uint64_t varint()
+    {
+        std::uint64_t value = 0;
+        for (int shift = 0; ok && shift < 64; shift += 7) {
+            if (at == length)
+                return ok = false, 0;
+            const auto byte = static_cast<unsigned char>(data[at++]);
+            value |= std::uint64_t{byte & 0x7Fu} << shift;
+            if ((byte & 0x80) == 0)
+                return value;
+        }
+        return ok = false, 0;
+    }
+
+    std::string text(int lengthBytes)
+    {
+        const std::uint64_t size = number(lengthBytes);
+        if (!ok || length - at < size)
+            return ok = false, std::string();
+        std::string value(data + at, static_cast<std::size_t>(size));
+        at += static_cast<std::size_t>(size);
+        return value;
+    }
+
+    // The checksum over [from, at) matches the one that follows.
+    bool checked(std::size_t from)
+    {
+        const std::uint64_t expected = checksum(data + from, at - from);
+        return number(8) == expected && ok;
+    }
+};
+
+std::uint64_t wordAt(const char* bytes, std::size_t at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    return word;
+}
+
+// Where the run of differing bytes that begins at `at` ends. It goes on eight bytes at a time
+// while the eight bytes differ anywhere, so equal stretches shorter than about 16 bytes stay in
+// the run: they cost less there than a new run would.
+std::size_t runEnd(const char* original, const char* changed, std::size_t at, std::size_t length)
+{
+    std::size_t end = at + 1;
+    while (end + 8 <= length && wordAt(original, end) != wordAt(changed, end))
+        end += 8;
+    if (end + 8 > length) {
+        for (std::size_t tail = end; tail < length; ++tail) {
+            if (original[tail] != changed[tail])
+                end = tail + 1;
+        }
+    }
+    while (original[end - 1] == changed[end - 1])
+        --end;
+    return end;
+}
+
+// Appends the runs of `original` that differ from `changed`.
+void putRuns(std::vector<char>& payload, const char* original, const char* changed, std::size_t length)
+{
+    std::size_t previousEnd = 0;
+    std::size_t at = 0;
+    while (at < length) {
+        while (at + 8 <= length && wordAt(original, at) == wordAt(changed, at))
+            at += 8;
+        while (at < length && original[at] == changed[at])
+            ++at;
+        if (at == length)
+            break;
+        const std::size_t end = runEnd(original, changed, at, length);
+        putVarint(payload, at - previousEnd);
+        putVarint(payload, end - at);
+        payload.insert(payload.end(), original + at, original + end);
+        previousEnd = at = end;
+    }
+}
+
+std::optional<std::string> readWhole(platform::File& file, std::string& reason)
+{
+    const std::optional<std::uint64_t> size = file.size();
+    if (!size || *size > MOST_ENTRY_BYTES * 4) {
+        reason = size ? "журнал перекодировки слишком велик" : file.lastError();
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(*size), '\0');
+    const std::optional<std::size_t> got = file.readAt(0, bytes.data(), bytes.size());
+    if (!got || *got != bytes.size()) {
+        reason = got ? "журнал перекодировки прочитан не полностью" : file.lastError();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string journalPathOf(const std::string& tablePath) { return tablePath + ".qvjournal"; }
+
+bool beginJournal(JournalWriter& journal, const std::string& tablePath, const JournalHead& head, std::string& reason)
+{
+    journal.path = journalPathOf(tablePath);
+    journal.folder = platform::folderOf(tablePath);
+    platform::OpenedFile created = platform::createNew(journal.path);
+    if (!created.file) {
+        reason = "журнал " + journal.path + " не создан: " + created.reason;
+        return false;
+    }
+    journal.file = std::move(created.file);
+    std::vector<char>& bytes = journal.entry;
+    bytes.assign(MAGIC, MAGIC + sizeof MAGIC);
+    putNumber(bytes, head.tableSize, 8);
+    bytes.insert(bytes.end(), head.header, head.header + TABLE_HEADER_BYTES);
+    putText(bytes, head.memoName, 2);
+    putText(bytes, head.codePageName, 2);
+    putText(bytes, head.codePageText, 4);
+    putChecksum(bytes, 0);
+    // Made durable with the entries, before any byte of the table is written.
+    if (!journal.file->writeAt(0, bytes.data(), bytes.size())) {
+        reason = journal.file->lastError();
+        return false;
+    }
+    journal.end = bytes.size();
+    return true;
+}
+
+bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original,
+                    const char* changed, std::size_t length, std::string& reason)
+{
+    std::vector<char>& bytes = journal.entry;
+    bytes.clear();
+    bytes.push_back(static_cast<char>(target));
+    putNumber(bytes, offset, 8);
+    putNumber(bytes, 0, 4);  // the payload's length, filled in below
+    putRuns(bytes, original, changed, length);
+    const std::size_t payload = bytes.size() - ENTRY_HEAD_BYTES;
+    if (payload == 0)
+        return true;
+    for (int i = 0; i < 4; ++i)
+        bytes[9 + i] = static_cast<char>((payload >> (8 * i)) & 0xFF);
+    putChecksum(bytes, 0);
+    if (!journal.file->writeAt(journal.end, bytes.data(), bytes.size())) {
+        reason = journal.file->lastError();
+        return false;
+    }
+    journal.end += bytes.size();
+    return true;
+}
+
+bool commitJournal(JournalWriter& journal, std::string& reason)
+{
+    if (!journal.file->sync()) {
+        reason = journal.file->lastError();
+        return false;
+    }
+    if (!platform::syncFolder(journal.folder)) {
+        reason = "папка журнала " + journal.path + " не записана на диск";
+        return false;
+    }
+    return true;
+}
+
+bool removeJournal(JournalWriter& journal, std::string& reason)
+{
+    // Its bytes were made durable entry by entry: a failing close loses nothing.
+    if (journal.file)
+        journal.file->close();
+    journal.file.reset();
+    // Once the name is gone the recoding stands. The folder is not made durable for it: at worst
+    // a power cut brings the journal back, and the next run rolls the table back whole.
+    return platform::removeFile(journal.path, reason);
+}
+
+Rollback rollBackJournal(const std::string& tablePath, platform::File& table, std::string& reason,
+                         platform::File* memo)
+{
+    const std::string path = journalPathOf(tablePath);
+    if (!platform::nameExists(path))
+        return Rollback::NoJournal;
+    platform::OpenedFile opened = platform::openForReading(path);
+    if (!opened.file) {
+        reason = "журнал " + path + " не открыт: " + opened.reason;
+        return Rollback::Failed;
+    }
+    const std::optional<std::string> bytes = readWhole(*opened.file, reason);
+    opened.file.reset();
+    if (!bytes)
+        return Rollback::Failed;
+
+    Reader reader{bytes->data(), bytes->size()};
+    const bool magic = bytes->size() >= sizeof MAGIC && std::memcmp(bytes->data(), MAGIC, sizeof MAGIC) == 0;
+    reader.at = std::min(sizeof MAGIC, bytes->size());
+    JournalHead head;
+    head.tableSize = reader.number(8);
+    if (reader.ok && reader.length - reader.at >= TABLE_HEADER_BYTES) {
+        std::memcpy(head.header, reader.data + reader.at, TABLE_HEADER_BYTES);
+        reader.at += TABLE_HEADER_BYTES;
+    } else {
+        reader.ok = false;
+    }
+    head.memoName = reader.text(2);
+    head.codePageName = reader.text(2);
+    head.codePageText = reader.text(4);
+    const std::string folder = platform::folderOf(tablePath);
+    if (!magic && !bytes->empty() && std::memcmp(bytes->data(), MAGIC, std::min(sizeof MAGIC, bytes->size())) != 0) {
+        reason = path + " не является журналом перекодировки";
+        return Rollback::Failed;
+    }
+    if (!magic || !reader.checked(0)) {
+        // The head was never made durable, so nothing was written after it.
+        return platform::removeFile(path, reason) && platform::syncFolder(folder) ? Rollback::RolledBack : Rollback::Failed;
+    }
+
+    std::unique_ptr<platform::File> ownMemo;
+    if (!head.memoName.empty() && memo == nullptr) {
+        platform::OpenedFile memoFile = platform::openForUpdate(folder + head.memoName);
+        if (!memoFile.file) {
+            reason = "файл примечаний " + folder + head.memoName + " не открыт: " + memoFile.reason;
+            return Rollback::Failed;
+        }
+        ownMemo = std::move(memoFile.file);
+        memo = ownMemo.get();
+    }
+
+    // A file that another program cut short or grew gets back what lies inside it, and the
+    // rollback fails: the journal stays for whoever sorts the table out.
+    const std::optional<std::uint64_t> tableSize = table.size();
+    const std::optional<std::uint64_t> memoSize = memo != nullptr ? memo->size() : std::optional<std::uint64_t>(0);
+    if (!tableSize || !memoSize) {
+        reason = tableSize ? memo->lastError() : table.lastError();
+        return Rollback::Failed;
+    }
+    bool whole = *tableSize == head.tableSize;
+    while (reader.at < reader.length) {
+        const std::size_t entryStart = reader.at;
+        const auto target = static_cast<JournalTarget>(reader.number(1));
+        const std::uint64_t base = reader.number(8);
+        const std::uint64_t payload = reader.number(4);
+        if (!reader.ok || payload > reader.length - reader.at || payload > MOST_ENTRY_BYTES)
+            break;
+        const std::size_t payloadEnd = reader.at + static_cast<std::size_t>(payload);
+        reader.at = payloadEnd;
+        if (!reader.checked(entryStart))
+            break;  // cut short: its window was never written
+        platform::File* file = target == JournalTarget::Memo ? memo : &table;
+        if (file == nullptr || (target != JournalTarget::Memo && target != JournalTarget::Table)) {
+            reason = "журнал перекодировки повреждён";
+            return Rollback::Failed;
+        }
+        Reader runs{reader.data, payloadEnd, entryStart + ENTRY_HEAD_BYTES};
+        std::uint64_t position = base;
+        while (runs.ok && runs.at < payloadEnd) {
+            position += runs.varint();
+            const std::uint64_t length = runs.varint();
+            if (!runs.ok || length > payloadEnd - runs.at)
+                break;
+            const std::uint64_t size = target == JournalTarget::Memo ? *memoSize : *tableSize;
+            const std::uint64_t inside = position < size ? std::min(length, size - position) : 0;
+            whole = whole && inside == length;
+            if (inside > 0 && !file->writeAt(position, runs.data + runs.at, static_cast<std::size_t>(inside))) {
+                reason = file->lastError();
+                return Rollback::Failed;
+            }
+            runs.at += static_cast<std::size_t>(length);
+            position += length;
+        }
+    }
+    const bool headerInside = *tableSize >= TABLE_HEADER_BYTES;
+    if ((headerInside && !table.writeAt(0, reinterpret_cast<const char*>(head.header), TABLE_HEADER_BYTES))
+        || !table.sync()) {
+        reason = table.lastError();
+        return Rollback::Failed;
+    }
+    if (memo != nullptr && !memo->sync()) {
+        reason = memo->lastError();
+        return Rollback::Failed;
+    }
+    if (!head.codePageName.empty() && !replaceFileContent(folder + head.codePageName, head.codePageText, reason))
+        return Rollback::Failed;
+    if (!whole) {
+        reason = "размер таблицы изменился после сбоя: восстановлено то, что в ней осталось";
+        return Rollback::Failed;
+    }
+    if (!platform::removeFile(path, reason) || !platform::syncFolder(folder))
+        return Rollback::Failed;
+    return Rollback::RolledBack;
+}

@@ -1,0 +1,61 @@
+// The journal that makes a recoding all or nothing.
+//
+// It lies beside the table (journalPathOf) and holds the original bytes of everything the
+// recoding rewrites. Order of writes:
+//   1. the journal: its head (the table's size and original 32-byte header, the memo file's
+//      name, the code-page file's name and original text), then, window by window, the
+//      original bytes of the table, the memo file and the header where the recoding changes
+//      them; then it is made durable with its folder entry (one sync each);
+//   2. the table's and the memo file's windows, then the header, are written in place, and
+//      both files are made durable;
+//   3. the code-page file is replaced (a new file renamed over it);
+//   4. the journal is removed.
+// A journal found later is rolled back: every whole entry's bytes, the header and the
+// code-page file go back, the files are made durable, and the journal is removed. An entry cut
+// short by a crash lies behind the last durable one: nothing was written after it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TableFile.h"
+#include "platform/Platform.h"
+
+enum class JournalTarget : unsigned char { Table = 0, Memo = 1 };
+
+struct JournalHead {
+    std::uint64_t tableSize = 0;
+    unsigned char header[TABLE_HEADER_BYTES] = {};
+    std::string memoName;        // beside the table; empty when none is rewritten
+    std::string codePageName;    // beside the table; empty when none is rewritten
+    std::string codePageText;    // its original content
+};
+
+struct JournalWriter {
+    std::unique_ptr<platform::File> file;
+    std::string path;
+    std::string folder;
+    std::uint64_t end = 0;
+    std::vector<char> entry;
+};
+
+// The journal's part of the order above. Each returns false with the system's reason.
+bool beginJournal(JournalWriter& journal, const std::string& tablePath, const JournalHead& head, std::string& reason);
+// Appends the bytes of `original` that differ from `changed` (both `length` long, standing at
+// `offset` of the target file). Nothing is appended when they are equal.
+bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original,
+                    const char* changed, std::size_t length, std::string& reason);
+// Makes the journal and its name durable: from then on the files may be written.
+bool commitJournal(JournalWriter& journal, std::string& reason);
+bool removeJournal(JournalWriter& journal, std::string& reason);
+
+enum class Rollback { NoJournal, RolledBack, Failed };
+
+// Rolls back the journal beside the table, if there is one. `table` is the table, open for
+// update; the memo file the journal names is `memo` when given, else opened here.
+Rollback rollBackJournal(const std::string& tablePath, platform::File& table, std::string& reason,
+                         platform::File* memo = nullptr);
