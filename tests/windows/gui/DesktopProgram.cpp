@@ -36,9 +36,29 @@ DesktopProgram::~DesktopProgram()
     CloseHandle(job_);
 }
 
+HWND DesktopProgram::waitFor(const std::string& what, const std::function<HWND()>& probe) const
+{
+    try {
+        return waitForWindow(what, probe);
+    } catch (const Failure& failure) {
+        throw Failure(std::string(failure.what()) + "; " + describe());
+    }
+}
+
+std::string DesktopProgram::describe() const
+{
+    DWORD status = 0;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0 && GetExitCodeProcess(process_.hProcess, &status))
+        return "the program has ended with status " + std::to_string(status);
+    std::string shown;
+    for (const HWND window : windowsOf(id()))
+        shown += " [" + platform::win32::utf8(className(window)) + " \"" + platform::win32::utf8(textOf(window)) + "\"]";
+    return shown.empty() ? "the program shows no window" : "the program shows" + shown;
+}
+
 HWND DesktopProgram::frame() const
 {
-    return waitForWindow("the frame window", [this]() -> HWND {
+    return waitFor("the frame window", [this]() -> HWND {
         const auto found = windowsOf(id(), L"QuorvexFrame", L"Quorvex");
         return found.empty() ? nullptr : found.front();
     });
@@ -46,7 +66,7 @@ HWND DesktopProgram::frame() const
 
 HWND DesktopProgram::startDialog(HWND previous) const
 {
-    return waitForWindow("the start dialog", [this, previous]() -> HWND {
+    return waitFor("the start dialog", [this, previous]() -> HWND {
         for (const HWND dialog : windowsOf(id(), L"#32770", L""))
             if (dialog != previous && GetDlgItem(dialog, 1039) && IsWindowEnabled(dialog))
                 return dialog;
@@ -56,7 +76,7 @@ HWND DesktopProgram::startDialog(HWND previous) const
 
 HWND DesktopProgram::dialogTitled(const std::wstring& title) const
 {
-    return waitForWindow("a window titled \"" + platform::win32::utf8(title) + "\"", [this, &title]() -> HWND {
+    return waitFor("a window titled \"" + platform::win32::utf8(title) + "\"", [this, &title]() -> HWND {
         const auto found = windowsOf(id(), L"#32770", title);
         return found.empty() ? nullptr : found.front();
     });

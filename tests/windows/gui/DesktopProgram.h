@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace gui_test {
@@ -29,6 +30,10 @@ public:
     DWORD waitForEnd() const;
 
 private:
+    // Waits for the window the probe finds; when it never comes, says what the program shows.
+    HWND waitFor(const std::string& what, const std::function<HWND()>& probe) const;
+    std::string describe() const;
+
     HANDLE job_ = nullptr;
     PROCESS_INFORMATION process_{};
 };

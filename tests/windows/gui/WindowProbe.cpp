@@ -10,7 +10,7 @@ constexpr auto POLL = 20ms;
 
 struct Search {
     DWORD processId = 0;  // 0: any process
-    const std::wstring* windowClass;
+    const std::wstring* windowClass;  // null: any class and title
     const std::wstring* title;
     bool titleContains = false;
     std::vector<HWND> found;
@@ -21,8 +21,13 @@ BOOL CALLBACK collect(HWND window, LPARAM parameter)
     auto& search = *reinterpret_cast<Search*>(parameter);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if ((search.processId != 0 && owner != search.processId) || !IsWindowVisible(window) ||
-        className(window) != *search.windowClass)
+    if ((search.processId != 0 && owner != search.processId) || !IsWindowVisible(window))
+        return TRUE;
+    if (!search.windowClass) {
+        search.found.push_back(window);
+        return TRUE;
+    }
+    if (className(window) != *search.windowClass)
         return TRUE;
     const std::wstring title = textOf(window);
     if (search.titleContains ? title.find(*search.title) != std::wstring::npos : title == *search.title)
@@ -52,6 +57,13 @@ void waitUntil(const std::string& what, const std::function<bool()>& probe, std:
 std::vector<HWND> windowsOf(DWORD processId, const std::wstring& windowClass, const std::wstring& title)
 {
     Search search{processId, &windowClass, &title, false, {}};
+    EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> windowsOf(DWORD processId)
+{
+    Search search{processId, nullptr, nullptr, false, {}};
     EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }

@@ -28,6 +28,8 @@ void waitUntil(const std::string& what, const std::function<bool()>& probe,
 
 // Visible top-level windows of the process, of the window class, whose title is `title`.
 std::vector<HWND> windowsOf(DWORD processId, const std::wstring& windowClass, const std::wstring& title);
+// All its visible top-level windows.
+std::vector<HWND> windowsOf(DWORD processId);
 // The same of any process, whose title contains `part`.
 HWND windowTitled(const std::wstring& windowClass, const std::wstring& part);
 
