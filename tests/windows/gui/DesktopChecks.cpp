@@ -68,14 +68,14 @@ void expectPlacement(HWND frame, HWND dialog)
 
 void expectShowing(HWND dialog, int direction, int mode, const std::string& when)
 {
-    const int otherDirection = direction == DOS_TO_WINDOWS ? WINDOWS_TO_DOS : DOS_TO_WINDOWS;
-    const int otherMode = mode == SINGLE_FILE ? MASS_PROCESSING : SINGLE_FILE;
+    const int otherDirection = direction == ID_DOS_TO_WINDOWS ? ID_WINDOWS_TO_DOS : ID_DOS_TO_WINDOWS;
+    const int otherMode = mode == ID_SINGLE_FILE ? ID_MASS_PROCESSING : ID_SINGLE_FILE;
     expect(checked(control(dialog, direction)) && !checked(control(dialog, otherDirection)),
            when + ": \"" + utf8(textOf(control(dialog, direction))) + "\" is not the one direction selected");
     expect(checked(control(dialog, mode)) && !checked(control(dialog, otherMode)),
            when + ": \"" + utf8(textOf(control(dialog, mode))) + "\" is not the one mode selected");
-    expectText(control(dialog, PATH), L"", when + ": the path display");
-    expectText(control(dialog, FILE_COUNT), L"    0", when + ": the count display");
+    expectText(control(dialog, ID_PATH), L"", when + ": the path display");
+    expectText(control(dialog, ID_FILE_COUNT), L"    0", when + ": the count display");
 }
 
 void select(HWND dialog, int radio, int other)

@@ -6,19 +6,9 @@
 #include <string>
 
 #include "DesktopProgram.h"
+#include "StartDialog.h"  // the start dialog's control ids
 
 namespace gui_test {
-
-// Control ids of the start dialog.
-constexpr int RUN = 1;
-constexpr int LEAVE = 2;
-constexpr int WINDOWS_TO_DOS = 1037;
-constexpr int DOS_TO_WINDOWS = 1038;
-constexpr int PICK_OBJECT = 1039;
-constexpr int FILE_COUNT = 1041;
-constexpr int SINGLE_FILE = 1042;
-constexpr int MASS_PROCESSING = 1043;
-constexpr int PATH = 1044;
 
 void expect(bool holds, const std::string& what);
 void expectText(HWND window, const std::wstring& expected, const std::string& what);

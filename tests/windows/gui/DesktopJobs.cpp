@@ -17,12 +17,12 @@ const std::wstring NO_FILE_NEEDED = L"Файл задавать не нужно"
 // nothing picked the notice follows, and the dialog comes back with the user's choices.
 HWND emptyJob(const DesktopProgram& program, HWND dialog)
 {
-    select(dialog, WINDOWS_TO_DOS, DOS_TO_WINDOWS);
+    select(dialog, ID_WINDOWS_TO_DOS, ID_DOS_TO_WINDOWS);
     pressKey(dialog, VK_RETURN);
     answerMessageBox(program, L"Задание НЕ выполнено (нет файлов для перекодировки)", IDOK);
     const HWND next = program.startDialog(dialog);
-    expectShowing(next, WINDOWS_TO_DOS, SINGLE_FILE, "after the job without a table");
-    select(next, DOS_TO_WINDOWS, WINDOWS_TO_DOS);
+    expectShowing(next, ID_WINDOWS_TO_DOS, ID_SINGLE_FILE, "after the job without a table");
+    select(next, ID_DOS_TO_WINDOWS, ID_WINDOWS_TO_DOS);
     return next;
 }
 
@@ -30,40 +30,40 @@ HWND emptyJob(const DesktopProgram& program, HWND dialog)
 // cancelled pick changes nothing.
 void cancelledPick(const DesktopProgram& program, HWND dialog)
 {
-    click(control(dialog, PICK_OBJECT));
+    click(control(dialog, ID_PICK_OBJECT));
     const HWND files = picker(program, L"Поиск файла DBF", L"Файл dBF");
-    for (const int id : {PICK_OBJECT, RUN, LEAVE})
+    for (const int id : {ID_PICK_OBJECT, ID_RUN, ID_LEAVE})
         click(control(dialog, id));
     // The clicks above are handled before this one: the program's thread takes them in order.
     close(files, IDCANCEL);
     waitUntil("the start dialog to take input again", [dialog] { return !IsWindow(dialog) || IsWindowEnabled(dialog); });
     expect(IsWindow(dialog), "a click during the pick ended the start dialog");
     expect(windowsOf(program.id(), L"#32770", L"Поиск файла DBF").empty(), "a click during the pick started another");
-    expectShowing(dialog, DOS_TO_WINDOWS, SINGLE_FILE, "after the cancelled pick");
+    expectShowing(dialog, ID_DOS_TO_WINDOWS, ID_SINGLE_FILE, "after the cancelled pick");
 }
 
 HWND singleFileJob(const DesktopProgram& program, HWND dialog, const JobTables& tables)
 {
-    click(control(dialog, PICK_OBJECT));
+    click(control(dialog, ID_PICK_OBJECT));
     const HWND files = picker(program, L"Поиск файла DBF", L"Файл dBF");
     expectText(nameBox(files), L"", "the file pick's file-name box");
     setText(nameBox(files), tables.single.wstring());
     close(files, IDOK);
-    waitForText(control(dialog, PATH), tables.single.wstring(), "after the file pick, the path display");
-    expectText(control(dialog, FILE_COUNT), L"1", "after the file pick, the count display");
+    waitForText(control(dialog, ID_PATH), tables.single.wstring(), "after the file pick, the path display");
+    expectText(control(dialog, ID_FILE_COUNT), L"1", "after the file pick, the count display");
 
-    click(control(dialog, RUN));
+    click(control(dialog, ID_RUN));
     answerMessageBox(program, L"Файл отконвертирован", IDOK);
     tables.expectRecoded(tables.single);
     const HWND next = program.startDialog(dialog);
-    expectShowing(next, DOS_TO_WINDOWS, SINGLE_FILE, "after the single-file job");
+    expectShowing(next, ID_DOS_TO_WINDOWS, ID_SINGLE_FILE, "after the single-file job");
     return next;
 }
 
 HWND massJob(const DesktopProgram& program, HWND dialog, const JobTables& tables)
 {
-    select(dialog, MASS_PROCESSING, SINGLE_FILE);
-    click(control(dialog, PICK_OBJECT));
+    select(dialog, ID_MASS_PROCESSING, ID_SINGLE_FILE);
+    click(control(dialog, ID_PICK_OBJECT));
     const HWND folders = picker(program, L"Поиск папки, содержащей dbf файлы", L"ПОИСК ПАПКИ");
     const HWND name = nameBox(folders);
     expectText(name, NO_FILE_NEEDED, "the folder pick's file-name box");
@@ -76,10 +76,10 @@ HWND massJob(const DesktopProgram& program, HWND dialog, const JobTables& tables
     waitForText(shownFolder(folders), tables.mass.filename().wstring(), "the open-file dialog's folder");
     setText(name, NO_FILE_NEEDED);
     close(folders, IDOK);
-    waitForText(control(dialog, PATH), tables.mass.wstring() + L"\\", "after the folder pick, the path display");
-    expectText(control(dialog, FILE_COUNT), L"2", "after the folder pick, the count display");
+    waitForText(control(dialog, ID_PATH), tables.mass.wstring() + L"\\", "after the folder pick, the path display");
+    expectText(control(dialog, ID_FILE_COUNT), L"2", "after the folder pick, the count display");
 
-    click(control(dialog, RUN));
+    click(control(dialog, ID_RUN));
     answerMessageBox(program,
                      L"Задание выполнено с ошибками\r\n"
                      L"число отконвертированных файлов:1\r\n"
@@ -88,15 +88,19 @@ HWND massJob(const DesktopProgram& program, HWND dialog, const JobTables& tables
                      L"\r\n"
                      L"ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?",
                      IDYES);
-    const HWND notepad =
-        waitForWindow("Notepad showing the work log", [] { return windowTitled(L"Notepad", L"__Quorvex"); });
+    HWND notepad = nullptr;
+    try {
+        notepad = waitForWindow("Notepad showing the work log", [] { return windowTitled(L"Notepad", L"__Quorvex"); });
+    } catch (const Failure& failure) {
+        throw Failure(std::string(failure.what()) + "; the windows shown:" + visibleWindows());
+    }
     expect(readFile(WORK_LOG) == tables.workLog(), "the work log holds other bytes:\n" + readFile(WORK_LOG));
     tables.expectRecoded(tables.converted);
     tables.expectUntouched(tables.readOnly);
     expect(windowsOf(program.id(), L"#32770", L"").empty(), "the start dialog came back while Notepad is open");
     PostMessageW(notepad, WM_CLOSE, 0, 0);
     const HWND next = program.startDialog(dialog);
-    expectShowing(next, DOS_TO_WINDOWS, SINGLE_FILE, "after the mass job");
+    expectShowing(next, ID_DOS_TO_WINDOWS, ID_SINGLE_FILE, "after the mass job");
     return next;
 }
 
@@ -117,7 +121,7 @@ void runDesktopJobs(const fs::path& program, const std::function<void(const std:
         HWND dialog = desktop.startDialog();
         expectOwnedByFrame(desktop, dialog, "the start dialog");
         expectPlacement(desktop.frame(), dialog);
-        expectShowing(dialog, DOS_TO_WINDOWS, SINGLE_FILE, "at the first showing");
+        expectShowing(dialog, ID_DOS_TO_WINDOWS, ID_SINGLE_FILE, "at the first showing");
         say("start dialog: owned by the frame at its top-left, DOS ---> Windows and one file, count \"    0\"");
 
         dialog = emptyJob(desktop, dialog);

@@ -1,5 +1,6 @@
 #include "DesktopProgram.h"
 
+#include "StartDialog.h"
 #include "WindowProbe.h"
 #include "platform/win32/Wide.h"
 
@@ -68,7 +69,7 @@ HWND DesktopProgram::startDialog(HWND previous) const
 {
     return waitFor("the start dialog", [this, previous]() -> HWND {
         for (const HWND dialog : windowsOf(id(), L"#32770", L""))
-            if (dialog != previous && GetDlgItem(dialog, 1039) && IsWindowEnabled(dialog))
+            if (dialog != previous && GetDlgItem(dialog, ID_PICK_OBJECT) && IsWindowEnabled(dialog))
                 return dialog;
         return nullptr;
     });

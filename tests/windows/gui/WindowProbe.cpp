@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "platform/win32/Wide.h"
+
 
 namespace gui_test {
 namespace {
@@ -73,6 +75,18 @@ HWND windowTitled(const std::wstring& windowClass, const std::wstring& part)
     Search search{0, &windowClass, &part, true, {}};
     EnumWindows(collect, reinterpret_cast<LPARAM>(&search));
     return search.found.empty() ? nullptr : search.found.front();
+}
+
+std::string visibleWindows()
+{
+    std::string shown;
+    for (const HWND window : windowsOf(0)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        shown += " [" + platform::win32::utf8(className(window)) + " \"" + platform::win32::utf8(textOf(window)) +
+                 "\" of process " + std::to_string(process) + "]";
+    }
+    return shown.empty() ? " none" : shown;
 }
 
 std::wstring className(HWND window)

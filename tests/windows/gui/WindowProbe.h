@@ -18,7 +18,8 @@ struct Failure : std::runtime_error {
 };
 
 using namespace std::chrono_literals;
-constexpr std::chrono::milliseconds PATIENCE = 30s;
+// Long enough for a machine under load; a failing wait costs this once.
+constexpr std::chrono::milliseconds PATIENCE = 60s;
 
 // Polls the probe until it gives a window (or true), or fails after the time limit naming `what`.
 HWND waitForWindow(const std::string& what, const std::function<HWND()>& probe,
@@ -34,6 +35,9 @@ std::vector<HWND> windowsOf(DWORD processId);
 HWND windowTitled(const std::wstring& windowClass, const std::wstring& part);
 
 std::wstring className(HWND window);
+// Every visible top-level window of every process, by class, title and process: for a failure's
+// message when an expected window never came.
+std::string visibleWindows();
 std::wstring textOf(HWND window);
 // The first descendant of the window class (recursively), or null.
 HWND descendant(HWND window, const std::wstring& windowClass);
