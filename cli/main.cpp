@@ -1,6 +1,7 @@
 // quorvex-cli: the batch front end. It fills the job settings as the start dialog would and runs
 // the desktop program's own job on a console shell.
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "CheckReport.h"
@@ -12,6 +13,7 @@
 #include "QuorvexVersion.h"
 #include "StandardOutput.h"
 #include "StartDialog.h"
+#include "TerminalProgress.h"
 
 namespace {
 
@@ -93,8 +95,10 @@ int main(int argc, char** argv)
     }
 
     ConsoleShell shell;
+    TerminalProgress progress(STDERR_FILENO);
     platform::Services services;
     services.shell = &shell;
+    services.progress = &progress;
     platform::install(services);
 
     if (line.logFile && *line.logFile != "-")

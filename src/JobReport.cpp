@@ -96,6 +96,18 @@ bool stopOnLogFailure(const std::string& path, const std::string& reason)
     return false;
 }
 
+// The log is on disk but no editor showed it: where it is, and which editors were looked for.
+void noEditorNotice(const std::string& path)
+{
+    std::string editors;
+    for (const std::string& editor : platform::workLogEditors())
+        editors += (editors.empty() ? "" : ", ") + editor;
+    platform::messageBox(lines({"Протокол работы записан в файл:", path, "",
+                                "Показать его не удалось: текстовый редактор не найден или не запускается.",
+                                "Искали: " + editors + "."}),
+                         BOX_OK | BOX_ICONEXCLAMATION);
+}
+
 // Writes the work log into the home folder and waits for a text editor showing it.
 bool showWorkLog()
 {
@@ -105,6 +117,8 @@ bool showWorkLog()
     if (!WRITEWORKLOG(*path))
         return stopOnLogFailure(*path, platform::textFiles().lastError());
     driverState.status = platform::programs().runAndWait(platform::workLogEditors(), *path);
+    if (driverState.status == -1)
+        noEditorNotice(*path);
     return true;
 }
 

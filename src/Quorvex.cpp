@@ -62,10 +62,19 @@ bool RUNJOB()
         jobSettings.fileCount = FILE_LIST_BOUND;
     const int count = jobSettings.fileCount;
     const bool dosToWindows = jobSettings.direction == RecodeDirection::DosToWindows;
+    platform::JobProgress& progress = platform::progress();
     for (driverState.fileIndex = 1; driverState.fileIndex <= count; ++driverState.fileIndex) {
-        driverState.status = QUORVEXSUB(jobSettings.fileList[driverState.fileIndex - 1], dosToWindows);
+        const std::string& path = jobSettings.fileList[driverState.fileIndex - 1];
+        progress.tableStarted(driverState.fileIndex, count, path);
+        driverState.status = QUORVEXSUB(path, dosToWindows);
         TALLYRESULT(driverState.fileIndex, driverState.status);
+        // A stop leaves the tables after this one untouched, and out of the job and its report.
+        if (driverState.fileIndex < count && progress.stopRequested()) {
+            jobSettings.fileCount = driverState.fileIndex;
+            break;
+        }
     }
+    progress.jobEnded();
     return JOBREPORT();
 }
 

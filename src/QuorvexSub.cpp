@@ -112,7 +112,10 @@ public:
             }
             if (!visit(offset, window_.data(), static_cast<std::size_t>(records)))
                 return false;
+            platform::progress().tableAdvanced(passes_ * structure_.records + first + records,
+                                               PASSES * structure_.records);
         }
+        ++passes_;
         return true;
     }
 
@@ -181,10 +184,7 @@ public:
     // Every window that the recoding changes, written back in place.
     bool writeWindows(const ByteTable& table)
     {
-        std::uint64_t done = 0;
         return structure_.textFields.empty() || forEachRecodedWindow(table, [&](std::uint64_t offset, const char* bytes, std::size_t length) {
-            done += length / structure_.recordLength;
-            platform::progress().tableAdvanced(done, structure_.records);
             if (std::memcmp(bytes, original_.data(), length) == 0)
                 return true;
             if (!sameSize() || !table_.writeAt(offset, bytes, length)) {
@@ -221,8 +221,12 @@ public:
     const std::string& reason() const { return reason_; }
 
 private:
+    // The reading, the journal's and the writing pass: what the progress counts.
+    static constexpr std::uint64_t PASSES = 3;
+
     platform::File& table_;
     const TableStructure& structure_;
+    std::uint64_t passes_ = 0;
     RecordLayout layout_;
     std::vector<char> window_;
     std::vector<char> original_;
@@ -298,6 +302,7 @@ struct Preparation {
     MemoPart memo;
     Scan scan;
     bool nothingToRecode = false;
+    std::optional<TableRecoding> recoding;
 };
 
 // Reads the table's structure, opens its memo file and reads all of its text: a result other
@@ -331,9 +336,9 @@ int prepare(const std::string& path, Preparation& p)
         recodeDetails.reading = TextReading::AsciiOnly;  // no text at all
         return Recoded;
     }
-    TableRecoding recoding(*p.table.file, structure);
-    if (!recoding.scan(p.scan, p.memo)) {
-        recodeDetails.problem = recoding.reason();
+    p.recoding.emplace(*p.table.file, structure);
+    if (!p.recoding->scan(p.scan, p.memo)) {
+        recodeDetails.problem = p.recoding->reason();
         return OpenFailed;
     }
     if (p.memo.file && !checkMemos(p.memo, recodeOptions.windowBytes, p.scan.evidence, p.scan.changes, reason)) {
@@ -394,7 +399,7 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
     }
 
     const ByteTable& translation = dosToWindows ? platform::codepages::OEM_TO_ANSI : platform::codepages::ANSI_TO_OEM;
-    TableRecoding recoding(table, structure);
+    TableRecoding& recoding = *p.recoding;
     unsigned char header[TABLE_HEADER_BYTES];
     std::memcpy(header, structure.header, TABLE_HEADER_BYTES);
     updateHeader(header, dosToWindows);

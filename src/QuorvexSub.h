@@ -7,12 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "TextClassifier.h"  // TextReading
+
 // Recodes every text field of every record of the table in place: DOS (866) to Windows (1251)
 // when dosToWindows is true, the other way when false. Returns a RecodeResult.
 int QUORVEXSUB(const std::string& path, bool dosToWindows);
-
-// How a table's text reads.
-enum class TextReading { AsciiOnly, Cp866, Cp1251, Undecided };
 
 // Engine settings for the whole run (the batch front end sets them; the desktop program keeps
 // the defaults).

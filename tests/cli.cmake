@@ -7,3 +7,11 @@ if(TARGET quorvex-cli)
   # Symbolic links and FIFOs made by the test: POSIX only.
   quorvex_add_gtest(quorvex_cli_tests EXCLUDE_WHEN_CROSS Cli.ListSkipsLinksLeadingOutOfTheFolderAndWhatIsNoTable)
 endif()
+
+# The progress line of quorvex-cli, on a pseudo-terminal.
+if(TARGET quorvex-cli AND NOT WIN32)
+  add_executable(quorvex_cli_progress_tests cli/TerminalProgressTest.cpp ${PROJECT_SOURCE_DIR}/cli/TerminalProgress.cpp)
+  target_include_directories(quorvex_cli_progress_tests PRIVATE ${PROJECT_SOURCE_DIR}/cli)
+  target_link_libraries(quorvex_cli_progress_tests PRIVATE quorvex_core GTest::gtest_main)
+  gtest_discover_tests(quorvex_cli_progress_tests DISCOVERY_TIMEOUT 60)
+endif()

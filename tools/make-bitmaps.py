@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the start dialog's picture (res/bitmap109.bmp, 120 x 167, 24-bit) and the
-application icon (res/icons/quorvex-16.png, -24, -32). Standard library only; run it
-from anywhere, it writes next to itself in ../res."""
+application icon (res/icons/quorvex-16.png ... -256.png, and res/icons/quorvex.svg).
+Standard library only; run it from anywhere, it writes next to itself in ../res."""
 
 import os
 import struct
@@ -181,21 +181,50 @@ def picture():
     return c.rows()
 
 
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+RIM = (140, 170, 215)
+
+
 def icon(size):
-    c = Canvas(size, size, 8)
+    # Small icons are drawn finer; large ones need no more than a few samples a pixel.
+    c = Canvas(size, size, 8 if size <= 32 else max(2, 256 // size))
     u = size / 32.0
     c.rect(1 * u, 1 * u, 31 * u, 31 * u, NAVY)
-    c.cylinder(16 * u, 7 * u, 11 * u, 13 * u, SLATE, (140, 170, 215))
-    c.seam(16 * u, 12 * u, 11 * u, 3.5 * u, 1.2 * u, (140, 170, 215))
+    c.cylinder(16 * u, 7 * u, 11 * u, 13 * u, SLATE, RIM)
+    c.seam(16 * u, 12 * u, 11 * u, 3.5 * u, 1.2 * u, RIM)
     c.arrow(4 * u, 28 * u, 25.5 * u, 2.6 * u, AMBER, True)
     return c.rows()
+
+
+def icon_svg():
+    """The same icon as a drawing, on the 32-unit grid the bitmaps are drawn on."""
+    def rgb(colour):
+        return "#%02x%02x%02x" % colour
+    cx, top, rx, height = 16, 7, 11, 13
+    ry = rx * 0.32
+    head, shaft, y = 2.6 * 1.8, 2.6, 25.5
+    return "\n".join([
+        '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32">',
+        '  <rect x="1" y="1" width="30" height="30" fill="%s"/>' % rgb(NAVY),
+        '  <ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (cx, top + height, rx, ry, rgb(SLATE)),
+        '  <rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>' % (cx - rx, top, 2 * rx, height, rgb(SLATE)),
+        '  <ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (cx, top, rx, ry, rgb(RIM)),
+        '  <path d="M %g %g A %g %g 0 0 0 %g %g" fill="none" stroke="%s" stroke-width="1.2"/>'
+        % (cx - rx, 12, rx, 3.5 + 0.6, cx + rx, 12, rgb(RIM)),
+        '  <polygon points="4,%g %g,%g %g,%g 28,%g %g,%g %g,%g 4,%g" fill="%s"/>'
+        % (y - shaft / 2, 28 - head, y - shaft / 2, 28 - head, y - head, y, 28 - head, y + head,
+           28 - head, y + shaft / 2, y + shaft / 2, rgb(AMBER)),
+        '</svg>',
+        ''])
 
 
 def main():
     os.makedirs(os.path.join(RES, "icons"), exist_ok=True)
     write_bmp(os.path.join(RES, "bitmap109.bmp"), picture())
-    for size in (16, 24, 32):
+    for size in ICON_SIZES:
         write_png(os.path.join(RES, "icons", "quorvex-%d.png" % size), icon(size))
+    with open(os.path.join(RES, "icons", "quorvex.svg"), "w", encoding="ascii") as f:
+        f.write(icon_svg())
 
 
 if __name__ == "__main__":

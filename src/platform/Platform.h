@@ -160,6 +160,9 @@ public:
     virtual void tableAdvanced(std::uint64_t done, std::uint64_t total) = 0;
     // True once the person asked the job to stop; the job stops after the current table.
     virtual bool stopRequested() = 0;
+    // The job's last table is done, or the job stopped: the progress shown goes away, before the
+    // job report comes up.
+    virtual void jobEnded() {}
 };
 
 // ---------------------------------------------------------------- installed services
@@ -202,8 +205,8 @@ std::size_t oemToChar(const char* source, char* destination, std::size_t limit);
 
 // The process's current directory, or nothing when it cannot be obtained.
 std::optional<std::string> currentDirectory();
-// The current directory with a separator at its end, or the root alone ("/"; on Windows "\" stands for the
-// current drive's) when it cannot be obtained.
+// The current directory with a separator at its end, or the root alone when it cannot be
+// obtained ("/"; on Windows "\", the current drive's).
 std::string currentFolder();
 
 // chdir: false when the folder cannot be made the current directory.
@@ -348,6 +351,13 @@ enum class StandardStream { Output, Error };
 bool writeStandard(StandardStream stream, std::string_view text, std::string& reason);
 // What was written has left the program.
 bool flushStandard(StandardStream stream, std::string& reason);
+
+// A terminal (on Windows a console) behind a descriptor, as a progress line uses it: whether
+// there is one that takes "\r" and the erase-to-end-of-line sequence, its width in columns (80
+// when it does not tell), and UTF-8 text written to it as it shows text.
+bool isTerminal(int descriptor);
+std::size_t terminalColumns(int descriptor);
+void writeTerminal(int descriptor, std::string_view text);
 
 // ---------------------------------------------------------------- work log
 

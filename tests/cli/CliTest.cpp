@@ -149,7 +149,7 @@ TEST(Cli, SingleFileReports)
         {folder.path() + "/missing.dbf", 1, "Файл НЕ отконвертирован\n(отказ от конвертации)\n"},
     };
     for (const auto& c : cases) {
-        const CliRun run = runCli(folder, {"--to-dos", c.path});
+        const CliRun run = runCli(folder, {"--to-windows", c.path});
         EXPECT_EQ(run.status, c.status) << c.path;
         EXPECT_EQ(run.out, c.out) << c.path;
     }

@@ -107,7 +107,7 @@ TEST(CodePageMark, NoSecondRecodingAndThereAndBack)
 {
     TempFolder folder;
     for (const bool dos : {true, false}) {
-        const TableLayout table = peopleTable(dos);
+        const TableLayout table = peopleTable(dos, 0x03, dos ? 0x65 : 0xC9);
         const std::string path = folder.write("twice.dbf", table);
         ASSERT_EQ(QUORVEXSUB(path, dos), Recoded);
         const std::string once = fileBytes(path);

@@ -218,12 +218,17 @@ TEST_F(Report, TheFirstEditorOfTheListThatIsOnPathIsRun)
     }
 }
 
-TEST_F(Report, NoEditorFoundGivesMinusOneAndNothingMore)
+TEST_F(Report, NoEditorFoundGivesMinusOneAndSaysWhereTheLogIs)
 {
     EXPECT_TRUE(reportMixedJobAnsweredYes());
 
     EXPECT_EQ(driverState.status, -1);
-    EXPECT_EQ(platform.shell.messages.size(), 1u);
+    ASSERT_EQ(platform.shell.messages.size(), 2u);
+    EXPECT_EQ(platform.shell.messages[1].text,
+              "Протокол работы записан в файл:\r\n" + logPath().string() +
+                  "\r\n\r\nПоказать его не удалось: текстовый редактор не найден или не запускается.\r\n"
+                  "Искали: gnome-text-editor, gedit, kate, kwrite, mousepad, pluma, xed, featherpad, leafpad, xdg-open.");
+    EXPECT_EQ(platform.shell.messages[1].style, BOX_OK | BOX_ICONEXCLAMATION | BOX_TASKMODAL);
     EXPECT_EQ(platform.shell.stopCount, 0);
     EXPECT_TRUE(fs::exists(logPath()));
 }
@@ -365,6 +370,7 @@ TEST_F(Report, ADamagedTableIsNamedWithItsJournal)
     TALLYRESULT(3, IoFailed);
     platform.shell.messages.clear();
     platform.shell.answers = {ANSWER_YES};
+    installEditorOnPath("gedit");
     EXPECT_TRUE(JOBREPORT());
     ASSERT_EQ(platform.shell.messages.size(), 1u);
     EXPECT_EQ(platform.shell.messages[0].text,

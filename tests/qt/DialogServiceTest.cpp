@@ -69,6 +69,7 @@ private slots:
     void enterPressesTheFocusedPushButtonElseTheDefaultOne();
     void pushButtonWithoutCallbackEndsTheRunWithItsId();
     void arrowKeysMoveRoundTheGroupAndClickTheRadioButtonReached();
+    void tabReachesEveryControlAndArrowsStayInAPair();
     void textsAndRadioStatesAreShownAsSet();
     void unknownTemplateCannotBeBuiltNorRun();
 
@@ -182,7 +183,10 @@ void DialogServiceTest::enterPressesTheFocusedPushButtonElseTheDefaultOne()
 {
     const auto program = run([](platform::DialogService& dialog) { dialog.onClick(ID_PICK_OBJECT, countClick); });
     QVERIFY(dialog_);
-    // The first tab stop has the focus when the dialog comes up.
+    // The first tab stop has the focus when the dialog comes up: with neither selected, the
+    // first button of the direction pair.
+    QCOMPARE(dialog_->focusWidget(), dialog_->control(ID_WINDOWS_TO_DOS));
+    press(dialog_, Qt::Key_Tab);
     QCOMPARE(dialog_->focusWidget(), dialog_->control(ID_PICK_OBJECT));
     press(dialog_, Qt::Key_Return);
     QVERIFY(qttest::waitForInput(dialog_));
@@ -224,6 +228,67 @@ void DialogServiceTest::arrowKeysMoveRoundTheGroupAndClickTheRadioButtonReached(
     QCOMPARE(dialog_->focusWidget(), single);
     QVERIFY(single->isChecked() && !mass->isChecked());
     QCOMPARE(clicks.load(), 1);
+    press(dialog_, Qt::Key_Escape);
+    QVERIFY(program->waitFinished());
+}
+
+void DialogServiceTest::tabReachesEveryControlAndArrowsStayInAPair()
+{
+    const auto program = run([](platform::DialogService& dialog) {
+        dialog.setRadio(ID_DOS_TO_WINDOWS, true);
+        dialog.setRadio(ID_SINGLE_FILE, true);
+        for (const int id : {ID_PICK_OBJECT, ID_SINGLE_FILE, ID_MASS_PROCESSING})
+            dialog.onClick(id, countClick);
+    });
+    QVERIFY(dialog_);
+    QWidget* const directionSet = dialog_->control(ID_DOS_TO_WINDOWS);
+    // Tab lands on the selected button of each pair, Shift+Tab goes the same way back.
+    const QList<QWidget*> order = {directionSet, dialog_->control(ID_PICK_OBJECT), dialog_->control(ID_SINGLE_FILE),
+                                   dialog_->control(ID_RUN), dialog_->control(ID_LEAVE)};
+    QCOMPARE(dialog_->focusWidget(), directionSet);
+    for (int step = 1; step <= order.size(); ++step) {
+        press(dialog_, Qt::Key_Tab);
+        QCOMPARE(dialog_->focusWidget(), order[step % order.size()]);
+    }
+    for (int step = order.size() - 1; step >= 0; --step) {
+        press(dialog_, Qt::Key_Backtab);
+        QCOMPARE(dialog_->focusWidget(), order[step]);
+    }
+    QCOMPARE(clicks.load(), 0);
+
+    // The arrows go round the direction pair only, selecting as they go.
+    auto* windowsToDos = static_cast<QAbstractButton*>(dialog_->control(ID_WINDOWS_TO_DOS));
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left}) {
+        press(dialog_, key);
+        QVERIFY(dialog_->focusWidget() == windowsToDos || dialog_->focusWidget() == directionSet);
+        QCOMPARE(windowsToDos->isChecked(), dialog_->focusWidget() == windowsToDos);
+    }
+    // On a push button they move nothing.
+    press(dialog_, Qt::Key_Tab);
+    QCOMPARE(dialog_->focusWidget(), dialog_->control(ID_PICK_OBJECT));
+    press(dialog_, Qt::Key_Down);
+    QCOMPARE(dialog_->focusWidget(), dialog_->control(ID_PICK_OBJECT));
+    // In the mode pair each arrow selects the other button, and the program answers the click;
+    // Space on the selected one clicks it again.
+    press(dialog_, Qt::Key_Tab);
+    press(dialog_, Qt::Key_Down);
+    QVERIFY(qttest::waitForInput(dialog_));
+    QCOMPARE(dialog_->focusWidget(), dialog_->control(ID_MASS_PROCESSING));
+    QCOMPARE(lastControl.load(), ID_MASS_PROCESSING);
+    press(dialog_, Qt::Key_Down);
+    QVERIFY(qttest::waitForInput(dialog_));
+    QCOMPARE(dialog_->focusWidget(), dialog_->control(ID_SINGLE_FILE));
+    press(dialog_, Qt::Key_Space);
+    QVERIFY(qttest::waitForInput(dialog_));
+    QCOMPARE(clicks.load(), 3);
+    QCOMPARE(lastControl.load(), ID_SINGLE_FILE);
+    QVERIFY(static_cast<QAbstractButton*>(dialog_->control(ID_SINGLE_FILE))->isChecked());
+    // Space on a push button presses it.
+    press(dialog_, Qt::Key_Backtab);
+    press(dialog_, Qt::Key_Space);
+    QVERIFY(qttest::waitForInput(dialog_));
+    QCOMPARE(clicks.load(), 4);
+    QCOMPARE(lastControl.load(), ID_PICK_OBJECT);
     press(dialog_, Qt::Key_Escape);
     QVERIFY(program->waitFinished());
 }

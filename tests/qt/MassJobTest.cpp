@@ -190,18 +190,20 @@ void MassJobTest::folderJobWithAReadOnlyTableReportsErrorsShowsTheLogAndComesBac
 
     qttest::Person person;
     QString pickerTitle;
-    QString browsedTo;
     person.willAnswer<QFileDialog>([&](QFileDialog& picker) {
         pickerTitle = picker.windowTitle();
-        confirm(picker, QStringLiteral("maps"));  // into the folder
-        browsedTo = picker.directory().absolutePath();
-        confirm(picker, QStringLiteral("Файл задавать не нужно"));
+        confirm(picker, QStringLiteral("maps"));  // the folder typed
     });
     SeenBox report;
     person.willAnswer<QMessageBox>([&](QMessageBox& box) {
         report = {box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
                   box.defaultButton() == box.button(QMessageBox::Yes)};
         box.button(QMessageBox::Yes)->click();
+    });
+    QString nextPickOpensIn;
+    person.willAnswer<QFileDialog>([&](QFileDialog& picker) {
+        nextPickOpensIn = picker.directory().absolutePath();
+        picker.reject();
     });
 
     const int status = runDesktopWorkedBy(
@@ -214,7 +216,6 @@ void MassJobTest::folderJobWithAReadOnlyTableReportsErrorsShowsTheLogAndComesBac
             QVERIFY(selected(dialog, "Массовая обработка файлов"));
             QVERIFY(clickShowing(dialog, "Указать обрабатываемый объект"));
             QCOMPARE(pickerTitle, QStringLiteral("Поиск папки, содержащей dbf файлы"));
-            QCOMPARE(browsedTo, QString::fromStdString(root + "/maps"));
             QCOMPARE(shownText(dialog->control(ID_PATH)), QString::fromStdString(root + "/maps/"));
             QCOMPARE(shownText(dialog->control(ID_FILE_COUNT)), QStringLiteral("2"));
 
@@ -223,7 +224,6 @@ void MassJobTest::folderJobWithAReadOnlyTableReportsErrorsShowsTheLogAndComesBac
             // The job runs, the report is answered Yes, the editor shows the log and is closed.
             dialog = nextStartDialog(first);
             QVERIFY(dialog);
-            QVERIFY(person.idle());
             QCOMPARE(report.title, QStringLiteral("Quorvex"));
             QCOMPARE(report.text, QStringLiteral("Задание выполнено с ошибками\n"
                                                  "число отконвертированных файлов:1\n"
@@ -241,6 +241,10 @@ void MassJobTest::folderJobWithAReadOnlyTableReportsErrorsShowsTheLogAndComesBac
             QVERIFY(selected(dialog, "Обработка одного файла"));
             QCOMPARE(shownText(dialog->control(ID_PATH)), QString());
             QCOMPARE(shownText(dialog->control(ID_FILE_COUNT)), QStringLiteral("    0"));
+            // The next pick starts in the folder of the last one.
+            QVERIFY(clickShowing(dialog, "Указать обрабатываемый объект"));
+            QVERIFY(person.idle());
+            QCOMPARE(nextPickOpensIn, QString::fromStdString(root + "/maps"));
             QVERIFY(clickShowing(dialog, "Выйти из программы"));
         });
     if (QTest::currentTestFailed())

@@ -24,6 +24,7 @@ private slots:
     void boxIsShownAsTheStyleSaysAndReturnsTheAnswer_data();
     void boxIsShownAsTheStyleSaysAndReturnsTheAnswer();
     void enterAnswersYes();
+    void buttonsAreRussian();
 
 private:
     std::unique_ptr<Desktop> desktop_;
@@ -107,6 +108,26 @@ void MessageBoxTest::enterAnswersYes()
     });
     QVERIFY(program.waitFinished());
     QCOMPARE(result.load(), platform::ANSWER_YES);
+}
+
+void MessageBoxTest::buttonsAreRussian()
+{
+    QStringList texts;
+    qttest::Person person;
+    const auto read = [&texts](QMessageBox& box) {
+        for (const QAbstractButton* button : box.buttons())
+            texts << button->text().remove(u'&');
+        box.buttons().front()->click();
+    };
+    person.willAnswer<QMessageBox>(read);
+    person.willAnswer<QMessageBox>(read);
+    qttest::ProgramThread program([] {
+        platform::messageBox("ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?", platform::BOX_YESNO | platform::BOX_ICONINFORMATION);
+        platform::messageBox("Файл отконвертирован", platform::BOX_OK | platform::BOX_ICONINFORMATION);
+    });
+    QVERIFY(program.waitFinished());
+    texts.sort();
+    QCOMPARE(texts, QStringList({QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("ОК")}));
 }
 
 QTEST_MAIN(MessageBoxTest)

@@ -1,12 +1,19 @@
 // The open-file dialog: Qt's own file dialog, asked for on the program's thread and worked by a person.
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 #include <memory>
 
@@ -46,6 +53,49 @@ platform::OpenFileRequest fileRequest(const QString& initialFolder)
     return request("Поиск файла DBF", "Файл dBF", "*.dbf", initialFolder, "", platform::PICK_FILEMUSTEXIST);
 }
 
+// A text a person reads is Russian: no word in Latin letters but the program's own "dBF". A
+// menu entry's shortcut (after the tab) names keys as they are labelled.
+bool readsRussian(QString text)
+{
+    text = text.section(u'\t', 0, 0).remove(u'&');
+    static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+    for (const QRegularExpressionMatch& word : latinWord.globalMatch(text)) {
+        if (word.captured().compare(QStringLiteral("dbf"), Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Every label, button, tooltip, menu entry and column header of the dialog, and the type, size
+// and date the detail view shows for each entry of the folder.
+QStringList wordsShown(QFileDialog& dialog)
+{
+    QStringList words;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        words << label->text();
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        words << button->text() << button->toolTip() << button->accessibleName();
+    for (const QAction* action : dialog.findChildren<QAction*>())
+        words << action->text() << action->toolTip();
+    const auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    for (const QAction* action : details->header()->actions())
+        words << action->text();
+    const QAbstractItemModel* model = details->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        words << model->headerData(column, Qt::Horizontal).toString();
+    const QModelIndex folder = details->rootIndex();
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+        for (int column = 1; column < model->columnCount(); ++column)
+            words << model->index(row, column, folder).data().toString();
+    }
+    // The menu of the file-name box, made as a right click makes it.
+    const std::unique_ptr<QMenu> menu(nameBox(dialog)->createStandardContextMenu());
+    for (const QAction* action : menu->actions())
+        words << action->text();
+    words.removeAll(QString());
+    return words;
+}
+
 }  // namespace
 
 class OpenFileDialogTest : public QObject {
@@ -56,8 +106,12 @@ private slots:
     void cleanup();
     void folderModeReturnsTheFolderBrowsedToWithThePresetName();
     void folderModeRefusesAFolderThatDoesNotExist();
+    void folderModeTakesAFolderTypedOrSelected_data();
+    void folderModeTakesAFolderTypedOrSelected();
+    void everyWordShownIsRussianAndEveryColumnWideEnough();
     void fileModeAcceptsOnlyAnExistingFile();
     void cancelGivesNothingAndKeepsTheCurrentDirectory();
+    void nextPickOpensWhereTheLastOneWasMade();
 
 private:
     std::optional<std::string> pick(const platform::OpenFileRequest& request);
@@ -144,6 +198,81 @@ void OpenFileDialogTest::folderModeRefusesAFolderThatDoesNotExist()
     QVERIFY(warning.startsWith(root_ + QStringLiteral("/nowhere\n")));
 }
 
+void OpenFileDialogTest::folderModeTakesAFolderTypedOrSelected_data()
+{
+    QTest::addColumn<QString>("typed");   // typed and Enter; empty: "maps" selected and Open pressed
+    QTest::addColumn<QString>("folder");  // the folder picked, under the tree
+    QTest::newRow("full path typed") << QStringLiteral("%1/maps/old") << QStringLiteral("maps/old");
+    QTest::newRow("path from here typed") << QStringLiteral("maps/old/") << QStringLiteral("maps/old");
+    QTest::newRow("folder selected, Open") << QString() << QStringLiteral("maps");
+}
+
+void OpenFileDialogTest::folderModeTakesAFolderTypedOrSelected()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    qttest::Person person;
+    person.willAnswer<QFileDialog>([&](QFileDialog& dialog) {
+        if (!typed.isEmpty()) {
+            confirm(dialog, typed.contains(u'%') ? typed.arg(root_) : typed);
+            return;
+        }
+        auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        QModelIndex maps;
+        QVERIFY(qttest::spinUntil([&] {
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                if (list->model()->index(row, 0, list->rootIndex()).data().toString() == u"maps")
+                    maps = list->model()->index(row, 0, list->rootIndex());
+            }
+            return maps.isValid();
+        }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(maps).center());
+        QPushButton* open = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+        QVERIFY(open->isEnabled());
+        open->click();
+    });
+    const auto chosen = pick(folderRequest(root_ + u'/'));
+    QVERIFY(person.idle());
+    QVERIFY(chosen);
+    QCOMPARE(QString::fromStdString(*chosen), root_ + u'/' + folder + u'/' + QString::fromUtf8(PRESET_NAME));
+    QCOMPARE(QDir::current().canonicalPath(), root_ + u'/' + folder);
+}
+
+void OpenFileDialogTest::everyWordShownIsRussianAndEveryColumnWideEnough()
+{
+    QFile table(root_ + QStringLiteral("/maps/a.DBF"));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    QCOMPARE(table.write(QByteArray(370, ' ')), 370);
+    table.close();
+    qttest::Person person;
+    person.willAnswer<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.setViewMode(QFileDialog::Detail);
+        auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        const QAbstractItemModel* model = details->model();
+        QVERIFY(qttest::spinUntil([&] { return model->rowCount(details->rootIndex()) == 2; }));  // old/ and a.DBF
+        const QStringList words = wordsShown(dialog);
+        for (const QString& word : words)
+            QVERIFY2(readsRussian(word), qPrintable(word));
+        for (const char* word : {"Папка:", "&Имя файла:", "Тип файлов:", "&Открыть", "Отмена", "Назад", "Вперёд",
+                                 "Имя", "Размер", "Тип", "Изменён", "Папка", "Файл DBF", "370 байт"})
+            QVERIFY2(words.contains(QString::fromUtf8(word)), word);
+
+        QHeaderView* header = details->header();
+        const auto wideEnough = [&] {
+            for (int column = 0; column < header->count(); ++column) {
+                if (header->sectionSize(column) < std::max(header->sectionSizeHint(column),
+                                                           static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column)))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(qttest::spinUntil(wideEnough));
+        dialog.reject();
+    });
+    QVERIFY(!pick(fileRequest(root_ + QStringLiteral("/maps/"))));
+    QVERIFY(person.idle());
+}
+
 void OpenFileDialogTest::fileModeAcceptsOnlyAnExistingFile()
 {
     bool stayedOpen = false;
@@ -169,7 +298,7 @@ void OpenFileDialogTest::fileModeAcceptsOnlyAnExistingFile()
     const auto chosen = pick(fileRequest(root_ + QStringLiteral("/maps/")));
     QVERIFY(person.idle());
     QVERIFY(stayedOpen);
-    QVERIFY(warning.startsWith(QStringLiteral("missing.dbf\n")));
+    QCOMPARE(warning, QStringLiteral("missing.dbf\nФайл не найден.\nПроверьте правильность имени файла."));
     QVERIFY(chosen);
     QCOMPARE(QString::fromStdString(*chosen), root_ + QStringLiteral("/maps/a.DBF"));
 }
@@ -185,6 +314,23 @@ void OpenFileDialogTest::cancelGivesNothingAndKeepsTheCurrentDirectory()
     QVERIFY(!pick(fileRequest(root_ + u'/')));
     QVERIFY(person.idle());
     QCOMPARE(QDir::currentPath(), before);
+}
+
+void OpenFileDialogTest::nextPickOpensWhereTheLastOneWasMade()
+{
+    QString opensIn;
+    qttest::Person person;
+    person.willAnswer<QFileDialog>([](QFileDialog& dialog) { confirm(dialog, QStringLiteral("maps")); });
+    person.willAnswer<QFileDialog>([&](QFileDialog& dialog) {
+        opensIn = dialog.directory().canonicalPath();
+        dialog.reject();
+    });
+    QVERIFY(pick(folderRequest(root_ + u'/')));
+    // A search leaves the current directory deeper in the tree; the request names it.
+    QDir::setCurrent(root_ + QStringLiteral("/maps/old"));
+    QVERIFY(!pick(fileRequest(root_ + QStringLiteral("/maps/old/"))));
+    QVERIFY(person.idle());
+    QCOMPARE(opensIn, root_ + QStringLiteral("/maps"));
 }
 
 QTEST_MAIN(OpenFileDialogTest)

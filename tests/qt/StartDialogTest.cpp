@@ -23,6 +23,7 @@ private slots:
     void init();
     void cleanup();
     void dialogHasTheControlsOfTheTemplate();
+    void headingStandsOnTheFrameLine();
     void firstShowingShowsTheResetSettings();
     void enterOnARadioButtonStartsTheJobAndReadsTheDirection();
     void escLeavesWithoutReadingTheDirection();
@@ -112,6 +113,38 @@ void StartDialogTest::dialogHasTheControlsOfTheTemplate()
     QCOMPARE(dialog_->size(), toPixels({0, 0, 427, 171}, units).size());
     QCOMPARE(dialog_->control(1)->geometry(), toPixels({284, 119, 124, 14}, units));
 
+    press(dialog_, Qt::Key_Escape);
+    QVERIFY(program->waitFinished());
+}
+
+void StartDialogTest::headingStandsOnTheFrameLine()
+{
+    int status = -1;
+    const auto program = qttest::showStartDialog(*desktop_, status, dialog_);
+    QVERIFY(dialog_);
+    QWidget* box = dialog_->widget(1);
+    const QImage picture = box->grab().toImage();
+    const QFontMetrics metrics(box->font());
+    const int line = metrics.height() / 2 - 1;
+    const QRgb background = picture.pixel(box->width() / 2, box->height() / 2);
+    const int captionLeft = 7;
+    const int captionRight = captionLeft + metrics.horizontalAdvance(shownText(box));
+    // The frame's top line, left of the caption and right of it, runs through the caption's middle...
+    QVERIFY(picture.pixel(2, line) != background);
+    QVERIFY(picture.pixel(captionRight + 4, line) != background);
+    // ...and the caption stands on it: drawn above and below the line, which it breaks.
+    bool above = false;
+    bool below = false;
+    bool broken = false;
+    for (int x = captionLeft; x < captionRight; ++x) {
+        for (int y = 0; y < metrics.height(); ++y) {
+            const bool ink = picture.pixel(x, y) != background;
+            above = above || (ink && y < line - 1);
+            below = below || (ink && y > line + 1);
+            broken = broken || (!ink && y == line);
+        }
+    }
+    QVERIFY(above && below && broken);
     press(dialog_, Qt::Key_Escape);
     QVERIFY(program->waitFinished());
 }

@@ -45,7 +45,8 @@ TEST(Win32Files, AFileOpenForUpdateIsNeitherWrittenNorOpenedAgainByAnother)
 TEST(Win32Files, DevicesAndReadOnlyFilesAreNeverOpenedForWriting)
 {
     TempFolder folder;
-    for (const std::string& device : {std::string("NUL"), std::string("CON"), folder.path("COM1"), std::string("\\\\.\\NUL")})
+    const std::string devices[] = {"NUL", "CON", folder.path("COM1"), "\\\\.\\NUL"};
+    for (const std::string& device : devices)
         EXPECT_EQ(platform::openForUpdate(device).status, OpenStatus::NotRegular) << device;
     const std::string path = folder.write("readonly.dbf", "bytes");
     ASSERT_TRUE(::SetFileAttributesW(wide(path)->c_str(), FILE_ATTRIBUTE_READONLY));

@@ -2,6 +2,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "platform/Platform.h"
 
@@ -35,6 +37,24 @@ bool flushStandard(StandardStream stream, std::string& reason)
         return true;
     reason = reasonOf(errno);
     return false;
+}
+
+bool isTerminal(int descriptor) { return ::isatty(descriptor) == 1; }
+
+std::size_t terminalColumns(int descriptor)
+{
+    winsize size {};
+    return ::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+}
+
+void writeTerminal(int descriptor, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t part = ::write(descriptor, text.data(), text.size());
+        if (part <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(part));
+    }
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/qt/Desktop.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <iostream>
 
 #include "platform/qt/Resources.h"
@@ -14,14 +13,13 @@ Desktop::Desktop() : previous_(platform::installed())
     QApplication::setApplicationVersion(QStringLiteral(QUORVEX_VERSION));
     QApplication::setWindowIcon(applicationIcon());
     QApplication::setQuitOnLastWindowClosed(false);
-    // Qt's own dialogs speak the program's language where the translation is installed.
-    if (qtTexts_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts_);
+    QCoreApplication::installTranslator(&qtTexts_);
 
     platform::Services services = previous_;
     services.shell = &shell;
     services.dialog = &dialog;
     services.openFileDialog = &openFileDialog;
+    services.progress = &progress;
     platform::install(services);
 }
 

@@ -1,12 +1,13 @@
-// The desktop program's platform: the Qt window shell, dialog service and open-file dialog,
-// installed for the routines for the life of the object.
+// The desktop program's platform: the Qt window shell, dialog service, open-file dialog and job
+// progress, installed for the routines for the life of the object.
 #pragma once
 
-#include <QTranslator>
 #include <functional>
 
 #include "platform/qt/DialogService.h"
+#include "platform/qt/JobProgress.h"
 #include "platform/qt/OpenFileDialog.h"
+#include "platform/qt/QtTexts.h"
 #include "platform/qt/WindowShell.h"
 
 namespace platform::qt {
@@ -22,9 +23,10 @@ public:
     WindowShell shell;
     DialogService dialog{shell};
     OpenFileDialog openFileDialog{shell};
+    JobProgress progress{shell};
 
 private:
-    QTranslator qtTexts_;
+    QtTexts qtTexts_;
     platform::Services previous_;
 };
 

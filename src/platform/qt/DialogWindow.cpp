@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <qdrawutil.h>
 
 #include "platform/Platform.h"
@@ -24,8 +25,40 @@ protected:
     void nextCheckState() override { setChecked(true); }
 };
 
+// A group box drawn as Windows draws one: the frame's top line runs through the middle of the
+// caption, which stands on it a few pixels from the left; flat boxes have a single line.
+class WindowsGroupBox final : public QGroupBox {
+public:
+    WindowsGroupBox(const QString& title, bool flat, QWidget* parent) : QGroupBox(title, parent), flat_(flat) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const QRect frame = rect().adjusted(0, std::max(metrics.height() / 2 - 1, 0), 0, 0);
+        if (flat_) {
+            painter.setPen(palette().color(QPalette::Dark));
+            painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        } else {
+            qDrawShadeRect(&painter, frame, palette(), true, 1, 0);
+        }
+        if (title().isEmpty())
+            return;
+        const QRect caption(CAPTION_LEFT - 1, 0, metrics.horizontalAdvance(title()) + 2, metrics.height());
+        painter.fillRect(caption, palette().window());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+    }
+
+private:
+    static constexpr int CAPTION_LEFT = 7;
+    bool flat_;
+};
+
 bool isPushButton(ControlKind kind) { return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton; }
 bool isButton(ControlKind kind) { return isPushButton(kind) || kind == ControlKind::AutoRadioButton; }
+bool isArrow(int key) { return key == Qt::Key_Down || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Left; }
 
 bool isInput(const QEvent& event)
 {
@@ -115,7 +148,7 @@ std::unique_ptr<QWidget> DialogWindow::makeWidget(const ControlTemplate& entry, 
         break;
     }
     case ControlKind::GroupBox: {
-        auto box = std::make_unique<QGroupBox>(text, this);
+        auto box = std::make_unique<WindowsGroupBox>(text, (entry.style & BS_FLAT) != 0, this);
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         widget = std::move(box);
         break;
@@ -209,13 +242,8 @@ void DialogWindow::present()
     raise();
     activateWindow();
     // The first tab stop takes the focus, as in a Windows dialog.
-    for (const Control& control : controls_) {
-        QWidget* widget = control.widget.get();
-        if (control.entry.tabStop() && widget->isVisibleTo(this) && widget->isEnabled()) {
-            widget->setFocus(Qt::TabFocusReason);
-            break;
-        }
-    }
+    if (const Control* first = tabStopAfter(nullptr, true))
+        first->widget->setFocus(Qt::TabFocusReason);
     takingInput_ = true;
 }
 
@@ -261,8 +289,7 @@ bool DialogWindow::moveInGroup(const Control& from, bool forward)
 {
     std::vector<const Control*> members;
     for (const Control& control : controls_) {
-        if (control.group == from.group && isButton(control.entry.kind) && control.widget->isVisibleTo(this) &&
-            control.widget->isEnabled())
+        if (control.group == from.group && focusable(control))
             members.push_back(&control);
     }
     std::size_t position = 0;
@@ -278,16 +305,58 @@ bool DialogWindow::moveInGroup(const Control& from, bool forward)
     return true;
 }
 
+bool DialogWindow::focusable(const Control& control) const
+{
+    return isButton(control.entry.kind) && control.widget->isVisibleTo(this) && control.widget->isEnabled();
+}
+
+// Tab goes from tab stop to tab stop in template order, round the end; a radio button that is a
+// tab stop stands for its group's radio buttons, and Tab lands on the selected one of them.
+const DialogWindow::Control* DialogWindow::tabStopAfter(const Control* from, bool forward) const
+{
+    const int count = controlCount();
+    const int start = from ? static_cast<int>(from - controls_.data()) : (forward ? -1 : count);
+    const bool fromRadio = from && from->entry.kind == ControlKind::AutoRadioButton;
+    for (int step = 1; step <= count; ++step) {
+        const int index = ((start + (forward ? step : -step)) % count + count) % count;
+        const Control& stop = controls_[static_cast<std::size_t>(index)];
+        if (!stop.entry.tabStop() || !focusable(stop))
+            continue;
+        if (stop.entry.kind != ControlKind::AutoRadioButton)
+            return &stop;
+        if (fromRadio && from->group == stop.group)
+            continue;
+        for (const Control& member : controls_) {
+            if (member.group == stop.group && member.entry.kind == ControlKind::AutoRadioButton && focusable(member) &&
+                static_cast<const QAbstractButton*>(member.widget.get())->isChecked())
+                return &member;
+        }
+        return &stop;
+    }
+    return nullptr;
+}
+
+bool DialogWindow::focusNextPrevChild(bool next)
+{
+    const Control* target = tabStopAfter(find(focusWidget()), next);
+    if (!target)
+        return false;
+    target->widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (isInput(*event) && !takingInput_)
         return true;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
-        if (forward || key == Qt::Key_Up || key == Qt::Key_Left) {
-            if (const Control* control = find(watched))
-                return moveInGroup(*control, forward);
+        // The arrow keys stay within the control's group, whatever Qt would do with them.
+        if (isArrow(key)) {
+            if (const Control* control = find(watched)) {
+                moveInGroup(*control, key == Qt::Key_Down || key == Qt::Key_Right);
+                return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -57,6 +57,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Control {
@@ -71,6 +72,9 @@ private:
     void activate(int id);
     void selectRadio(const Control& radio);
     bool moveInGroup(const Control& from, bool forward);
+    bool focusable(const Control& control) const;
+    // The control Tab (forward) or Shift+Tab reaches from `from`; from null, the first or last.
+    const Control* tabStopAfter(const Control* from, bool forward) const;
 
     ActivationSink sink_;
     BaseUnits units_;

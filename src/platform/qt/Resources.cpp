@@ -19,7 +19,7 @@ QPixmap bitmapResource(int id) { return QPixmap(QStringLiteral(":/quorvex/bitmap
 QIcon applicationIcon()
 {
     QIcon icon;
-    for (const int size : {16, 24, 32})
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/quorvex/icons/quorvex-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -59,7 +59,7 @@ platform::WindowHandle WindowShell::frameWindow()
 
 int WindowShell::messageBox(const std::string& text, const std::string& title, unsigned style)
 {
-    return runOnGuiThread([&] { return closing_ ? 0 : showMessageBox(frame_.get(), text, title, style); });
+    return runOnGuiThread([&] { return silent_ ? 0 : showMessageBox(frame_.get(), text, title, style); });
 }
 
 void WindowShell::stop(int exitStatus)
@@ -125,10 +125,11 @@ void WindowShell::frameClosed()
     if (closing_)
         return;
     closing_ = true;
-    if (frame_)
-        frame_->hide();
+    silent_ = true;
     for (const auto& handler : closingHandlers_)
         handler();
+    if (frame_ && silent_)
+        frame_->hide();
 }
 
 void WindowShell::programEnded()

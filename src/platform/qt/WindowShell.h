@@ -37,12 +37,16 @@ public:
     int run(std::function<void()> program);
     // GUI thread only (as is all of the shell's state).
     // True once the frame has been closed while the program still runs: from then on the shell
-    // shows nothing more and waits for the program to come to its stop.
+    // shows no dialog (and no message box, unless a handler keeps reporting) and waits for the
+    // program to come to its stop.
     bool closing() const { return closing_; }
     // True from run() until the program's thread has ended.
     bool programRunning() const { return programRunning_; }
     // Called on the GUI thread when closing begins.
     void onClosing(std::function<void()> handler) { closingHandlers_.push_back(std::move(handler)); }
+    // From a closing handler: message boxes are still shown (the report of a job under way)
+    // until the program comes to its stop; only the start dialog and the picker stay away.
+    void keepReporting() { silent_ = false; }
 
 private:
     class Frame;
@@ -58,6 +62,7 @@ private:
     std::optional<int> stopStatus_;
     bool programRunning_ = false;
     bool closing_ = false;
+    bool silent_ = false;  // closing, and no box is shown any more
     std::vector<std::function<void()>> closingHandlers_;
     std::thread program_;
 };

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/win32/Wide.h"
 
+#include <io.h>
 #include <shellapi.h>
 
 namespace platform {
@@ -55,5 +56,45 @@ bool writeStandard(StandardStream stream, std::string_view text, std::string& re
 }
 
 bool flushStandard(StandardStream, std::string&) { return true; }
+
+namespace {
+
+// The console behind the descriptor, made to take the erase-to-end-of-line sequence; nothing
+// when it is no console or an old one that cannot.
+HANDLE consoleOf(int descriptor)
+{
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode))
+        return nullptr;
+    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0
+        && !::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+        return nullptr;
+    return handle;
+}
+
+}  // namespace
+
+bool isTerminal(int descriptor) { return consoleOf(descriptor) != nullptr; }
+
+std::size_t terminalColumns(int descriptor)
+{
+    CONSOLE_SCREEN_BUFFER_INFO information {};
+    const HANDLE console = consoleOf(descriptor);
+    if (console == nullptr || !::GetConsoleScreenBufferInfo(console, &information))
+        return 80;
+    const int columns = information.srWindow.Right - information.srWindow.Left + 1;
+    return columns > 0 ? static_cast<std::size_t>(columns) : 80;
+}
+
+void writeTerminal(int descriptor, std::string_view text)
+{
+    const HANDLE console = consoleOf(descriptor);
+    const std::optional<std::wstring> wideText = win32::wide(text);
+    if (console == nullptr || !wideText)
+        return;
+    DWORD written = 0;
+    ::WriteConsoleW(console, wideText->data(), static_cast<DWORD>(wideText->size()), &written, nullptr);
+}
 
 }  // namespace platform

@@ -38,10 +38,7 @@ std::optional<std::string> realPath(const std::string& path)
     const std::optional<std::wstring> name = win32::wide(path);
     if (!name || name->empty())
         return std::nullopt;
-    const win32::UniqueHandle handle = win32::owned(::CreateFileW(name->c_str(), FILE_READ_ATTRIBUTES,
-                                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                                                  nullptr));
+    const win32::UniqueHandle handle = win32::openToAsk(*name);
     if (!handle)
         return std::nullopt;
     std::wstring final(MAX_PATH, L'\0');

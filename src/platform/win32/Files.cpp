@@ -170,9 +170,7 @@ Looked lookAt(const std::wstring& path)
         looked.error = ERROR_INVALID_FUNCTION;
         return looked;
     }
-    const UniqueHandle handle = win32::owned(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const UniqueHandle handle = win32::openToAsk(path);
     BY_HANDLE_FILE_INFORMATION information {};
     if (!handle || !::GetFileInformationByHandle(handle.get(), &information)) {
         looked.error = ::GetLastError();

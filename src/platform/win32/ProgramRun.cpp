@@ -93,7 +93,8 @@ public:
             const win32::UniqueHandle thread(process.hThread);
             const win32::UniqueHandle child(process.hProcess);
             DWORD status = 0;
-            if (::WaitForSingleObject(child.get(), INFINITE) != WAIT_OBJECT_0 || !::GetExitCodeProcess(child.get(), &status))
+            if (::WaitForSingleObject(child.get(), INFINITE) != WAIT_OBJECT_0
+                || !::GetExitCodeProcess(child.get(), &status))
                 return -1;
             return static_cast<int>(status);
         }

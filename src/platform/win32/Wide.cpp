@@ -33,6 +33,12 @@ std::string reasonOf(DWORD error)
     return utf8(words);
 }
 
+UniqueHandle openToAsk(const std::wstring& path)
+{
+    return owned(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
 FileFacts factsFrom(const BY_HANDLE_FILE_INFORMATION& information)
 {
     FileFacts facts;
@@ -44,9 +50,7 @@ FileFacts factsFrom(const BY_HANDLE_FILE_INFORMATION& information)
 
 std::optional<FileFacts> factsOf(const std::wstring& path)
 {
-    const UniqueHandle handle = owned(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const UniqueHandle handle = openToAsk(path);
     BY_HANDLE_FILE_INFORMATION information {};
     if (!handle || !::GetFileInformationByHandle(handle.get(), &information))
         return std::nullopt;

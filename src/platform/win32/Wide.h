@@ -53,6 +53,9 @@ struct FileFacts {
 // deduplicated one) are the files they stand for.
 inline bool isLinkTag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
 
+// The file or folder of the name (through links), opened to be asked about, not read: any can be.
+UniqueHandle openToAsk(const std::wstring& path);
+
 FileFacts factsFrom(const BY_HANDLE_FILE_INFORMATION& information);
 std::optional<FileFacts> factsOf(const std::wstring& path);
 

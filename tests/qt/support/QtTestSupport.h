@@ -1,7 +1,9 @@
 // Helpers for the Qt layer's tests: the program's thread, a person at the screen, the dialog.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "TableBuilder.h"
 #include "platform/Platform.h"
 
 class QFileDialog;
@@ -94,6 +97,36 @@ QLineEdit* nameBox(QFileDialog& dialog);
 void confirm(QFileDialog& dialog, const QString& name);
 // A frame placed as the program asks for it: at the top-left, as small as allowed.
 void createFrame(platform::qt::Desktop& desktop);
+
+// A town table as a DOS program writes it: a name in CP866, a number and a date per record.
+TableLayout townsInDos();
+// Whether the file holds the town names in CP1251, as a recoding to Windows leaves them.
+bool holdsTownsInWindows(const std::string& path);
+
+// Calls `action` with each window of the class as it is shown, from within its showing (before
+// whatever showed it goes on), for the life of the object.
+template <class Window>
+class OnShow : public QObject {
+public:
+    explicit OnShow(std::function<void(Window&)> action) : action_(std::move(action))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~OnShow() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* window = dynamic_cast<Window*>(watched))
+                action_(*window);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(Window&)> action_;
+};
 
 // Puts the process's current directory back as it was.
 class CurrentDirectoryKept {
