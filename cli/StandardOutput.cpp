@@ -1,18 +1,16 @@
 #include "StandardOutput.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+using platform::StandardStream;
 
 namespace {
 
 // The reason of the first failure; empty while none.
 std::string failure;
 
-bool failed(int error)
+bool failed(const std::string& reason)
 {
     if (failure.empty())
-        failure = std::strerror(error != 0 ? error : EIO);
+        failure = reason;
     return false;
 }
 
@@ -20,18 +18,26 @@ bool failed(int error)
 
 bool writeStandardOutput(std::string_view bytes)
 {
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
-        return failed(errno);
+    std::string reason;
+    if (!platform::writeStandard(StandardStream::Output, bytes, reason))
+        return failed(reason);
     return failure.empty();
 }
 
 bool flushStandardOutput()
 {
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return failed(errno);
+    std::string reason;
+    if (!platform::flushStandard(StandardStream::Output, reason))
+        return failed(reason);
     return failure.empty();
+}
+
+void writeStandardError(std::string_view text)
+{
+    flushStandardOutput();
+    std::string ignored;
+    platform::writeStandard(StandardStream::Error, text, ignored);
+    platform::flushStandard(StandardStream::Error, ignored);
 }
 
 const std::string& standardOutputError() { return failure; }

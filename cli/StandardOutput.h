@@ -1,4 +1,5 @@
-// Standard output of the front end: everything it writes there, and whether all of it got out.
+// Standard output and error of the front end: everything it writes there (UTF-8), and whether
+// all of it got out.
 #pragma once
 
 #include <string>
@@ -12,6 +13,8 @@ bool writeStandardOutput(std::string_view bytes);
 // (full, closed), whose reason standardOutputError() then gives.
 bool flushStandardOutput();
 const std::string& standardOutputError();
+// Writes the text to standard error, after what stands in standard output's buffer.
+void writeStandardError(std::string_view text);
 
 // The work log's text-file output for "--log -": lines go to standard output, whatever the path.
 class StandardOutputTextFile final : public platform::TextFileOutput {

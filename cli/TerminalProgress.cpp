@@ -1,19 +1,9 @@
 #include "TerminalProgress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr auto TICK = std::chrono::milliseconds(100);
 constexpr const char* CLEAR_TO_END = "\033[K";
-
-// The columns of the terminal, or 80 when it does not tell.
-std::size_t columns(int descriptor)
-{
-    winsize size{};
-    return ::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
-}
 
 // UTF-8 characters, each taken as one column.
 std::size_t characters(const std::string& text)
@@ -35,21 +25,10 @@ std::string lastCharacters(const std::string& text, std::size_t keep)
     return text.substr(start);
 }
 
-void writeAll(int descriptor, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t part = ::write(descriptor, text.data() + written, text.size() - written);
-        if (part <= 0)
-            return;
-        written += static_cast<std::size_t>(part);
-    }
-}
-
 }  // namespace
 
 TerminalProgress::TerminalProgress(int descriptor, std::chrono::milliseconds showAfter)
-    : descriptor_(descriptor), terminal_(::isatty(descriptor) == 1), showAfter_(showAfter)
+    : descriptor_(descriptor), terminal_(platform::isTerminal(descriptor)), showAfter_(showAfter)
 {
 }
 
@@ -83,7 +62,7 @@ void TerminalProgress::jobEnded()
     ticker_.join();
     ticker_ = std::jthread();
     if (drawn_)
-        writeAll(descriptor_, std::string("\r") + CLEAR_TO_END);
+        platform::writeTerminal(descriptor_, std::string("\r") + CLEAR_TO_END);
     drawn_ = false;
 }
 
@@ -105,11 +84,11 @@ void TerminalProgress::draw()
     std::string tail;
     if (const std::uint64_t total = total_; total > 0)
         tail = "  " + std::to_string(std::min<std::uint64_t>(done_, total) * 100 / total) + '%';
-    const std::size_t room = columns(descriptor_) - 1;
+    const std::size_t room = platform::terminalColumns(descriptor_) - 1;
     std::string path = path_;
     const std::size_t fixed = characters(head) + characters(tail);
     if (fixed + characters(path) > room)
         path = room > fixed + 1 ? "…" + lastCharacters(path, room - fixed - 1) : std::string();
-    writeAll(descriptor_, '\r' + head + path + tail + CLEAR_TO_END);
+    platform::writeTerminal(descriptor_, '\r' + head + path + tail + CLEAR_TO_END);
     drawn_ = true;
 }

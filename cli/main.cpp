@@ -1,9 +1,8 @@
 // quorvex-cli: the batch front end. It fills the job settings as the start dialog would and runs
 // the desktop program's own job on a console shell.
-#include <cstdio>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include "CheckReport.h"
 #include "CommandLine.h"
@@ -11,29 +10,12 @@
 #include "JobSettings.h"
 #include "Quorvex.h"
 #include "QuorvexSub.h"
+#include "QuorvexVersion.h"
 #include "StandardOutput.h"
 #include "StartDialog.h"
 #include "TerminalProgress.h"
 
 namespace {
-
-constexpr const char* VERSION = "1.0.0.1";
-
-// The search changes the current directory, so relative names are made absolute first.
-std::string absolute(const std::string& path)
-{
-    if (!path.empty() && path.front() == '/')
-        return path;
-    return platform::currentFolder() + path;
-}
-
-// The folder as the search takes it: no closing "/", the root folder as the empty text.
-std::string searchFolder(std::string folder)
-{
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
 
 bool buildFileList(const CommandLine& line)
 {
@@ -42,7 +24,9 @@ bool buildFileList(const CommandLine& line)
         jobSettings.fileCount = 1;
         return true;
     }
-    return FINDTABLES(searchFolder(absolute(line.path)));
+    // The search changes the current directory, so a relative name is made absolute first.
+    const std::optional<std::string> folder = platform::searchFolderOf(platform::absolutePath(line.path));
+    return folder && FINDTABLES(*folder);
 }
 
 // The links the search left out, on standard error: the list on standard output stays the
@@ -51,10 +35,10 @@ void noteSkippedLinks()
 {
     for (const SkippedLink& link : skippedLinks) {
         if (link.target.empty())
-            std::fprintf(stderr, "quorvex-cli: пропущена ссылка, которая никуда не ведёт: %s\n", link.path.c_str());
+            writeStandardError("quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + link.path + "\n");
         else
-            std::fprintf(stderr, "quorvex-cli: пропущена ссылка за пределы папки: %s -> %s\n", link.path.c_str(),
-                         link.target.c_str());
+            writeStandardError("quorvex-cli: пропущена ссылка за пределы папки: " + link.path + " -> " + link.target
+                               + "\n");
     }
 }
 
@@ -64,13 +48,13 @@ int finished(int status, const char* what)
 {
     if (flushStandardOutput())
         return status;
-    std::fprintf(stderr, "quorvex-cli: не удалось вывести %s: %s\n", what, standardOutputError().c_str());
+    writeStandardError(std::string("quorvex-cli: не удалось вывести ") + what + ": " + standardOutputError() + "\n");
     return 1;
 }
 
 int usageError(const std::string& reason)
 {
-    std::fprintf(stderr, "quorvex-cli: %s\n\n%s", reason.c_str(), USAGE_TEXT);
+    writeStandardError("quorvex-cli: " + reason + "\n\n" + USAGE_TEXT);
     return 2;
 }
 
@@ -84,8 +68,8 @@ bool writeLog(const std::string& logFile)
     }
     const bool written = WRITEWORKLOG(logFile);
     if (!written)
-        std::fprintf(stderr, "quorvex-cli: не удалось записать протокол работы %s: %s\n", logFile.c_str(),
-                     platform::textFiles().lastError().c_str());
+        writeStandardError("quorvex-cli: не удалось записать протокол работы " + logFile + ": "
+                           + platform::textFiles().lastError() + "\n");
     platform::Services services = platform::installed();
     services.textFiles = nullptr;
     platform::install(services);
@@ -96,7 +80,7 @@ bool writeLog(const std::string& logFile)
 
 int main(int argc, char** argv)
 {
-    const ParsedCommandLine parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedCommandLine parsed = parseCommandLine(platform::programArguments(argc, argv));
     if (!parsed.error.empty())
         return usageError(parsed.error);
     CommandLine line = parsed.commandLine;
@@ -105,7 +89,7 @@ int main(int argc, char** argv)
         return finished(0, "справку");
     }
     if (line.action == CommandLine::Action::Version) {
-        writeStandardOutput(VERSION);
+        writeStandardOutput(QUORVEX_VERSION_TEXT);
         writeStandardOutput("\n");
         return finished(0, "номер версии");
     }
@@ -118,14 +102,14 @@ int main(int argc, char** argv)
     platform::install(services);
 
     if (line.logFile && *line.logFile != "-")
-        line.logFile = absolute(*line.logFile);
+        line.logFile = platform::absolutePath(*line.logFile);
     resetJobSettings();
     jobSettings.mode = line.mode;
     jobSettings.direction = line.direction;
     const bool listed = buildFileList(line);
     noteSkippedLinks();
     if (!listed) {
-        std::fprintf(stderr, "Формирование списка файлов для конвертации завершено аварийно\n");
+        writeStandardError("Формирование списка файлов для конвертации завершено аварийно\n");
         return 1;
     }
     if (line.listOnly) {

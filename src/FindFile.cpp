@@ -46,9 +46,8 @@ bool FINDFILE(const std::string& initialFolder, int mode, const std::string& pat
         chosenName.clear();
         return false;
     }
-    // The folder keeps its closing "/"; without any "/" it is empty and the name is the whole path.
-    const std::size_t split = path->find_last_of('/') + 1;
-    chosenFolder = path->substr(0, split);
-    chosenName = path->substr(split);
+    // The folder keeps its closing separator; without any it is empty and the name is the whole path.
+    chosenFolder = platform::folderOf(*path);
+    chosenName = platform::nameOf(*path);
     return true;
 }

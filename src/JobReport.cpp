@@ -19,11 +19,6 @@ using platform::BOX_ICONINFORMATION;
 using platform::BOX_OK;
 using platform::BOX_YESNO;
 
-// Text editors tried for the work log, in this order; the first one found along PATH is run.
-const std::vector<std::string> LOG_EDITORS = {
-    "gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad", "leafpad", "xdg-open",
-};
-
 const char* const LOG_FILE_NAME = "__Quorvex.txt";
 
 // What is said of a table that a failure left part-recoded and that could not be restored.
@@ -105,7 +100,7 @@ bool stopOnLogFailure(const std::string& path, const std::string& reason)
 void noEditorNotice(const std::string& path)
 {
     std::string editors;
-    for (const std::string& editor : LOG_EDITORS)
+    for (const std::string& editor : platform::workLogEditors())
         editors += (editors.empty() ? "" : ", ") + editor;
     platform::messageBox(lines({"Протокол работы записан в файл:", path, "",
                                 "Показать его не удалось: текстовый редактор не найден или не запускается.",
@@ -121,7 +116,7 @@ bool showWorkLog()
         return stopOnLogFailure(LOG_FILE_NAME, "Не найдена домашняя папка пользователя");
     if (!WRITEWORKLOG(*path))
         return stopOnLogFailure(*path, platform::textFiles().lastError());
-    driverState.status = platform::programs().runAndWait(LOG_EDITORS, *path);
+    driverState.status = platform::programs().runAndWait(platform::workLogEditors(), *path);
     if (driverState.status == -1)
         noEditorNotice(*path);
     return true;

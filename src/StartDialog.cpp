@@ -44,17 +44,6 @@ public:
     SearchLevel& operator=(const SearchLevel&) = delete;
 };
 
-// The folder, "/" and the name; the root folder is the empty text.
-std::string pathIn(const std::string& folder, std::string_view name)
-{
-    std::string path;
-    path.reserve(folder.size() + 1 + name.size());
-    path += folder;
-    path += '/';
-    path += name;
-    return path;
-}
-
 // The extension is the name from its last "." on, without trailing blanks; compared exactly.
 bool hasExtension(std::string_view name, std::span<const std::string> extensions)
 {
@@ -65,22 +54,14 @@ bool hasExtension(std::string_view name, std::span<const std::string> extensions
                        [extension](const std::string& text) { return withoutTrailingBlanks(text) == extension; });
 }
 
-// Both are absolute real paths.
-bool isInside(const std::string& path, const std::string& folder)
-{
-    if (folder == "/")
-        return true;
-    return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
-}
-
 // Whether the link of that name in the current directory leads inside the searched folder; one
 // that does not is noted as skipped.
 bool leadsInside(const std::string& folder, std::string_view name)
 {
     const std::optional<std::string> target = platform::realPath(std::string(name));
-    if (target && search.top && isInside(*target, *search.top))
+    if (target && search.top && platform::isInside(*target, *search.top))
         return true;
-    skippedLinks.push_back({pathIn(folder, name), target.value_or("")});
+    skippedLinks.push_back({platform::pathInFolder(folder, name), target.value_or("")});
     return false;
 }
 
@@ -130,10 +111,9 @@ void S_BUTTON_FIND(platform::DialogService& dialog, int, int callbackType)
         if (!FINDFILE(platform::currentFolder(), 0, "*.*", "", "", "Поиск папки, содержащей dbf файлы", chosenFolder,
                       chosenName))
             return;
-        // The chosen folder without its closing "/"; the root folder's is the empty text. A path
-        // without any "/" names no folder, and must not turn into a search of the root.
-        const std::size_t slash = chosenFolder.find_last_of('/');
-        if (slash != std::string::npos && FINDTABLES(chosenFolder.substr(0, slash))) {
+        // A path without any separator names no folder, and must not turn into a search of the root.
+        const std::optional<std::string> folder = platform::searchFolderOf(chosenFolder);
+        if (folder && FINDTABLES(*folder)) {
             dialog.setText(ID_PATH, chosenFolder);
             dialog.setText(ID_FILE_COUNT, std::string(withoutTrailingBlanks(INT2TXT(jobSettings.fileCount))));
             return;
@@ -164,7 +144,7 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
                std::span<std::string> entries, int& count, int bound)
 {
     const SearchLevel level;
-    const std::string here = folder.empty() ? "/" : folder;
+    const std::string here = platform::folderToEnter(folder);
     if (!platform::setCurrentDirectory(here))
         return false;
     if (level.outermost())
@@ -188,7 +168,7 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
         if (listing.isDirectory()) {
             if (listing.isLink() && !leadsInside(folder, name))
                 continue;
-            if (!FINDFILES(pathIn(folder, name), extensions, extensionCount, entries, count, bound))
+            if (!FINDFILES(platform::pathInFolder(folder, name), extensions, extensionCount, entries, count, bound))
                 return false;
             if (!platform::setCurrentDirectory(here))
                 return false;
@@ -206,7 +186,7 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
             continue;
         if (count < 0 || count >= limit)
             return false;
-        entries[static_cast<std::size_t>(count)] = pathIn(folder, name);
+        entries[static_cast<std::size_t>(count)] = platform::pathInFolder(folder, name);
         ++count;
         if (identity)
             search.tables.insert(*identity);

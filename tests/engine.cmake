@@ -4,7 +4,7 @@ add_library(quorvex_io_faults MODULE engine/IoFaults.cpp)
 add_executable(quorvex_recode_probe engine/RecodeProbe.cpp)
 target_link_libraries(quorvex_recode_probe PRIVATE quorvex_core)
 
-add_dependencies(quorvex_core_tests quorvex_io_faults quorvex_recode_probe)
-target_compile_definitions(quorvex_core_tests PRIVATE
+add_dependencies(quorvex_posix_tests quorvex_io_faults quorvex_recode_probe)
+target_compile_definitions(quorvex_posix_tests PRIVATE
   QUORVEX_RECODE_PROBE="$<TARGET_FILE:quorvex_recode_probe>"
   QUORVEX_IO_FAULTS="$<TARGET_FILE:quorvex_io_faults>")

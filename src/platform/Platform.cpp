@@ -1,7 +1,6 @@
 #include "platform/Platform.h"
 
-#include "platform/ReplacingTextFile.h"
-#include "platform/posix/PosixServices.h"
+#include "platform/SystemServices.h"
 
 namespace platform {
 namespace {
@@ -21,8 +20,8 @@ const Services& installed() { return current; }
 WindowShell& shell() { return *current.shell; }
 DialogService& dialog() { return *current.dialog; }
 OpenFileDialog& openFileDialog() { return *current.openFileDialog; }
-TextFileOutput& textFiles() { return current.textFiles ? *current.textFiles : replacingTextFiles(); }
-ProgramRun& programs() { return current.programs ? *current.programs : posix::programs(); }
+TextFileOutput& textFiles() { return current.textFiles ? *current.textFiles : native::textFiles(); }
+ProgramRun& programs() { return current.programs ? *current.programs : native::programs(); }
 JobProgress& progress()
 {
     static NoProgress none;

@@ -2,10 +2,10 @@
 //
 // Interactive services (window shell, dialog, open-file dialog) are interfaces with one
 // installed implementation per process: the Qt shell, the console front end or a test's
-// scripted fake. Text-file output and the program run are interfaces too, with POSIX
-// implementations installed by default. Pure parts (code pages) and the file system are
-// plain functions. Every text and path that crosses the seam is UTF-8 (on Linux, the bytes the
-// system gives).
+// scripted fake. Text-file output and the program run are interfaces too, with the system
+// layer's own implementations (posix/ or win32/) used by default. Pure parts (code pages) and
+// the file system are plain functions. Every text and path that crosses the seam is UTF-8 (on
+// Linux, the bytes the system gives; on Windows, converted from and to the wide forms).
 #pragma once
 
 #include <compare>
@@ -171,8 +171,8 @@ struct Services {
     WindowShell* shell = nullptr;
     DialogService* dialog = nullptr;
     OpenFileDialog* openFileDialog = nullptr;
-    TextFileOutput* textFiles = nullptr;  // null: new files renamed into place
-    ProgramRun* programs = nullptr;       // null: the POSIX program run
+    TextFileOutput* textFiles = nullptr;  // null: the system layer's (new files renamed into place)
+    ProgramRun* programs = nullptr;       // null: the system layer's program run
     JobProgress* progress = nullptr;      // null: nothing shown, never stopped
 };
 
@@ -203,9 +203,10 @@ std::size_t oemToChar(const char* source, char* destination, std::size_t limit);
 
 // ---------------------------------------------------------------- file system
 
-// The process's current directory (getcwd), or nothing when it cannot be obtained.
+// The process's current directory, or nothing when it cannot be obtained.
 std::optional<std::string> currentDirectory();
-// The current directory with "/" at its end, or "/" alone when it cannot be obtained.
+// The current directory with a separator at its end, or the root alone when it cannot be
+// obtained ("/"; on Windows "\", the current drive's).
 std::string currentFolder();
 
 // chdir: false when the folder cannot be made the current directory.
@@ -316,12 +317,53 @@ NameType nameType(const std::string& path);
 
 // ---------------------------------------------------------------- paths
 
+// The system's path rules. POSIX: "/" separates names, and "/" is the root. Windows: "\" and
+// "/" both separate, and a root is a drive's ("C:\") or a share's ("\\server\share\").
+bool isSeparator(char c);
+// The path starts at a root (on Windows "C:x" and "\x" do not: they depend on a current folder).
+bool isAbsolute(const std::string& path);
+// The path as an absolute one, from the current directory, in the system's spelling (on Windows
+// with "\" between its names).
+std::string absolutePath(const std::string& path);
 // The folder part of a path with its closing separator ("/data/maps/" of "/data/maps/a.dbf";
 // empty when there is none), and the name behind it.
 std::string folderOf(const std::string& path);
 std::string nameOf(const std::string& path);
+// A folder as the table search takes it: without closing separators, where the root of POSIX is
+// the empty text and a root of Windows keeps its separator ("C:\", never "C:"). Nothing when
+// the text holds no separator at all, and so names no folder.
+std::optional<std::string> searchFolderOf(const std::string& folder);
+// The path of a name in a search folder; and the search folder as a folder to enter.
+std::string pathInFolder(const std::string& searchFolder, std::string_view name);
+std::string folderToEnter(const std::string& searchFolder);
+// Both absolute real paths: the path is the folder or lies below it.
+bool isInside(const std::string& path, const std::string& folder);
+
+// ---------------------------------------------------------------- console programs
+
+// The program's arguments after its name, as UTF-8 (on Windows read from the wide command line,
+// whatever the system's code page).
+std::vector<std::string> programArguments(int argc, char** argv);
+
+enum class StandardStream { Output, Error };
+// Writes UTF-8 text to standard output or standard error: to a console as text the console shows
+// (on Windows wide text), to a pipe or a file as the UTF-8 bytes. False with the system's reason.
+bool writeStandard(StandardStream stream, std::string_view text, std::string& reason);
+// What was written has left the program.
+bool flushStandard(StandardStream stream, std::string& reason);
+
+// A terminal (on Windows a console) behind a descriptor, as a progress line uses it: whether
+// there is one that takes "\r" and the erase-to-end-of-line sequence, its width in columns (80
+// when it does not tell), and UTF-8 text written to it as it shows text.
+bool isTerminal(int descriptor);
+std::size_t terminalColumns(int descriptor);
+void writeTerminal(int descriptor, std::string_view text);
 
 // ---------------------------------------------------------------- work log
+
+// The text editors that may show the work log, in order of choice (the program run takes the
+// first one it finds).
+const std::vector<std::string>& workLogEditors();
 
 // "__Quorvex.txt" in the user's home folder: $HOME when it is set and absolute, else the home
 // folder the password database gives. Nothing when neither names an absolute folder.

@@ -1,21 +1,19 @@
 // quorvex-cli end to end: the real executable on real tables in temporary folders.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "FileBytes.h"
+#include "RunProgram.h"
+#include "SpecialFiles.h"
 #include "TempFolder.h"
+#include "platform/Platform.h"
 
-extern char** environ;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,38 +30,20 @@ const std::string CLOSED = "(closed)";
 // Given an output file (or CLOSED), standard output goes there instead and is not caught.
 CliRun runCli(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& output = "")
 {
-    const std::string outPath = output.empty() ? folder.path() + "/.stdout" : output;
-    const std::string errPath = folder.path() + "/.stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (output == CLOSED)
-        posix_spawn_file_actions_addclose(&actions, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words{QUORVEX_CLI};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::string outPath = output.empty() ? folder.path(".stdout") : output;
+    const std::string errPath = folder.path(".stderr");
     CliRun run;
-    pid_t child = 0;
-    if (posix_spawn(&child, QUORVEX_CLI, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    run.status = runProgram(QUORVEX_CLI, arguments, output == CLOSED ? "" : outPath, errPath);
     if (output.empty()) {
         run.out = fileBytes(outPath);
-        unlink(outPath.c_str());
+        fs::remove(pathOf(outPath));
     }
     run.err = fileBytes(errPath);
-    unlink(errPath.c_str());
+    fs::remove(pathOf(errPath));
     return run;
 }
+
+void makeFolder(const std::string& path) { fs::create_directory(pathOf(path)); }
 
 // One C field holding CP866 "Привет" and one N field.
 TableLayout cyrillicTable()
@@ -82,11 +62,12 @@ TableLayout numbersOnlyTable()
     return table;
 }
 
-std::string real(const std::string& path) { return std::filesystem::canonical(path).string(); }
+std::string real(const std::string& path) { return utf8Of(std::filesystem::canonical(pathOf(path))); }
 
 std::string readOnly(const std::string& path)
 {
-    chmod(path.c_str(), 0444);
+    fs::permissions(pathOf(path), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     return path;
 }
 
@@ -95,8 +76,8 @@ std::string readOnly(const std::string& path)
 TEST(Cli, MassJobWithEveryOutcomeReportsErrorsAndWritesTheWorkLog)
 {
     TempFolder folder;
-    mkdir((folder.path() + "/tree").c_str(), 0755);
-    mkdir((folder.path() + "/tree/sub").c_str(), 0755);
+    fs::create_directory(pathOf((folder.path() + "/tree")));
+    fs::create_directory(pathOf((folder.path() + "/tree/sub")));
     const std::string converted = folder.write("tree/a.dbf", cyrillicTable());
     const std::string notNeeded = folder.write("tree/sub/B.DBF", numbersOnlyTable());
     const std::string failed = readOnly(folder.write("tree/c.Dbf", cyrillicTable()));
@@ -110,7 +91,7 @@ TEST(Cli, MassJobWithEveryOutcomeReportsErrorsAndWritesTheWorkLog)
               "число отконвертированных файлов:1\n"
               "число файлов не нуждающихся в конвертации:1\n"
               "число файлов, которые невозможно отконвертировать:1\n");
-    EXPECT_EQ(fileBytes(log),
+    EXPECT_EQ(workLogText(log),
               "======= Число отконвертированных файлов:1\r\n \r\n" + converted + "\r\n \r\n"
               "======= Число файлов не нуждающихся в конвертации:1\r\n \r\n" + notNeeded + "\r\n \r\n"
               "======= Число файлов, которые невозможно отконвертировать:1\r\n \r\n" + failed + "\r\n \r\n");
@@ -175,6 +156,22 @@ TEST(Cli, SingleFileReports)
     }
 }
 
+// Names in any script reach the program as they are and come back in its report as UTF-8.
+TEST(Cli, NamesInAnyScriptReachTheProgram)
+{
+    TempFolder folder;
+    makeFolder(folder.path("Карты района"));
+    const std::string table = folder.write("Карты района/Дом Ωμέγα.dbf", cyrillicTable());
+
+    const CliRun list = runCli(folder, {"--to-windows", "--mass", "--list", folder.path("Карты района")});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, table + "\n");
+    const CliRun single = runCli(folder, {"--to-windows", table});
+    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(single.out, "Файл отконвертирован\n");
+    EXPECT_EQ(fileBytes(table), tableBytes(recoded(cyrillicTable(), {{{"\xCF\xF0\xE8\xE2\xE5\xF2    ", "   12"}}})));
+}
+
 TEST(Cli, EmptyFolderGivesTheNoFilesNotice)
 {
     TempFolder folder;
@@ -197,7 +194,7 @@ TEST(Cli, FailedSearchRecodesNothing)
 TEST(Cli, ListShowsTheJobAndTouchesNothing)
 {
     TempFolder folder;
-    mkdir((folder.path() + "/sub").c_str(), 0755);
+    fs::create_directory(pathOf((folder.path() + "/sub")));
     const std::string first = folder.write("a.dbf", cyrillicTable());
     const std::string second = folder.write("sub/b.dbf", cyrillicTable());
 
@@ -215,19 +212,19 @@ TEST(Cli, ListSkipsLinksLeadingOutOfTheFolderAndWhatIsNoTable)
 {
     TempFolder folder;
     const std::string top = folder.path("tree");
-    mkdir(top.c_str(), 0755);
+    fs::create_directory(pathOf(top));
     const std::string inside = folder.write("tree/a.dbf", cyrillicTable());
-    mkdir(folder.path("tree/sub").c_str(), 0755);
+    fs::create_directory(pathOf(folder.path("tree/sub")));
     const std::string deeper = folder.write("tree/sub/b.dbf", cyrillicTable());
     const std::string outsideTable = folder.write("outside.dbf", cyrillicTable());
-    mkdir(folder.path("elsewhere").c_str(), 0755);
+    fs::create_directory(pathOf(folder.path("elsewhere")));
     folder.write("elsewhere/c.dbf", cyrillicTable());
-    symlink("sub", folder.path("tree/sub-again").c_str());
-    symlink(outsideTable.c_str(), folder.path("tree/linked.dbf").c_str());
-    symlink("../elsewhere", folder.path("tree/elsewhere").c_str());
-    symlink("gone.dbf", folder.path("tree/dangling.dbf").c_str());
-    symlink("/dev/null", folder.path("tree/null.dbf").c_str());
-    mkfifo(folder.path("tree/fifo.dbf").c_str(), 0644);
+    fs::create_symlink("sub", folder.path("tree/sub-again"));
+    fs::create_symlink(outsideTable, folder.path("tree/linked.dbf"));
+    fs::create_symlink("../elsewhere", folder.path("tree/elsewhere"));
+    fs::create_symlink("gone.dbf", folder.path("tree/dangling.dbf"));
+    fs::create_symlink("/dev/null", folder.path("tree/null.dbf"));
+    makeFifo(folder.path("tree/fifo.dbf"));
 
     const CliRun run = runCli(folder, {"--to-windows", "--mass", "--list", top});
 
@@ -343,11 +340,11 @@ TEST(Cli, CheckTellsHowEachTableReads)
 
     const CliRun run = runCli(folder, {"--check", "--mass", folder.path("tree")});
     EXPECT_EQ(run.status, 1);  // the broken table could not be read
-    const std::string tree = real(folder.path("tree"));
-    EXPECT_NE(run.out.find(tree + "/dos.dbf: текст CP866, метка 0x65 (CP866)\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(tree + "/win.dbf: текст CP1251, метка 0xC9 (CP1251)\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(tree + "/numbers.dbf: текст только ASCII"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(tree + "/broken.dbf: не прочитана"), std::string::npos) << run.out;
+    const std::string tree = platform::pathInFolder(real(folder.path("tree")), "");
+    EXPECT_NE(run.out.find(tree + "dos.dbf: текст CP866, метка 0x65 (CP866)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "win.dbf: текст CP1251, метка 0xC9 (CP1251)\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "numbers.dbf: текст только ASCII"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(tree + "broken.dbf: не прочитана"), std::string::npos) << run.out;
     EXPECT_EQ(fileBytes(dos), tableBytes(wordsTable(true)));
     EXPECT_TRUE(modificationTime(dos) == WRITTEN_AT);
 

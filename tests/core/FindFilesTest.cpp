@@ -207,7 +207,7 @@ TEST_F(FindFilesTest, LinksAreFollowedOnlyWhereTheyLeadInsideTheFolder)
 TEST_F(FindFilesTest, OnlyRegularFilesAreListed)
 {
     const std::string table = tree.file("t.dbf");
-    ASSERT_EQ(::mkfifo(tree.path("fifo.dbf").c_str(), 0644), 0);
+    ASSERT_TRUE(makeFifo(tree.path("fifo.dbf")));
     tree.link("fifo-alias.DBF", "fifo.dbf");
     tree.link("null.dbf", "/dev/null");
     ASSERT_TRUE(makeSocket(tree.path("socket.dbf")));

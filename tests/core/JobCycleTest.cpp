@@ -101,7 +101,7 @@ TEST_F(Cycle, AfterAJobTheDialogComesBackReset)
 TEST_F(Cycle, ADialogThatCannotBeBuiltEndsTheProgramAsLeavingDoes)
 {
     // The editor's status 0 is the last word before the dialog fails to build.
-    installEditorOnPath("gedit", 0);
+    installEditorOnPath(::platform::workLogEditors().front(), 0);
     platform.dialog.sessions.push_back([this](ScriptedDialog& dialog) {
         dialog.click(ID_MASS_PROCESSING);
         listFile(missingTable());

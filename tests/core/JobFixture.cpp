@@ -2,6 +2,7 @@
 
 #include "JobSettings.h"
 #include "Quorvex.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -14,9 +15,17 @@ JobFixture::JobFixture()
 {
     fs::create_directory(home);
     fs::create_directory(bin);
+    log = pathOf(::platform::workLogPath().value_or(""));
+    fs::remove_all(log);
     jobSettings = JobSettings {};
     jobTally = JobTally {};
     driverState = DriverState {};
+}
+
+JobFixture::~JobFixture()
+{
+    std::error_code ignored;
+    fs::remove_all(log, ignored);
 }
 
 void JobFixture::installEditorOnPath(const std::string& name, int exitStatus)

@@ -1,5 +1,6 @@
 // Shared ground for the job-control tests: a scratch folder that is HOME, a PATH of our own,
-// a stand-in text editor, and the program-wide state reset for every test.
+// a stand-in text editor, the work log's place cleared, and the program-wide state reset for
+// every test.
 #pragma once
 
 #include <filesystem>
@@ -16,9 +17,10 @@
 class JobFixture : public ::testing::Test {
 protected:
     JobFixture();
+    ~JobFixture() override;
 
-    // The work log's place in the scratch HOME.
-    std::filesystem::path logPath() const { return home / "__Quorvex.txt"; }
+    // The work log's place: in the scratch HOME on POSIX, "C:\__Quorvex.txt" on Windows.
+    std::filesystem::path logPath() const { return log; }
     // An editor of that name in the scratch PATH folder, recording into editorRecord.
     void installEditorOnPath(const std::string& name, int exitStatus = 0);
     // Puts the path on the FileList at the next position and counts it.
@@ -30,5 +32,6 @@ protected:
     std::filesystem::path editorRecord;
     ScopedEnvironment homeVariable;
     ScopedEnvironment pathVariable;
+    std::filesystem::path log;
     ScriptedPlatform platform;
 };

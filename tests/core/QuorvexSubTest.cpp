@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "CodePageFacts.h"
 #include "JobSettings.h"
 #include "QuorvexSub.h"
 #include "FileBytes.h"
+#include "SpecialFiles.h"
 #include "TempFolder.h"
 
 using namespace std::string_literals;
@@ -271,10 +273,12 @@ TEST_F(Recoding, ReadOnlyFileCannotBeOpenedEvenByRoot)
 
 TEST_F(Recoding, MissingOrNoRegularFileCannotBeOpened)
 {
-    ASSERT_EQ(::mkdir((folder.path() + "/folder.dbf").c_str(), 0755), 0);
-    ASSERT_EQ(::mkfifo((folder.path() + "/pipe.dbf").c_str(), 0644), 0);
-    for (const char* name : {"missing.dbf", "folder.dbf", "pipe.dbf"})
-        EXPECT_EQ(QUORVEXSUB(folder.path() + "/" + name, DOS_TO_WINDOWS), OpenFailed) << name;
+    ASSERT_TRUE(std::filesystem::create_directory(folder.path("folder.dbf")));
+    std::vector<std::string> names = {"missing.dbf", "folder.dbf"};
+    if (makeFifo(folder.path("pipe.dbf")))
+        names.push_back("pipe.dbf");
+    for (const std::string& name : names)
+        EXPECT_EQ(QUORVEXSUB(folder.path(name), DOS_TO_WINDOWS), OpenFailed) << name;
 }
 
 // The listed path is opened, whatever its extension; a table of a similar name stays alone.

@@ -164,10 +164,10 @@ TEST_F(StartDialogTest, SingleFilePickListsThatFile)
     ASSERT_TRUE(platform::setCurrentDirectory(tree.path()));
     show([&](ScriptedDialog& dialog) { pick(dialog, table); });
     EXPECT_EQ(jobSettings.fileCount, 1);
-    EXPECT_EQ(shown(), (Shown{{tree.path() + "/Data/a.DBF"}, table, "1"}));
+    EXPECT_EQ(shown(), (Shown{{tree.path("Data/a.DBF")}, table, "1"}));
     ASSERT_EQ(scripted.openFileDialog.requests.size(), 1u);
     EXPECT_EQ(fieldsOf(scripted.openFileDialog.requests.front()),
-              fieldsOf({"Поиск файла DBF", "Файл dBF", "*.dbf", tree.path() + "/", "", platform::PICK_FILEMUSTEXIST, ""}));
+              fieldsOf({"Поиск файла DBF", "Файл dBF", "*.dbf", platform::pathInFolder(tree.path(), ""), "", platform::PICK_FILEMUSTEXIST, ""}));
     EXPECT_TRUE(scripted.shell.messages.empty());
 }
 
@@ -184,7 +184,7 @@ TEST_F(StartDialogTest, FolderPickListsEveryTableOfTheTree)
     EXPECT_EQ(shown(), (Shown{tree.inListingOrder({"maps/x.dbf", "maps/sub/Y.DBF"}), tree.path("maps/"), "2"}));
     ASSERT_EQ(scripted.openFileDialog.requests.size(), 1u);
     EXPECT_EQ(fieldsOf(scripted.openFileDialog.requests.front()),
-              fieldsOf({"Поиск папки, содержащей dbf файлы", "ПОИСК ПАПКИ", "*.*", tree.path() + "/", NO_FILE_NEEDED,
+              fieldsOf({"Поиск папки, содержащей dbf файлы", "ПОИСК ПАПКИ", "*.*", platform::pathInFolder(tree.path(), ""), NO_FILE_NEEDED,
                         platform::PICK_PATHMUSTEXIST, std::nullopt}));
     EXPECT_TRUE(scripted.shell.messages.empty());
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "FileBytes.h"
+#include "platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -16,24 +17,24 @@ void walk(const fs::path& folder, std::vector<std::string>& order)
 {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         if (entry.is_directory()) {
-            order.push_back(entry.path().string() + "/");
+            order.push_back(platform::pathInFolder(utf8Of(entry.path()), ""));
             walk(entry.path(), order);
         } else {
-            order.push_back(entry.path().string());
+            order.push_back(utf8Of(entry.path()));
         }
     }
 }
 
 }  // namespace
 
-FolderTree::FolderTree(const fs::path& base) : TempFolder(base) { fs::permissions(path(), FOLDER_MODE); }
+FolderTree::FolderTree(const fs::path& base) : TempFolder(base) { fs::permissions(pathOf(path()), FOLDER_MODE); }
 
 void FolderTree::makeParents(const std::string& relative) const
 {
     for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
         const std::string parent = path(relative.substr(0, slash));
-        if (fs::create_directory(parent))
-            fs::permissions(parent, FOLDER_MODE);
+        if (fs::create_directory(pathOf(parent)))
+            fs::permissions(pathOf(parent), FOLDER_MODE);
     }
 }
 
@@ -42,7 +43,7 @@ std::string FolderTree::file(const std::string& relative) const
     makeParents(relative);
     const std::string full = path(relative);
     writeFile(full, "");
-    fs::permissions(full, FILE_MODE);
+    fs::permissions(pathOf(full), FILE_MODE);
     return full;
 }
 
@@ -56,7 +57,7 @@ std::string FolderTree::link(const std::string& relative, const std::string& tar
 {
     makeParents(relative);
     const std::string full = path(relative);
-    fs::create_symlink(target, full);
+    fs::create_symlink(pathOf(target), pathOf(full));
     return full;
 }
 

@@ -1,6 +1,7 @@
 // Process-wide state a test changes for a while: environment variables, the current directory.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,9 @@ public:
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
+    static std::optional<std::string> get(const std::string& name);
+    static void set(const std::string& name, const std::optional<std::string>& value);
+
     std::string name_;
     std::optional<std::string> previous_;
 };
@@ -30,4 +34,5 @@ public:
 
 private:
     int folder_;
+    std::filesystem::path saved_;
 };

@@ -20,10 +20,11 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    // The folder, without a closing "/".
+    // The folder, without a closing separator.
     const std::string& path() const { return path_; }
-    // The full path of a path relative to the folder.
-    std::string path(const std::string& relative) const { return path_ + "/" + relative; }
+    // The full path of a path relative to the folder ("/" between its names), in the system's
+    // spelling.
+    std::string path(const std::string& relative) const;
 
     // Writes the file and dates it back to WRITTEN_AT, so that any later write shows in its time
     // of change; its full path.

@@ -7,11 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/posix/PosixServices.h"
+#include "platform/SystemServices.h"
 
 extern char** environ;
 
-namespace platform::posix {
+namespace platform::native {
 namespace {
 
 bool isExecutableFile(const std::string& path)
@@ -108,4 +108,4 @@ ProgramRun& programs()
     return run;
 }
 
-}  // namespace platform::posix
+}  // namespace platform::native

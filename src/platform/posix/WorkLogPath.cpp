@@ -1,4 +1,4 @@
-// Where the work log goes on POSIX: the user's home folder.
+// The work log on POSIX: in the user's home folder, shown by the first desktop text editor found.
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
@@ -36,6 +36,14 @@ std::optional<std::string> homeFolder()
 }
 
 }  // namespace
+
+const std::vector<std::string>& workLogEditors()
+{
+    static const std::vector<std::string> editors = {
+        "gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "pluma", "xed", "featherpad", "leafpad", "xdg-open",
+    };
+    return editors;
+}
 
 std::optional<std::string> workLogPath()
 {

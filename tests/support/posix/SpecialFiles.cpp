@@ -1,6 +1,7 @@
 #include "SpecialFiles.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,3 +19,5 @@ bool makeSocket(const std::string& path)
     ::close(listening);
     return bound;
 }
+
+bool makeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }

@@ -1,0 +1,10 @@
+// The desktop program on Windows: the Win32 window shell running the job cycle.
+#include <windows.h>
+
+#include "Quorvex.h"
+#include "platform/win32/gui/Desktop.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    return platform::win32::runDesktop(instance, INITIALSETTINGS, QUORVEX);
+}

@@ -1,0 +1,9 @@
+// Text-file output on POSIX: the lines as they are, in a new file renamed into place.
+#include "platform/ReplacingTextFile.h"
+#include "platform/SystemServices.h"
+
+namespace platform::native {
+
+TextFileOutput& textFiles() { return replacingTextFiles(); }
+
+}  // namespace platform::native

@@ -1,0 +1,309 @@
+// Files rewritten in place, and the names around them, on Win32. A file open for update shares
+// reading only: while it is open no other program can write it, delete it or rename it.
+#include <algorithm>
+
+#include "platform/Platform.h"
+#include "platform/win32/Wide.h"
+
+namespace platform {
+namespace {
+
+using win32::UniqueHandle;
+
+// ReadFile and WriteFile move at most this much in one call.
+constexpr std::size_t MOST_AT_ONCE = std::size_t{1} << 30;
+
+OVERLAPPED at(std::uint64_t offset)
+{
+    OVERLAPPED position {};
+    position.Offset = static_cast<DWORD>(offset);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return position;
+}
+
+class Win32File final : public File {
+public:
+    explicit Win32File(UniqueHandle handle) : handle_(std::move(handle)) {}
+
+    std::optional<std::size_t> readAt(std::uint64_t offset, char* data, std::size_t bytes) override
+    {
+        std::size_t done = 0;
+        while (done < bytes) {
+            OVERLAPPED position = at(offset + done);
+            DWORD read = 0;
+            const DWORD wanted = static_cast<DWORD>(std::min(bytes - done, MOST_AT_ONCE));
+            if (!::ReadFile(handle_.get(), data + done, wanted, &read, &position)) {
+                if (::GetLastError() == ERROR_HANDLE_EOF)
+                    break;
+                return fail();
+            }
+            if (read == 0)
+                break;
+            done += read;
+        }
+        return done;
+    }
+
+    bool writeAt(std::uint64_t offset, const char* data, std::size_t bytes) override
+    {
+        std::size_t done = 0;
+        while (done < bytes) {
+            OVERLAPPED position = at(offset + done);
+            DWORD written = 0;
+            const DWORD wanted = static_cast<DWORD>(std::min(bytes - done, MOST_AT_ONCE));
+            if (!::WriteFile(handle_.get(), data + done, wanted, &written, &position)) {
+                fail();
+                return false;
+            }
+            if (written == 0) {
+                fail(ERROR_DISK_FULL);
+                return false;
+            }
+            done += written;
+        }
+        return true;
+    }
+
+    std::optional<std::uint64_t> size() override
+    {
+        LARGE_INTEGER size {};
+        if (!::GetFileSizeEx(handle_.get(), &size))
+            return fail();
+        return static_cast<std::uint64_t>(size.QuadPart);
+    }
+
+    bool sync() override
+    {
+        if (::FlushFileBuffers(handle_.get()))
+            return true;
+        fail();
+        return false;
+    }
+
+    bool close() override
+    {
+        if (!handle_)
+            return true;
+        const bool closed = ::CloseHandle(handle_.release());
+        if (!closed)
+            fail();
+        return closed;
+    }
+
+    std::string lastError() const override { return error_; }
+
+private:
+    std::nullopt_t fail(DWORD error = ::GetLastError())
+    {
+        error_ = win32::reasonOf(error);
+        return std::nullopt;
+    }
+
+    UniqueHandle handle_;
+    std::string error_;
+};
+
+OpenedFile failure(OpenStatus status, DWORD error)
+{
+    OpenedFile opened;
+    opened.status = status;
+    opened.reason = win32::reasonOf(error);
+    return opened;
+}
+
+OpenedFile opened(UniqueHandle handle)
+{
+    OpenedFile result;
+    result.file = std::make_unique<Win32File>(std::move(handle));
+    result.status = OpenStatus::Opened;
+    return result;
+}
+
+OpenStatus statusOfOpenError(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE:
+        return OpenStatus::Missing;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return OpenStatus::ReadOnly;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return OpenStatus::Locked;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return OpenStatus::Exists;
+    default:
+        return OpenStatus::Failed;
+    }
+}
+
+// A reserved device name ("NUL", "COM1", "C:\x\CON.txt") or a device path ("\\.\..."): the
+// system makes these into "\\.\" paths.
+bool namesDevice(const std::wstring& path)
+{
+    const DWORD length = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return false;
+    std::wstring full(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+    full.resize(std::min<DWORD>(written, length));
+    return full.starts_with(L"\\\\.\\") || full.starts_with(L"\\\\?\\GLOBALROOT");
+}
+
+struct Looked {
+    OpenStatus status = OpenStatus::Failed;
+    DWORD error = 0;
+    win32::FileFacts facts;
+};
+
+// What the name stands for, told before it is opened for reading or writing.
+Looked lookAt(const std::wstring& path)
+{
+    Looked looked;
+    if (namesDevice(path)) {
+        looked.status = OpenStatus::NotRegular;
+        looked.error = ERROR_INVALID_FUNCTION;
+        return looked;
+    }
+    const UniqueHandle handle = win32::openToAsk(path);
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (!handle || !::GetFileInformationByHandle(handle.get(), &information)) {
+        looked.error = ::GetLastError();
+        looked.status = statusOfOpenError(looked.error);
+        if (looked.status == OpenStatus::Exists)
+            looked.status = OpenStatus::Failed;
+        return looked;
+    }
+    looked.facts = win32::factsFrom(information);
+    const bool regular = ::GetFileType(handle.get()) == FILE_TYPE_DISK
+                         && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    looked.status = regular ? OpenStatus::Opened : OpenStatus::NotRegular;
+    looked.error = regular ? 0 : ERROR_INVALID_FUNCTION;
+    return looked;
+}
+
+OpenedFile open(const std::string& path, DWORD access, DWORD sharing)
+{
+    const std::optional<std::wstring> name = win32::wide(path);
+    if (!name)
+        return failure(OpenStatus::Missing, ERROR_INVALID_NAME);
+    const Looked before = lookAt(*name);
+    if (before.status != OpenStatus::Opened)
+        return failure(before.status, before.error);
+    const bool writing = (access & GENERIC_WRITE) != 0;
+    if (writing && (before.facts.attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return failure(OpenStatus::ReadOnly, ERROR_ACCESS_DENIED);
+    UniqueHandle handle = win32::owned(
+        ::CreateFileW(name->c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) {
+        const DWORD error = ::GetLastError();
+        return failure(statusOfOpenError(error), error);
+    }
+    // The name may have been given to another file between the look and the open.
+    BY_HANDLE_FILE_INFORMATION after {};
+    if (!::GetFileInformationByHandle(handle.get(), &after) || ::GetFileType(handle.get()) != FILE_TYPE_DISK
+        || win32::factsFrom(after).volume != before.facts.volume || win32::factsFrom(after).index != before.facts.index)
+        return failure(OpenStatus::NotRegular, ERROR_INVALID_FUNCTION);
+    return opened(std::move(handle));
+}
+
+}  // namespace
+
+OpenedFile openForUpdate(const std::string& path)
+{
+    return open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+}
+
+OpenedFile openForReading(const std::string& path)
+{
+    return open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+}
+
+OpenedFile createNew(const std::string& path)
+{
+    const std::optional<std::wstring> name = win32::wide(path);
+    if (!name)
+        return failure(OpenStatus::Missing, ERROR_INVALID_NAME);
+    if (namesDevice(*name))
+        return failure(OpenStatus::Exists, ERROR_FILE_EXISTS);
+    UniqueHandle handle = win32::owned(::CreateFileW(name->c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) {
+        const DWORD error = ::GetLastError();
+        // A folder of that name refuses access rather than saying it exists.
+        if (error == ERROR_ACCESS_DENIED && nameExists(path))
+            return failure(OpenStatus::Exists, ERROR_FILE_EXISTS);
+        return failure(statusOfOpenError(error), error);
+    }
+    return opened(std::move(handle));
+}
+
+bool removeFile(const std::string& path, std::string& reason)
+{
+    const std::optional<std::wstring> name = win32::wide(path);
+    if (name && ::DeleteFileW(name->c_str()))
+        return true;
+    reason = win32::reasonOf(name ? ::GetLastError() : ERROR_INVALID_NAME);
+    return false;
+}
+
+bool replaceFile(const std::string& from, const std::string& to, std::string& reason)
+{
+    const std::optional<std::wstring> source = win32::wide(from);
+    const std::optional<std::wstring> target = win32::wide(to);
+    if (source && target
+        && ::MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    reason = win32::reasonOf(source && target ? ::GetLastError() : ERROR_INVALID_NAME);
+    return false;
+}
+
+bool syncFolder(const std::string& folder)
+{
+    // Names are made durable by the write-through rename itself; a folder cannot be flushed
+    // without write access to it. This only tells whether the folder is there.
+    const std::optional<std::wstring> name = win32::wide(folder.empty() ? "." : folder);
+    return name && win32::factsOf(*name).has_value();
+}
+
+bool nameExists(const std::string& path)
+{
+    const std::optional<std::wstring> name = win32::wide(path);
+    if (!name || name->empty())
+        return false;
+    // The attributes of a link are its own: a dangling one exists too.
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (::GetFileAttributesExW(name->c_str(), GetFileExInfoStandard, &data))
+        return true;
+    const DWORD error = ::GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME
+           && error != ERROR_BAD_NETPATH && error != ERROR_INVALID_DRIVE;
+}
+
+NameType nameType(const std::string& path)
+{
+    const std::optional<std::wstring> name = win32::wide(path);
+    if (!name || name->empty())
+        return NameType::Missing;
+    if (namesDevice(*name))
+        return NameType::Other;
+    // The attributes of the name itself: a link is not followed.
+    const DWORD attributes = ::GetFileAttributesW(name->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return NameType::Missing;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        WIN32_FIND_DATAW entry {};
+        const win32::UniqueFind find(::FindFirstFileExW(name->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                                        nullptr, 0));
+        if (find.get() == INVALID_HANDLE_VALUE || win32::isLinkTag(entry.dwReserved0))
+            return NameType::Link;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NameType::Folder : NameType::RegularFile;
+}
+
+}  // namespace platform

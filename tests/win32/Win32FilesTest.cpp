@@ -1,0 +1,91 @@
+// Win32 files: no write sharing while a table is open for update, devices and folders told
+// before anything is opened for writing, the read-only attribute, drive roots.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "FileBytes.h"
+#include "ScopedState.h"
+#include "TempFolder.h"
+#include "platform/Platform.h"
+#include "platform/win32/Wide.h"
+
+namespace {
+
+using platform::OpenStatus;
+using platform::win32::wide;
+
+HANDLE openForWriting(const std::string& path, DWORD sharing)
+{
+    return ::CreateFileW(wide(path)->c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+TEST(Win32Files, AFileOpenForUpdateIsNeitherWrittenNorOpenedAgainByAnother)
+{
+    TempFolder folder;
+    const std::string path = folder.write("table.dbf", "bytes");
+    platform::OpenedFile first = platform::openForUpdate(path);
+    ASSERT_EQ(first.status, OpenStatus::Opened) << first.reason;
+    EXPECT_EQ(platform::openForUpdate(path).status, OpenStatus::Locked);
+    const HANDLE other = openForWriting(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    std::string reason;
+    EXPECT_FALSE(platform::removeFile(path, reason));
+    // Others may still read it.
+    EXPECT_EQ(platform::openForReading(path).status, OpenStatus::Opened);
+    EXPECT_TRUE(first.file->close());
+    EXPECT_EQ(platform::openForUpdate(path).status, OpenStatus::Opened);
+
+    // A table another program writes is not opened for update.
+    const platform::win32::UniqueHandle writer = platform::win32::owned(openForWriting(path, FILE_SHARE_READ));
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(platform::openForUpdate(path).status, OpenStatus::Locked);
+}
+
+TEST(Win32Files, DevicesAndReadOnlyFilesAreNeverOpenedForWriting)
+{
+    TempFolder folder;
+    const std::string devices[] = {"NUL", "CON", folder.path("COM1"), "\\\\.\\NUL"};
+    for (const std::string& device : devices)
+        EXPECT_EQ(platform::openForUpdate(device).status, OpenStatus::NotRegular) << device;
+    const std::string path = folder.write("readonly.dbf", "bytes");
+    ASSERT_TRUE(::SetFileAttributesW(wide(path)->c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(platform::openForUpdate(path).status, OpenStatus::ReadOnly);
+    EXPECT_EQ(platform::openForReading(path).status, OpenStatus::Opened);
+    ::SetFileAttributesW(wide(path)->c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(Win32Files, ADrivesRootIsEnteredAsItsRootAndListsItsNames)
+{
+    const CurrentDirectoryGuard back;
+    TempFolder folder;
+    const std::string root = folder.path().substr(0, 3);  // "C:\" or the like
+    const std::string top = folder.path().substr(3, folder.path().find('\\', 3) - 3);
+    const std::optional<std::string> search = platform::searchFolderOf(root);
+    ASSERT_EQ(search, root);
+    ASSERT_TRUE(platform::setCurrentDirectory(platform::folderToEnter(*search)));
+    EXPECT_EQ(platform::currentDirectory(), root);
+    platform::DirectoryListing listing;
+    ASSERT_TRUE(listing.started());
+    bool found = false;
+    while (listing.next())
+        found = found || (listing.isDirectory() && _stricmp(std::string(listing.name()).c_str(), top.c_str()) == 0);
+    EXPECT_TRUE(found) << top;
+    EXPECT_EQ(platform::pathInFolder(*search, "x.dbf"), root + "x.dbf");
+}
+
+TEST(Win32Files, RelativePathsOfEveryKindBecomeAbsolute)
+{
+    const CurrentDirectoryGuard back;
+    TempFolder folder;
+    ASSERT_TRUE(platform::setCurrentDirectory(folder.path()));
+    const std::string drive = folder.path().substr(0, 2);
+    EXPECT_EQ(platform::absolutePath("x.dbf"), folder.path() + "\\x.dbf");
+    EXPECT_EQ(platform::absolutePath("\\x.dbf"), drive + "\\x.dbf");
+    EXPECT_EQ(platform::absolutePath(drive + "x.dbf"), folder.path() + "\\x.dbf");
+    EXPECT_EQ(platform::absolutePath("D:\\y\\x.dbf"), "D:\\y\\x.dbf");
+    EXPECT_EQ(platform::absolutePath("D:/y/x.dbf"), "D:\\y\\x.dbf");
+    EXPECT_EQ(platform::absolutePath("sub/x.dbf"), folder.path() + "\\sub\\x.dbf");
+}
+
+}  // namespace

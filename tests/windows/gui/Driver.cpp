@@ -1,0 +1,58 @@
+// Drives the desktop program under Wine (or Windows) as a person would, through its real start
+// dialog, message boxes and open-file dialogs:
+//   quorvex-gui-driver test QUORVEX.EXE              one single-file job, one mass job, then Esc
+//   quorvex-gui-driver screenshot QUORVEX.EXE OUT.png  the first start dialog as the system draws it
+// Prints what it checked; on a failed check it says what it expected and found, and exits with 1.
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "DesktopJobs.h"
+#include "Screenshot.h"
+#include "WindowProbe.h"
+#include "platform/win32/Wide.h"
+
+using namespace gui_test;
+
+namespace {
+
+void say(const std::string& line)
+{
+    const std::string text = line + "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+int usage()
+{
+    say("usage: quorvex-gui-driver test QUORVEX.EXE | screenshot QUORVEX.EXE OUTPUT.png");
+    return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t* argv[])
+{
+    if (argc < 3)
+        return usage();
+    const std::wstring mode = argv[1];
+    const std::filesystem::path program = std::filesystem::absolute(argv[2]).make_preferred();
+    try {
+        if (mode == L"test" && argc == 3) {
+            runDesktopJobs(program, say);
+            say("desktop test passed");
+            return 0;
+        }
+        if (mode == L"screenshot" && argc == 4) {
+            drawStartDialog(program, std::filesystem::absolute(argv[3]).make_preferred());
+            say("start dialog drawn into " + platform::win32::utf8(argv[3]));
+            return 0;
+        }
+        return usage();
+    } catch (const std::exception& failure) {
+        say(std::string("desktop test FAILED: ") + failure.what());
+        return 1;
+    }
+}
