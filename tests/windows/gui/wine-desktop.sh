@@ -17,11 +17,19 @@ if [ -z "${DISPLAY:-}" ]; then
   # The virtual display lives as long as this run.
   QUORVEX_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$WINEPREFIX" "$@"
 fi
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# A prefix is whole once its system files are there; a start cut short (a busy machine, another
+# Wine at work) leaves one without them, so it is made anew a few times.
+whole() { [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ]; }
+attempt=0
+while ! whole && [ $attempt -lt 3 ]; do
+  attempt=$((attempt + 1))
   echo "wine-desktop.sh: making the Wine prefix $WINEPREFIX"
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
-fi
+done
+whole || { echo "wine-desktop.sh: wineboot made no whole prefix at $WINEPREFIX" >&2; exit 1; }
 # What Wine starts for itself (its desktop among them) may outlive the program: it gets a file to
 # write to, not the caller's output, which a test runner waits to see closed.
 output=$(mktemp)
