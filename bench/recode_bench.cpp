@@ -384,6 +384,8 @@ int main(int argc, char** argv)
                 static_cast<std::uintmax_t>(std::filesystem::file_size(memoTable)),
                 static_cast<std::uintmax_t>(std::filesystem::file_size(memo)), memoCp);
     std::printf("memo table recoded with its memo file:   %.3f s  (%.2f x cp)\n", memoRecode, memoRecode / memoCp);
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory after all:     %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::filesystem::remove(memoTable);
     std::filesystem::remove(memo);
     std::printf("result of the recodings: %d\n", result);

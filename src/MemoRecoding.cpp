@@ -153,7 +153,8 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
     sortUnique(memo.binaryBlocks);
     // All memos in block order, each inside the file and ending before the next begins; only
     // text memos that no binary field points at are recoded.
-    std::vector<std::uint32_t> text;
+    // The memos to recode are written over the list as it is read: never ahead of the reading.
+    std::size_t kept = 0;
     std::optional<MemoSpan> previous;
     ReadAhead headers(*memo.file);
     auto nextText = memo.textBlocks.begin();
@@ -172,13 +173,13 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
         }
         previous = span;
         if (fromText && !binaryToo && span->text)
-            text.push_back(block);
+            memo.textBlocks[kept++] = block;
         if (fromText)
             ++nextText;
         if (!fromText || binaryToo)
             ++nextBinary;
     }
-    memo.textBlocks = std::move(text);
+    memo.textBlocks.resize(kept);
     return forEachMemoWindow(
         memo, windowBytes,
         [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {

@@ -220,6 +220,13 @@ public:
 
     const std::string& reason() const { return reason_; }
 
+    // Gives back the windows' memory while the memo file has its turn.
+    void releaseWindows()
+    {
+        std::vector<char>().swap(window_);
+        std::vector<char>().swap(original_);
+    }
+
 private:
     // The reading, the journal's and the writing pass: what the progress counts.
     static constexpr std::uint64_t PASSES = 3;
@@ -332,6 +339,8 @@ int prepare(const std::string& path, Preparation& p)
             break;
         case MemoOpening::Opened:
             recodeDetails.memoPath = p.memo.path;
+            // At most one block number a record and field: no list grows past it.
+            p.memo.textBlocks.reserve(static_cast<std::size_t>(p.structure.records) * p.structure.memoFields.size());
             break;
         case MemoOpening::None:
             break;
@@ -348,6 +357,7 @@ int prepare(const std::string& path, Preparation& p)
         recodeDetails.problem = p.recoding->reason();
         return OpenFailed;
     }
+    p.recoding->releaseWindows();
     if (p.memo.file && !checkMemos(p.memo, recodeOptions.windowBytes, p.scan.evidence, p.scan.changes, reason)) {
         recodeDetails.problem = reason;
         return OpenFailed;
@@ -411,7 +421,12 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
     std::memcpy(header, structure.header, TABLE_HEADER_BYTES);
     updateHeader(header, dosToWindows);
     // Nothing is written to the table or the memo file before the journal holds all it changes.
-    if (!recoding.journalWindows(translation, journal)
+    const auto journalTable = [&] {
+        const bool journalled = recoding.journalWindows(translation, journal);
+        recoding.releaseWindows();
+        return journalled;
+    };
+    if (!journalTable()
         || (memo != nullptr && !journalMemos(p.memo, translation, recodeOptions.windowBytes, journal, reason))
         || !journalChanges(journal, JournalTarget::Table, 0, reinterpret_cast<const char*>(structure.header),
                            reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES, reason)
@@ -424,6 +439,7 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
     }
     if (!recoding.writeWindows(translation))
         return rollBack(path, table, memo, journal, recoding.reason());
+    recoding.releaseWindows();
     if (memo != nullptr && !writeMemos(p.memo, translation, recodeOptions.windowBytes, reason))
         return rollBack(path, table, memo, journal, reason);
     if (!table.writeAt(0, reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES) || !table.sync())
