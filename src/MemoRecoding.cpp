@@ -104,7 +104,7 @@ void forEachText(std::uint64_t start, char* bytes, std::size_t length, const std
 }  // namespace
 
 MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& structure, MemoPart& memo,
-                         std::string& reason)
+                         bool forUpdate, std::string& reason)
 {
     const bool textMemos = std::any_of(structure.memoFields.begin(), structure.memoFields.end(),
                                        [](const MemoPointerField& field) { return field.text; });
@@ -115,9 +115,9 @@ MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& str
     if (!path)
         return MemoOpening::Missing;
     memo.path = *path;
-    platform::OpenedFile opened = platform::openForUpdate(*path);
+    platform::OpenedFile opened = forUpdate ? platform::openForUpdate(*path) : platform::openForReading(*path);
     if (!opened.file) {
-        reason = "мемо-файл " + *path + " не открыт для записи: " + opened.reason;
+        reason = "мемо-файл " + *path + (forUpdate ? " не открыт для записи: " : " не открыт: ") + opened.reason;
         return MemoOpening::Failed;
     }
     std::string why;

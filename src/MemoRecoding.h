@@ -25,10 +25,10 @@ struct MemoPart {
 
 enum class MemoOpening { None, Missing, Opened, Failed };
 
-// The memo file of a table with text memo fields, opened for update. Failed (with the reason)
-// when it is there but cannot be opened for writing or is no sound memo file.
+// The memo file of a table with text memo fields, opened for update (or only for reading).
+// Failed (with the reason) when it is there but cannot be opened so or is no sound memo file.
 MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& structure, MemoPart& memo,
-                         std::string& reason);
+                         bool forUpdate, std::string& reason);
 
 // Notes the block numbers of one record's memo fields.
 void notePointers(MemoPart& memo, const TableStructure& structure, const char* record);

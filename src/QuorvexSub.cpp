@@ -276,7 +276,7 @@ int rollBack(const std::string& path, platform::File& table, platform::File* mem
         journal.file->close();
     journal.file.reset();
     std::string reason;
-    if (rollBackJournal(path, table, reason, memo) != Rollback::RolledBack) {
+    if (rollBackJournal(path, table, reason, memo, false) != Rollback::RolledBack) {
         recodeDetails.problem = failure + "; восстановить таблицу не удалось (" + reason + "), её исходные байты в "
                                 + journal.path;
         return Damaged;
@@ -292,6 +292,11 @@ int openTable(const std::string& path, platform::OpenedFile& table)
     table = platform::openForUpdate(path);
     if (!table.file) {
         recodeDetails.problem = table.reason;
+        // An interrupted recoding that cannot be rolled back now is no untouched table.
+        if (platform::nameType(journalPathOf(path)) == platform::NameType::RegularFile) {
+            recodeDetails.problem += "; прерванная перекодировка не откачена, её журнал " + journalPathOf(path);
+            return Damaged;
+        }
         return OpenFailed;
     }
     std::string reason;
@@ -321,7 +326,7 @@ struct Preparation {
 
 // Reads the table's structure, opens its memo file and reads all of its text: a result other
 // than Recoded ends the recoding before it wrote anything.
-int prepare(const std::string& path, Preparation& p)
+int prepare(const std::string& path, Preparation& p, bool forUpdate)
 {
     std::string reason;
     if (readTableStructure(*p.table.file, p.structure, reason) != StructureStatus::Sound) {
@@ -330,7 +335,7 @@ int prepare(const std::string& path, Preparation& p)
     }
     recodeDetails.languageDriver = p.structure.languageDriver();
     if (recodeOptions.memo) {
-        switch (openMemoFile(path, p.structure, p.memo, reason)) {
+        switch (openMemoFile(path, p.structure, p.memo, forUpdate, reason)) {
         case MemoOpening::Failed:
             recodeDetails.problem = reason;
             return OpenFailed;
@@ -378,13 +383,27 @@ std::size_t OEM2ANSI(std::string_view text, std::span<char> result)
     return convertText(platform::oemToChar, text, result);
 }
 
-int QUORVEXSUB(const std::string& path, bool dosToWindows)
+namespace {
+
+// Where the table really lies: its memo file, code-page file and journal are beside it there,
+// not beside a symbolic link that leads to it.
+std::string tableLocation(const std::string& listed)
+{
+    if (platform::nameType(listed) != platform::NameType::Link)
+        return listed;
+    return platform::realPath(listed).value_or(listed);
+}
+
+}  // namespace
+
+int QUORVEXSUB(const std::string& listed, bool dosToWindows)
 {
     recodeDetails = RecodeDetails{};
+    const std::string path = tableLocation(listed);
     Preparation p;
     if (const int result = openTable(path, p.table); result != Recoded)
         return result;
-    if (const int result = prepare(path, p); result != Recoded)
+    if (const int result = prepare(path, p, true); result != Recoded)
         return result;
     if (p.nothingToRecode)
         return NothingToRecode;
@@ -451,7 +470,7 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
     if (!removeJournal(journal, reason))
         return rollBack(path, table, memo, journal, reason);
     if (recodeDetails.memoMissing)
-        tablesWithoutMemo.push_back(path);
+        tablesWithoutMemo.push_back(listed);
     // Everything is durable by now: a failing close loses nothing.
     table.close();
     if (memo != nullptr)
@@ -459,9 +478,10 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows)
     return Recoded;
 }
 
-int CHECKTABLE(const std::string& path)
+int CHECKTABLE(const std::string& listed)
 {
     recodeDetails = RecodeDetails{};
+    const std::string path = tableLocation(listed);
     Preparation p;
     if (platform::nameExists(journalPathOf(path))) {
         if (const int result = openTable(path, p.table); result != Recoded)
@@ -473,5 +493,5 @@ int CHECKTABLE(const std::string& path)
             return OpenFailed;
         }
     }
-    return prepare(path, p);
+    return prepare(path, p, false);
 }

@@ -183,7 +183,8 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
 {
     journal.path = journalPathOf(tablePath);
     journal.folder = platform::folderOf(tablePath);
-    platform::OpenedFile created = platform::createNew(journal.path);
+    // The original bytes are as private as the table's: its owner alone reads them.
+    platform::OpenedFile created = platform::createNew(journal.path, true);
     if (!created.file) {
         reason = "журнал " + journal.path + " не создан: " + created.reason;
         return false;
@@ -248,17 +249,28 @@ bool removeJournal(JournalWriter& journal, std::string& reason)
     if (journal.file)
         journal.file->close();
     journal.file.reset();
-    // Once the name is gone the recoding stands. The folder is not made durable for it: at worst
-    // a power cut brings the journal back, and the next run rolls the table back whole.
-    return platform::removeFile(journal.path, reason);
+    if (!platform::removeFile(journal.path, reason))
+        return false;
+    // The removal is made durable too: a journal brought back by a power cut would roll a
+    // reported recoding back. Should that sync fail, the table is still whole and on the disk;
+    // nothing is left to undo.
+    platform::syncFolder(journal.folder);
+    return true;
 }
 
 Rollback rollBackJournal(const std::string& tablePath, platform::File& table, std::string& reason,
-                         platform::File* memo)
+                         platform::File* memo, bool found)
 {
     const std::string path = journalPathOf(tablePath);
-    if (!platform::nameExists(path))
+    switch (platform::nameType(path)) {
+    case platform::NameType::Missing:
         return Rollback::NoJournal;
+    case platform::NameType::RegularFile:
+        break;
+    default:
+        reason = path + " не является журналом перекодировки";
+        return Rollback::Foreign;
+    }
     platform::OpenedFile opened = platform::openForReading(path);
     if (!opened.file) {
         reason = "журнал " + path + " не открыт: " + opened.reason;
@@ -313,6 +325,12 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         return Rollback::Failed;
     }
     bool whole = *tableSize == head.tableSize;
+    if (found && !whole) {
+        // Found later, on a table of another size: whatever was done to it since, the old
+        // bytes are not put over it.
+        reason = "размер таблицы изменился после сбоя";
+        return Rollback::Failed;
+    }
     while (reader.at < reader.length) {
         const std::size_t entryStart = reader.at;
         const auto target = static_cast<JournalTarget>(reader.number(1));

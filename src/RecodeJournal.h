@@ -61,6 +61,8 @@ enum class Rollback {
 };
 
 // Rolls back the journal beside the table, if there is one. `table` is the table, open for
-// update; the memo file the journal names is `memo` when given, else opened here.
+// update; the memo file the journal names is `memo` when given, else opened here. `found`: the
+// journal was left by an earlier run; then a table whose size has changed since gets nothing
+// written (a failure within the run puts back what still lies inside the table).
 Rollback rollBackJournal(const std::string& tablePath, platform::File& table, std::string& reason,
-                         platform::File* memo = nullptr);
+                         platform::File* memo = nullptr, bool found = true);

@@ -15,7 +15,6 @@ namespace {
 constexpr std::size_t DESCRIPTOR_BYTES = 32;
 constexpr unsigned char FIELD_FLAG_SYSTEM = 0x01;
 constexpr unsigned char FIELD_FLAG_BINARY = 0x04;
-constexpr std::size_t ASCII_BLOCK_NUMBER_WIDTH = 10;
 
 // The file the DBF layer reads, handed to it by its open hook.
 struct HookedFile {
@@ -202,7 +201,8 @@ StructureStatus readTableStructure(platform::File& file, TableStructure& structu
         const MemoFieldKind memo = memoFieldKind(type, static_cast<int>(span.width), flags, structure.version());
         if (memo != MemoFieldKind::None)
             structure.memoFields.push_back({span, memo == MemoFieldKind::Text});
-        if (isBinaryType(type) || (isMemoType(type) && span.width != ASCII_BLOCK_NUMBER_WIDTH))
+        // A memo field holds a block number: its digits never change, and a NUL in it is padding.
+        if (isBinaryType(type) || isMemoType(type))
             continue;
         if (visualFoxPro && (flags & (FIELD_FLAG_SYSTEM | FIELD_FLAG_BINARY)) != 0)
             continue;

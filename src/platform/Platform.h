@@ -302,7 +302,8 @@ OpenedFile openForUpdate(const std::string& path);
 // Exactly the path, for reading only.
 OpenedFile openForReading(const std::string& path);
 // A new file for writing and reading; Exists when the name is taken (whatever it names).
-OpenedFile createNew(const std::string& path);
+// `ownerOnly`: readable by its owner alone (where the system has such permissions).
+OpenedFile createNew(const std::string& path, bool ownerOnly = false);
 // Removes the name; false with the system's reason.
 bool removeFile(const std::string& path, std::string& reason);
 // Renames over an existing name, in one step.

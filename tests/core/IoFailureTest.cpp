@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -310,4 +311,53 @@ TEST(IoFailure, OneRecodingOfATableAtATime)
     std::sort(std::begin(results), std::end(results));
     EXPECT_EQ(results[0], "0");
     EXPECT_TRUE(results[1] == "1" || results[1] == "-2") << results[1];
+}
+
+// A journal left by a crash: the next run writes nothing over a table that changed size since
+// and reports it damaged; a table it cannot open is damaged too, not untouched; the journal is
+// its owner's alone.
+TEST(IoFailure, AJournalFoundLaterIsHandledWithCare)
+{
+    TempFolder folder;
+    const TableLayout table = wordsTable(true);
+    auto crashMidway = [&](const std::string& name) {
+        const std::string path = folder.write(name, table);
+        for (int n = 0; n < 200; ++n) {
+            folder.write(name, table);
+            std::filesystem::remove(journalPathOf(path));
+            const std::string result = runProbe(path, {"QUORVEX_CRASH_WRITE_AT=" + std::to_string(n)}, "dos", "700");
+            if (result == "crashed" && fileBytes(path) != tableBytes(table))
+                return path;  // some of the table written, the journal beside it
+        }
+        ADD_FAILURE() << "no crash left the table half recoded";
+        return path;
+    };
+
+    const std::string grown = crashMidway("grown.dbf");
+    struct stat status {};
+    ASSERT_EQ(::stat(journalPathOf(grown).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    writeFile(grown, fileBytes(grown) + "edited since");
+    const std::string edited = fileBytes(grown);
+    EXPECT_EQ(runProbe(grown, {}, "check"), "3");
+    EXPECT_EQ(runProbe(grown, ""), "3");
+    EXPECT_TRUE(fileBytes(grown) == edited);
+    EXPECT_TRUE(std::filesystem::exists(journalPathOf(grown)));
+
+    const std::string locked = crashMidway("locked.dbf");
+    const std::string half = fileBytes(locked);
+    {
+        platform::OpenedFile holder = platform::openForUpdate(locked);
+        ASSERT_TRUE(holder.file != nullptr);
+        EXPECT_EQ(runProbe(locked, ""), "3");
+    }
+    EXPECT_TRUE(fileBytes(locked) == half);
+    EXPECT_EQ(runProbe(locked, ""), "0");  // once it is free the journal is rolled back and the table recoded
+    EXPECT_FALSE(std::filesystem::exists(journalPathOf(locked)));
+
+    // A folder of the journal's name is no journal.
+    const std::string path = folder.write("t.dbf", table);
+    std::filesystem::create_directory(journalPathOf(path));
+    EXPECT_EQ(runProbe(path, ""), "1");
+    EXPECT_TRUE(fileBytes(path) == tableBytes(table));
 }

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "FileBytes.h"
 #include "JobSettings.h"
 #include "MemoBuilder.h"
@@ -193,4 +195,43 @@ TEST_F(MemoRecoding, WideCharacterFields)
     const std::string path = folder.write("decimals.dbf", decimals);
     EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), Recoded);
     EXPECT_EQ(fileBytes(path), tableBytes(recoded(decimals, {{{STREET_1251.substr(0, 20), "   12.50"}}})));
+}
+
+// A block number padded with NULs is a block number: it stays as it is while its memo is recoded.
+TEST_F(MemoRecoding, APointerPaddedWithNulsStays)
+{
+    const FormatCase& dbase = FORMATS[0];
+    const MemoFileBytes before = memoFileBytes(memoLayout(dbase, STREET_866, NOTE_866));
+    TableLayout table = tableOf(dbase, before, "\x88\xA2\xA0\xAD\xAE\xA2");
+    const std::string pointer = std::string(9, '\0') + std::to_string(before.blocks[0]);
+    table.rows[2].values[1] = pointer;
+    const std::string tablePath = folder.write("nuls.dbf", table);
+    const std::string memoPath = folder.write("nuls.dbt", before.bytes);
+    EXPECT_EQ(QUORVEXSUB(tablePath, DOS_TO_WINDOWS), Recoded);
+    TableLayout expected = tableOf(dbase, before, "\xC8\xE2\xE0\xED\xEE\xE2");
+    expected.rows[2].values[1] = pointer;
+    EXPECT_EQ(fileBytes(tablePath), tableBytes(recoded(expected, expected.rows)));
+    EXPECT_TRUE(fileBytes(memoPath) == memoFileBytes(memoLayout(dbase, STREET_1251, NOTE_1251)).bytes);
+}
+
+// Through a symbolic link the memo file and the journal are those beside the real table; the
+// check reads a memo file it may not write.
+TEST_F(MemoRecoding, TheTableWhereItReallyLies)
+{
+    const FormatCase& fox = FORMATS[2];
+    const MemoFileBytes before = memoFileBytes(memoLayout(fox, STREET_866, NOTE_866));
+    std::filesystem::create_directories(folder.path("data"));
+    std::filesystem::create_directories(folder.path("view"));
+    const std::string tablePath = folder.write("data/x.dbf", tableOf(fox, before, "\x88\xA2\xA0\xAD\xAE\xA2"));
+    const std::string memoPath = folder.write("data/x.fpt", before.bytes);
+    std::filesystem::create_symlink(tablePath, folder.path("view/l.dbf"));
+
+    ASSERT_EQ(::chmod(memoPath.c_str(), 0444), 0);
+    EXPECT_EQ(CHECKTABLE(folder.path("view/l.dbf")), Recoded);
+    EXPECT_EQ(recodeDetails.reading, TextReading::Cp866);
+    ASSERT_EQ(::chmod(memoPath.c_str(), 0644), 0);
+
+    EXPECT_EQ(QUORVEXSUB(folder.path("view/l.dbf"), DOS_TO_WINDOWS), Recoded);
+    EXPECT_TRUE(fileBytes(memoPath) == memoFileBytes(memoLayout(fox, STREET_1251, NOTE_1251)).bytes);
+    EXPECT_FALSE(recodeDetails.memoMissing);
 }

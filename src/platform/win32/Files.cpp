@@ -224,7 +224,8 @@ OpenedFile openForReading(const std::string& path)
     return open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
-OpenedFile createNew(const std::string& path)
+// The folder's inherited permissions stand: Windows has no mode bits to narrow.
+OpenedFile createNew(const std::string& path, bool)
 {
     const std::optional<std::wstring> name = win32::wide(path);
     if (!name)
