@@ -9,7 +9,7 @@
 
 #include "FileBytes.h"
 #include "RunProgram.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TempFolder.h"
 #include "platform/Platform.h"
 

@@ -9,7 +9,7 @@
 #include "FolderTree.h"
 #include "JobSettings.h"
 #include "ScopedState.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "StartDialog.h"
 
 namespace fs = std::filesystem;

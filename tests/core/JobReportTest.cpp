@@ -11,7 +11,7 @@
 #include "JobSettings.h"
 #include "Quorvex.h"
 #include "QuorvexSub.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 namespace fs = std::filesystem;
 using namespace platform;

@@ -7,7 +7,7 @@
 #include "JobSettings.h"
 #include "QuorvexSub.h"
 #include "FileBytes.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TempFolder.h"
 
 using namespace std::string_literals;

@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 // Windows has neither Unix sockets nor FIFOs of a name in a folder.
 bool makeSocket(const std::string&) { return false; }
