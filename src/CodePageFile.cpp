@@ -6,6 +6,7 @@
 
 #include "FilesBeside.h"
 #include "platform/Platform.h"
+#include "platform/ReplacingTextFile.h"
 
 namespace {
 
@@ -77,23 +78,5 @@ std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, 
 bool rewriteCodePageFile(const CodePageFile& file, bool dosToWindows, std::string& reason)
 {
     const std::optional<std::string> text = codePageTextAfter(file.text, dosToWindows);
-    return text && replaceFileContent(file.path, *text, reason);
-}
-
-bool replaceFileContent(const std::string& path, const std::string& content, std::string& reason)
-{
-    const std::string temporary = path + ".qvnew";
-    if (platform::nameExists(temporary))
-        platform::removeFile(temporary, reason);
-    platform::OpenedFile created = platform::createNew(temporary);
-    if (!created.file) {
-        reason = created.reason;
-        return false;
-    }
-    if (!created.file->writeAt(0, content.data(), content.size()) || !created.file->sync() || !created.file->close()) {
-        reason = created.file->lastError();
-        platform::removeFile(temporary, reason);
-        return false;
-    }
-    return platform::replaceFile(temporary, path, reason) && platform::syncFolder(platform::folderOf(path));
+    return text && platform::replaceContent(file.path, *text, reason);
 }

@@ -20,6 +20,3 @@ std::optional<std::string> codePageTextAfter(const std::string& text, bool dosTo
 
 // Writes the target's name into the file, replacing it in one step.
 bool rewriteCodePageFile(const CodePageFile& file, bool dosToWindows, std::string& reason);
-
-// Replaces the file's whole content in one step: a new file beside it, renamed over it.
-bool replaceFileContent(const std::string& path, const std::string& content, std::string& reason);

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "CodePageFile.h"
 #include "QuorvexSub.h"
+#include "platform/ReplacingTextFile.h"
 
 namespace {
 
@@ -375,7 +375,7 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         reason = memo->lastError();
         return Rollback::Failed;
     }
-    if (!head.codePageName.empty() && !replaceFileContent(folder + head.codePageName, head.codePageText, reason))
+    if (!head.codePageName.empty() && !platform::replaceContent(folder + head.codePageName, head.codePageText, reason))
         return Rollback::Failed;
     if (!whole) {
         reason = "размер таблицы изменился после сбоя: восстановлено то, что в ней осталось";

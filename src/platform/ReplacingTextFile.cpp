@@ -35,18 +35,11 @@ public:
         default:
             break;
         }
-        for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-            const std::string name = newNameBeside(path);
-            OpenedFile opened = createNew(name);
-            if (opened.status == OpenStatus::Opened) {
-                file_ = std::move(opened.file);
-                temporary_ = name;
-                return true;
-            }
-            if (opened.status != OpenStatus::Exists)
-                return fail(opened.reason);
-        }
-        return fail(std::strerror(EEXIST));
+        OpenedFile opened = createBeside(path, temporary_);
+        if (!opened.file)
+            return fail(opened.reason);
+        file_ = std::move(opened.file);
+        return true;
     }
 
     bool writeLine(std::string_view line) override
@@ -81,15 +74,6 @@ public:
     std::string lastError() const override { return error_; }
 
 private:
-    // A hidden name in the same folder, unlikely to be taken: ".NAME.new-" and eight hex digits.
-    static std::string newNameBeside(const std::string& path)
-    {
-        static std::mt19937 random{std::random_device{}()};
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-        return folderOf(path) + "." + nameOf(path) + ".new-" + suffix;
-    }
-
     bool writeBuffer()
     {
         if (!buffer_.empty() && !file_->writeAt(written_, buffer_.data(), buffer_.size()))
@@ -130,7 +114,52 @@ private:
     std::string error_;
 };
 
+std::string newNameBeside(const std::string& path)
+{
+    static std::mt19937 random{std::random_device{}()};
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+    return folderOf(path) + "." + nameOf(path) + ".new-" + suffix;
+}
+
 }  // namespace
+
+OpenedFile createBeside(const std::string& path, std::string& name)
+{
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+        name = newNameBeside(path);
+        OpenedFile opened = createNew(name);
+        if (opened.status != OpenStatus::Exists)
+            return opened;
+    }
+    name.clear();
+    OpenedFile taken;
+    taken.status = OpenStatus::Exists;
+    taken.reason = std::strerror(EEXIST);
+    return taken;
+}
+
+bool replaceContent(const std::string& path, std::string_view bytes, std::string& reason)
+{
+    std::string temporary;
+    OpenedFile created = createBeside(path, temporary);
+    if (!created.file) {
+        reason = created.reason;
+        return false;
+    }
+    std::string ignored;
+    if (!created.file->writeAt(0, bytes.data(), bytes.size()) || !created.file->sync() || !created.file->close()) {
+        reason = created.file->lastError();
+        removeFile(temporary, ignored);
+        return false;
+    }
+    if (!replaceFile(temporary, path, reason)) {
+        removeFile(temporary, ignored);
+        return false;
+    }
+    syncFolder(folderOf(path));
+    return true;
+}
 
 TextFileOutput& replacingTextFiles()
 {

@@ -10,4 +10,12 @@ namespace platform {
 // file interface.
 TextFileOutput& replacingTextFiles();
 
+// A new file beside the named one under a hidden name unlikely to be taken (".NAME.new-" and
+// eight hex digits), its name left in `name`.
+OpenedFile createBeside(const std::string& path, std::string& name);
+
+// Replaces the file's whole content in one step: the bytes go to a new file beside it, made
+// durable and renamed over it. False with the reason; then the file is as it was.
+bool replaceContent(const std::string& path, std::string_view bytes, std::string& reason);
+
 }  // namespace platform
