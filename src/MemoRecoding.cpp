@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Text.h"
 
 namespace {
 
@@ -143,7 +142,7 @@ void notePointers(MemoPart& memo, const TableStructure& structure, const char* r
     }
 }
 
-bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, bool& changes, std::string& reason)
+bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, std::string& reason)
 {
     if (memo.badPointer) {
         reason = "в поле примечаний не номер блока мемо-файла";
@@ -183,10 +182,8 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
     return forEachMemoWindow(
         memo, windowBytes,
         [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
-            forEachText(start, bytes, length, spans, [&](const char* memoText, std::size_t textLength) {
-                addText(evidence, memoText, textLength);
-                changes = changes || hasHighByte(memoText, textLength);
-            });
+            forEachText(start, bytes, length, spans,
+                        [&](const char* memoText, std::size_t textLength) { addText(evidence, memoText, textLength); });
             return true;
         },
         reason);

@@ -34,9 +34,8 @@ MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& str
 void notePointers(MemoPart& memo, const TableStructure& structure, const char* record);
 
 // After every record was noted: each memo inside the file and apart from the others, the memos
-// to recode left in textBlocks. Then their text goes to the evidence, `changes` telling whether
-// any byte would change.
-bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, bool& changes, std::string& reason);
+// to recode left in textBlocks. Then their text goes to the evidence.
+bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, std::string& reason);
 
 // The original bytes of every memo in textBlocks where recoding through the table changes
 // them, into the journal; then the recoded memos written in place.

@@ -46,18 +46,31 @@ std::size_t valueLength(const char* field, std::size_t width)
     return nul == nullptr ? width : static_cast<std::size_t>(static_cast<const char*>(nul) - field);
 }
 
-// Whether recoding the field would change a byte: a letter of the upper half before its first
-// NUL, or anything but blanks from the NUL on (those become blanks).
-bool fieldChanges(const char* field, std::size_t width, std::size_t length)
+// Whether the blanks that replace a value's first NUL and all behind it change a byte.
+bool nulTailChanges(const char* field, std::size_t width, std::size_t length)
 {
-    if (hasHighByte(field, length))
-        return true;
     return withoutTrailingBlanks(std::string_view(field + length, width - length)).size() != 0;
 }
 
+constexpr bool movesEveryUpperByte(const ByteTable& table)
+{
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+        if (table[byte] == byte)
+            return false;
+    }
+    return true;
+}
+static_assert(movesEveryUpperByte(platform::codepages::OEM_TO_ANSI) && movesEveryUpperByte(platform::codepages::ANSI_TO_OEM),
+              "a byte from 0x80 up that stays as it is would make its count no sign of a change");
+
+// What the reading pass found. The recoding changes a byte where a value holds one of the upper
+// half (no byte from 0x80 up maps to itself), which the evidence counts, or where a NUL's tail
+// holds anything but blanks.
 struct Scan {
     TextEvidence evidence;
-    bool changes = false;
+    bool nulTailsChange = false;
+
+    bool changes() const { return evidence.high > 0 || nulTailsChange; }
 };
 
 // The record's byte ranges that are text, adjacent text fields joined, and the ranges between
@@ -136,15 +149,13 @@ public:
             const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
             if (std::memchr(bytes, '\0', length) == nullptr) {
                 // No value is cut short by a NUL: whole runs of text at a time.
-                forEach(layout_.textRuns, bytes, records, [&](const char* run, std::size_t width) {
-                    addText(result.evidence, run, width);
-                    result.changes = result.changes || hasHighByte(run, width);
-                });
+                forEach(layout_.textRuns, bytes, records,
+                        [&](const char* run, std::size_t width) { addText(result.evidence, run, width); });
             } else {
                 forEach(structure_.textFields, bytes, records, [&](const char* field, std::size_t width) {
                     const std::size_t length = valueLength(field, width);
                     addText(result.evidence, field, length);
-                    result.changes = result.changes || fieldChanges(field, width, length);
+                    result.nulTailsChange = result.nulTailsChange || nulTailChanges(field, width, length);
                 });
             }
             if (memo.file) {
@@ -363,7 +374,7 @@ int prepare(const std::string& path, Preparation& p, bool forUpdate)
         return OpenFailed;
     }
     p.recoding->releaseWindows();
-    if (p.memo.file && !checkMemos(p.memo, recodeOptions.windowBytes, p.scan.evidence, p.scan.changes, reason)) {
+    if (p.memo.file && !checkMemos(p.memo, recodeOptions.windowBytes, p.scan.evidence, reason)) {
         recodeDetails.problem = reason;
         return OpenFailed;
     }
@@ -409,7 +420,7 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return NothingToRecode;
     if (!recodeOptions.force && recodeDetails.reading == targetReading(dosToWindows))
         return AlreadyInTarget;
-    if (!p.scan.changes)
+    if (!p.scan.changes())
         return NothingToRecode;
 
     platform::File& table = *p.table.file;

@@ -46,19 +46,3 @@ inline std::string_view withoutLeadingBlanks(std::string_view text)
         ++begin;
     return text.substr(begin);
 }
-
-// Whether any byte of the text lies in the upper half (128 to 255).
-inline bool hasHighByte(const char* bytes, std::size_t length)
-{
-    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
-    std::uint64_t any = 0;
-    std::size_t at = 0;
-    for (; at + 8 <= length; at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + at, sizeof word);
-        any |= word;
-    }
-    for (; at < length; ++at)
-        any |= static_cast<unsigned char>(bytes[at]);
-    return (any & HIGH_BITS) != 0;
-}
