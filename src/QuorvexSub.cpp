@@ -428,7 +428,6 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
     const TableStructure& structure = p.structure;
     JournalHead head;
     head.tableSize = structure.fileSize;
-    std::memcpy(head.header, structure.header, TABLE_HEADER_BYTES);
     if (memo != nullptr)
         head.memoName = platform::nameOf(p.memo.path);
     const std::optional<CodePageFile> codePage = codePageFileToRewrite(path, dosToWindows);

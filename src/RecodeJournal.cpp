@@ -1,6 +1,6 @@
 // Journal layout, all numbers little-endian:
-//   head:  "QVXJRNL1", u64 table size, 32 header bytes, u16 + memo name, u16 + code-page file
-//          name, u32 + its original text, u64 checksum of all before it
+//   head:  "QVXJRNL1", u64 table size, u16 + memo name, u16 + code-page file name, u32 + its
+//          original text, u64 checksum of all before it
 //   entry: u8 target, u64 base offset, u32 payload length, payload, u64 checksum of all before it
 //   payload: runs of (varint distance from the previous run's end, varint length, bytes)
 #include "RecodeJournal.h"
@@ -193,7 +193,6 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
     std::vector<char>& bytes = journal.entry;
     bytes.assign(MAGIC, MAGIC + sizeof MAGIC);
     putNumber(bytes, head.tableSize, 8);
-    bytes.insert(bytes.end(), head.header, head.header + TABLE_HEADER_BYTES);
     putText(bytes, head.memoName, 2);
     putText(bytes, head.codePageName, 2);
     putText(bytes, head.codePageText, 4);
@@ -286,12 +285,6 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
     reader.at = std::min(sizeof MAGIC, bytes->size());
     JournalHead head;
     head.tableSize = reader.number(8);
-    if (reader.ok && reader.length - reader.at >= TABLE_HEADER_BYTES) {
-        std::memcpy(head.header, reader.data + reader.at, TABLE_HEADER_BYTES);
-        reader.at += TABLE_HEADER_BYTES;
-    } else {
-        reader.ok = false;
-    }
     head.memoName = reader.text(2);
     head.codePageName = reader.text(2);
     head.codePageText = reader.text(4);
@@ -365,9 +358,7 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
             position += length;
         }
     }
-    const bool headerInside = *tableSize >= TABLE_HEADER_BYTES;
-    if ((headerInside && !table.writeAt(0, reinterpret_cast<const char*>(head.header), TABLE_HEADER_BYTES))
-        || !table.sync()) {
+    if (!table.sync()) {
         reason = table.lastError();
         return Rollback::Failed;
     }

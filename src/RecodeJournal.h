@@ -2,16 +2,16 @@
 //
 // It lies beside the table (journalPathOf) and holds the original bytes of everything the
 // recoding rewrites. Order of writes:
-//   1. the journal: its head (the table's size and original 32-byte header, the memo file's
-//      name, the code-page file's name and original text), then, window by window, the
+//   1. the journal: its head (the table's size, the memo file's name, the code-page file's
+//      name and original text), then, window by window, the
 //      original bytes of the table, the memo file and the header where the recoding changes
 //      them; then it is made durable with its folder entry (one sync each);
 //   2. the table's and the memo file's windows, then the header, are written in place, and
 //      both files are made durable;
 //   3. the code-page file is replaced (a new file renamed over it);
 //   4. the journal is removed.
-// A journal found later is rolled back: every whole entry's bytes, the header and the
-// code-page file go back, the files are made durable, and the journal is removed. An entry cut
+// A journal found later is rolled back: every whole entry's bytes (the header's among them) and
+// the code-page file go back, the files are made durable, and the journal is removed. An entry cut
 // short by a crash lies behind the last durable one: nothing was written after it.
 #pragma once
 
@@ -29,7 +29,6 @@ enum class JournalTarget : unsigned char { Table = 0, Memo = 1 };
 
 struct JournalHead {
     std::uint64_t tableSize = 0;
-    unsigned char header[TABLE_HEADER_BYTES] = {};
     std::string memoName;        // beside the table; empty when none is rewritten
     std::string codePageName;    // beside the table; empty when none is rewritten
     std::string codePageText;    // its original content
