@@ -2,6 +2,7 @@
 #include <string>
 
 #include "CheckReport.h"
+#include "CodePageMark.h"
 #include "JobSettings.h"
 #include "QuorvexSub.h"
 #include "StandardOutput.h"
@@ -21,12 +22,12 @@ std::string markName(unsigned char mark)
 {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", mark);
-    switch (mark) {
-    case 0x00: return std::string(hex) + " (нет)";
-    case 0x26: case 0x65: return std::string(hex) + " (CP866)";
-    case 0xC9: return std::string(hex) + " (CP1251)";
-    default: return std::string(hex) + " (другая кодировка)";
-    }
+    if (mark == 0)
+        return std::string(hex) + " (нет)";
+    const TextReading marked = markedPage(mark);
+    if (marked == TextReading::Undecided)
+        return std::string(hex) + " (другая кодировка)";
+    return std::string(hex) + " (" + readingName(static_cast<int>(marked)) + ")";
 }
 
 int reportReadings()

@@ -8,6 +8,7 @@
 
 #include "ByteTranslation.h"
 #include "CodePageFile.h"
+#include "CodePageMark.h"
 #include "CodePageTables.h"
 #include "JobSettings.h"
 #include "MemoRecoding.h"
@@ -253,16 +254,13 @@ private:
 
 TextReading targetReading(bool dosToWindows) { return dosToWindows ? TextReading::Cp1251 : TextReading::Cp866; }
 
-constexpr unsigned char MARK_866_FOXPRO = 0x26;
-constexpr unsigned char MARK_866_DBASE = 0x65;
-constexpr unsigned char MARK_1251 = 0xC9;
-
 // The language driver id that names the recoded text's page, where it named the source's.
 unsigned char markAfter(unsigned char mark, unsigned char version, bool dosToWindows)
 {
+    const TextReading marked = markedPage(mark);
     if (dosToWindows)
-        return mark == MARK_866_FOXPRO || mark == MARK_866_DBASE ? MARK_1251 : mark;
-    if (mark != MARK_1251)
+        return marked == TextReading::Cp866 ? MARK_1251 : mark;
+    if (marked != TextReading::Cp1251)
         return mark;
     return isFoxPro(version) ? MARK_866_FOXPRO : MARK_866_DBASE;
 }

@@ -13,6 +13,8 @@
 // other page; anything less is undecided, which the engine takes as "recode".
 #include "TextClassifier.h"
 
+#include "CodePageMark.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -441,8 +443,6 @@ constexpr double MARKED_MARGIN = 3;
 constexpr double MIXED_SHARE = 0.02;
 constexpr double MIXED_LETTERS = 2;
 
-bool marks866(unsigned char languageDriver) { return languageDriver == 0x26 || languageDriver == 0x65; }
-bool marks1251(unsigned char languageDriver) { return languageDriver == 0xC9; }
 
 }  // namespace
 
@@ -499,7 +499,7 @@ TextReading readingOf(const TextEvidence& evidence, unsigned char languageDriver
         return TextReading::Undecided;
 
     const double leaderOnly = dosLeads ? dosOnly : winOnly;
-    const bool marked = dosLeads ? marks866(languageDriver) : marks1251(languageDriver);
+    const bool marked = markedPage(languageDriver) == (dosLeads ? TextReading::Cp866 : TextReading::Cp1251);
     const bool clear = std::abs(margin) >= CLEAR_MARGIN && leaderOnly >= CLEAR_LETTERS;
     const bool tipped = marked && std::abs(margin) >= MARKED_MARGIN && leaderOnly >= 1;
     if (!clear && !tipped)
