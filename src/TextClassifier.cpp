@@ -13,13 +13,13 @@
 // other page; anything less is undecided, which the engine takes as "recode".
 #include "TextClassifier.h"
 
-#include "CodePageMark.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
+
+#include "CodePageMark.h"
 
 namespace {
 
