@@ -142,19 +142,22 @@ bool lockExclusively(int fd)
 
 }  // namespace
 
-OpenedFile openForUpdate(const std::string& path)
+namespace {
+
+// Exactly the path, a regular file (told from its type before it is opened, so that a FIFO or
+// device is never opened), with the access asked for; for writing, locked too.
+OpenedFile openRegular(const std::string& path, int access)
 {
     if (hasNul(path))
         return failure(OpenStatus::Missing, ENOENT);
-    // The type first: a FIFO or device is never opened for writing.
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0)
         return failure(statusOfOpenError(errno), errno);
     if (!S_ISREG(before.st_mode))
         return failure(OpenStatus::NotRegular, EINVAL);
-    if ((before.st_mode & 0222) == 0)
+    if (access == O_RDWR && (before.st_mode & 0222) == 0)
         return failure(OpenStatus::ReadOnly, EACCES);
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return failure(statusOfOpenError(errno), errno);
     OpenedFile result = opened(fd);
@@ -163,29 +166,18 @@ OpenedFile openForUpdate(const std::string& path)
     if (::fstat(fd, &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev
         || after.st_ino != before.st_ino)
         return failure(OpenStatus::NotRegular, EINVAL);
-    if (!lockExclusively(fd)) {
+    if (access == O_RDWR && !lockExclusively(fd)) {
         const int error = errno;
-        if (error == EACCES || error == EAGAIN)
-            return failure(OpenStatus::Locked, error);
-        return failure(OpenStatus::Failed, error);
+        return failure(error == EACCES || error == EAGAIN ? OpenStatus::Locked : OpenStatus::Failed, error);
     }
     return result;
 }
 
-OpenedFile openForReading(const std::string& path)
-{
-    if (hasNul(path))
-        return failure(OpenStatus::Missing, ENOENT);
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return failure(statusOfOpenError(errno), errno);
-    if (!S_ISREG(info.st_mode))
-        return failure(OpenStatus::NotRegular, EINVAL);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return failure(statusOfOpenError(errno), errno);
-    return opened(fd);
-}
+}  // namespace
+
+OpenedFile openForUpdate(const std::string& path) { return openRegular(path, O_RDWR); }
+
+OpenedFile openForReading(const std::string& path) { return openRegular(path, O_RDONLY); }
 
 OpenedFile createNew(const std::string& path, bool ownerOnly)
 {
