@@ -110,22 +110,26 @@ public:
 
     // Calls visit(offset, bytes, records) for each window of whole records, read from the file.
     template <typename Visit>
-    bool forEachWindow(Visit visit)
+    // With `only`, the windows it marks alone.
+    bool forEachWindow(Visit visit, const std::vector<bool>* only = nullptr)
     {
         const std::uint64_t perWindow = std::min<std::uint64_t>(
             structure_.records, std::max<std::uint64_t>(1, recodeOptions.windowBytes / structure_.recordLength));
         window_.resize(static_cast<std::size_t>(perWindow * structure_.recordLength));
-        for (std::uint64_t first = 0; first < structure_.records; first += perWindow) {
+        std::size_t index = 0;
+        for (std::uint64_t first = 0; first < structure_.records; first += perWindow, ++index) {
             const std::uint64_t records = std::min<std::uint64_t>(perWindow, structure_.records - first);
             const std::size_t bytes = static_cast<std::size_t>(records * structure_.recordLength);
             const std::uint64_t offset = structure_.headerLength + first * structure_.recordLength;
-            const std::optional<std::size_t> got = table_.readAt(offset, window_.data(), bytes);
-            if (!got || *got != bytes) {
-                reason_ = got ? "таблица стала короче во время перекодировки" : table_.lastError();
-                return false;
+            if (only == nullptr || (*only)[index]) {
+                const std::optional<std::size_t> got = table_.readAt(offset, window_.data(), bytes);
+                if (!got || *got != bytes) {
+                    reason_ = got ? "таблица стала короче во время перекодировки" : table_.lastError();
+                    return false;
+                }
+                if (!visit(offset, window_.data(), static_cast<std::size_t>(records)))
+                    return false;
             }
-            if (!visit(offset, window_.data(), static_cast<std::size_t>(records)))
-                return false;
             platform::progress().tableAdvanced(passes_ * structure_.records + first + records,
                                                PASSES * structure_.records);
         }
@@ -186,10 +190,17 @@ public:
     }
 
     // The original bytes of every window where the recoding changes them, into the journal.
+    // The original bytes of every window where the recoding changes them, into the journal; the
+    // windows that change are noted for the writing.
     bool journalWindows(const ByteTable& table, JournalWriter& journal)
     {
+        changedWindows_.clear();
         return structure_.textFields.empty() || forEachRecodedWindow(table, [&](std::uint64_t offset, const char* bytes, std::size_t length) {
-            return journalChanges(journal, JournalTarget::Table, offset, original_.data(), bytes, length, reason_);
+            const std::uint64_t journalled = journal.end;
+            if (!journalChanges(journal, JournalTarget::Table, offset, original_.data(), bytes, length, reason_))
+                return false;
+            changedWindows_.push_back(journal.end != journalled);
+            return true;
         });
     }
 
@@ -197,27 +208,26 @@ public:
     bool writeWindows(const ByteTable& table)
     {
         return structure_.textFields.empty() || forEachRecodedWindow(table, [&](std::uint64_t offset, const char* bytes, std::size_t length) {
-            if (std::memcmp(bytes, original_.data(), length) == 0)
-                return true;
             if (!sameSize() || !table_.writeAt(offset, bytes, length)) {
                 if (reason_.empty())
                     reason_ = table_.lastError();
                 return false;
             }
             return true;
-        });
+        }, &changedWindows_);
     }
 
-    // Calls visit(offset, recoded, length) for each window, its original bytes in original_.
+    // Calls visit(offset, recoded, length) for each window (or those `only` marks), its original
+    // bytes in original_.
     template <typename Visit>
-    bool forEachRecodedWindow(const ByteTable& table, Visit visit)
+    bool forEachRecodedWindow(const ByteTable& table, Visit visit, const std::vector<bool>* only = nullptr)
     {
         return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
             const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
             original_.assign(bytes, bytes + length);
             recodeWindow(table, bytes, records);
             return visit(offset, bytes, length);
-        });
+        }, only);
     }
 
     // The file still has the size it had when it was opened.
@@ -249,6 +259,7 @@ private:
     RecordLayout layout_;
     std::vector<char> window_;
     std::vector<char> original_;
+    std::vector<bool> changedWindows_;  // by the journal's pass, for the writing pass
     std::string reason_;
 };
 

@@ -320,3 +320,21 @@ TEST_F(Recoding, LargeTable)
     const std::string path = folder.write("large.dbf", table);
     expectRecoded(path, DOS_TO_WINDOWS, after);
 }
+
+// Windows that hold no byte to change are passed over; those between them are recoded in place.
+TEST_F(Recoding, WindowsWithNothingToChangeBetweenOthers)
+{
+    TableLayout table;
+    table.fields = {{"NAME", 'C', 12}, {"CODE", 'N', 4}};
+    TableLayout after = recoded(table, {});
+    for (int i = 0; i < 60; ++i) {
+        const bool cyrillic = i % 17 == 3;
+        table.rows.push_back({{cyrillic ? HELLO_866 : "plain " + std::to_string(i), "  42"}});
+        after.rows.push_back({{cyrillic ? HELLO_1251 : "plain " + std::to_string(i), "  42"}});
+    }
+    const std::string path = folder.write("sparse.dbf", table);
+    recodeOptions.windowBytes = 3 * 17;  // three records a window
+    recodeOptions.force = true;          // the few words tell no page apart
+    expectRecoded(path, DOS_TO_WINDOWS, after);
+    recodeOptions = RecodeOptions{};
+}
