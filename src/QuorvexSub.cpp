@@ -312,8 +312,14 @@ int openTable(const std::string& path, platform::OpenedFile& table)
     table = platform::openForUpdate(path);
     if (!table.file) {
         recodeDetails.problem = table.reason;
-        // An interrupted recoding that cannot be rolled back now is no untouched table.
-        if (platform::nameType(journalPathOf(path)) == platform::NameType::RegularFile) {
+        switch (journalBeside(path)) {
+        case JournalBeside::None:
+            break;
+        case JournalBeside::Running:
+            recodeDetails.problem += "; таблицу сейчас перекодирует другой запуск";
+            break;
+        case JournalBeside::Left:
+            // An interrupted recoding that cannot be rolled back now is no untouched table.
             recodeDetails.problem += "; прерванная перекодировка не откачена, её журнал " + journalPathOf(path);
             return Damaged;
         }

@@ -257,6 +257,19 @@ bool removeJournal(JournalWriter& journal, std::string& reason)
     return true;
 }
 
+JournalBeside journalBeside(const std::string& tablePath)
+{
+    const std::string path = journalPathOf(tablePath);
+    if (platform::nameType(path) != platform::NameType::RegularFile)
+        return JournalBeside::None;
+    // A recoding holds its journal from the moment it creates it (see createNew).
+    const platform::OpenedFile opened = platform::openForUpdate(path);
+    if (opened.status == platform::OpenStatus::Locked)
+        return JournalBeside::Running;
+    const std::optional<std::uint64_t> size = opened.file ? opened.file->size() : std::nullopt;
+    return size && *size == 0 ? JournalBeside::None : JournalBeside::Left;
+}
+
 Rollback rollBackJournal(const std::string& tablePath, platform::File& table, std::string& reason,
                          platform::File* memo, bool found)
 {

@@ -52,6 +52,15 @@ bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t 
 bool commitJournal(JournalWriter& journal, std::string& reason);
 bool removeJournal(JournalWriter& journal, std::string& reason);
 
+enum class JournalBeside {
+    None,     // no journal, or one not yet begun: nothing was written under it
+    Running,  // held by the recoding that writes it
+    Left,     // left by an interrupted recoding
+};
+
+// What lies beside a table that cannot be opened now.
+JournalBeside journalBeside(const std::string& tablePath);
+
 enum class Rollback {
     NoJournal,
     RolledBack,

@@ -301,7 +301,8 @@ struct OpenedFile {
 OpenedFile openForUpdate(const std::string& path);
 // Exactly the path, for reading only.
 OpenedFile openForReading(const std::string& path);
-// A new file for writing and reading; Exists when the name is taken (whatever it names).
+// A new file for writing and reading, locked as openForUpdate locks; Exists when the name is
+// taken (whatever it names).
 // `ownerOnly`: readable by its owner alone (where the system has such permissions).
 OpenedFile createNew(const std::string& path, bool ownerOnly = false);
 // Removes the name; false with the system's reason.

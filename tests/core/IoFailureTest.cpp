@@ -14,6 +14,7 @@
 #include "FileBytes.h"
 #include "MemoBuilder.h"
 #include "QuorvexSub.h"
+#include "RecodeJournal.h"
 #include "platform/Platform.h"
 #include "TempFolder.h"
 
@@ -299,18 +300,38 @@ TEST(IoFailure, OneRecodingOfATableAtATime)
     const TableLayout table = largeTable();
     const std::string path = folder.write("locked.dbf", table);
     {
+        // (Reading a held file here would let its lock go: POSIX locks are the whole process's.)
         platform::OpenedFile holder = platform::openForUpdate(path);
         ASSERT_TRUE(holder.file != nullptr) << holder.reason;
         EXPECT_EQ(runProbe(path, ""), "1");
-        EXPECT_TRUE(fileBytes(path) == tableBytes(table));
+        // A holder that is itself recoding: its journal is no sign of damage and is not touched...
+        JournalWriter journal;
+        JournalHead head;
+        head.tableSize = std::filesystem::file_size(path);
+        std::string reason;
+        ASSERT_TRUE(beginJournal(journal, path, head, reason)) << reason;
+        ASSERT_TRUE(commitJournal(journal, reason)) << reason;
+        EXPECT_EQ(runProbe(path, ""), "1");
+        EXPECT_EQ(runProbe(path, {}, "check"), "1");
+        // ...while the same journal let go by a holder that is not recoding is one left behind.
+        journal.file.reset();
+        const std::string journalBytes = fileBytes(journal.path);
+        EXPECT_EQ(runProbe(path, ""), "3");
+        EXPECT_EQ(fileBytes(journal.path), journalBytes);
+        std::filesystem::remove(journal.path);
     }
-    std::string results[2];
-    std::thread second([&] { results[1] = runProbe(path, ""); });
-    results[0] = runProbe(path, "");
-    second.join();
-    std::sort(std::begin(results), std::end(results));
-    EXPECT_EQ(results[0], "0");
-    EXPECT_TRUE(results[1] == "1" || results[1] == "-2") << results[1];
+    EXPECT_TRUE(fileBytes(path) == tableBytes(table));
+    // The second run meets the first at any of its steps.
+    for (int round = 0; round < 5; ++round) {
+        folder.write("locked.dbf", table);
+        std::string results[2];
+        std::thread second([&] { results[1] = runProbe(path, ""); });
+        results[0] = runProbe(path, "");
+        second.join();
+        std::sort(std::begin(results), std::end(results));
+        EXPECT_EQ(results[0], "0");
+        EXPECT_TRUE(results[1] == "1" || results[1] == "-2") << results[1];
+    }
 }
 
 // A journal left by a crash: the next run writes nothing over a table that changed size since

@@ -40,6 +40,14 @@ TEST(Win32Files, AFileOpenForUpdateIsNeitherWrittenNorOpenedAgainByAnother)
     const platform::win32::UniqueHandle writer = platform::win32::owned(openForWriting(path, FILE_SHARE_READ));
     ASSERT_TRUE(writer);
     EXPECT_EQ(platform::openForUpdate(path).status, OpenStatus::Locked);
+
+    // A new file is held from its first moment, as a file opened for update is.
+    const std::string created = folder.path("created");
+    platform::OpenedFile made = platform::createNew(created);
+    ASSERT_EQ(made.status, OpenStatus::Opened) << made.reason;
+    EXPECT_EQ(platform::openForUpdate(created).status, OpenStatus::Locked);
+    EXPECT_TRUE(made.file->close());
+    EXPECT_EQ(platform::openForUpdate(created).status, OpenStatus::Opened);
 }
 
 TEST(Win32Files, DevicesAndReadOnlyFilesAreNeverOpenedForWriting)

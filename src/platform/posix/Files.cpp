@@ -129,15 +129,19 @@ OpenStatus statusOfOpenError(int error)
     }
 }
 
-// A whole-file write lock, taken without waiting.
-bool lockExclusively(int fd)
+// A whole-file write lock, taken at once or, when `wait`, as soon as it is free.
+bool lockExclusively(int fd, bool wait = false)
 {
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 0;
-    return ::fcntl(fd, F_SETLK, &lock) == 0;
+    int result;
+    do
+        result = ::fcntl(fd, wait ? F_SETLKW : F_SETLK, &lock);
+    while (result != 0 && wait && errno == EINTR);
+    return result == 0;
 }
 
 }  // namespace
@@ -187,7 +191,12 @@ OpenedFile createNew(const std::string& path, bool ownerOnly)
                             ownerOnly ? 0600 : 0644);
     if (fd < 0)
         return failure(errno == EEXIST ? OpenStatus::Exists : statusOfOpenError(errno), errno);
-    return opened(fd);
+    OpenedFile result = opened(fd);
+    // Held from its first moment, as openForUpdate holds a file; whoever found the new name
+    // and looks at it lets go at once.
+    if (!lockExclusively(fd, true))
+        return failure(OpenStatus::Failed, errno);
+    return result;
 }
 
 bool removeFile(const std::string& path, std::string& reason)
