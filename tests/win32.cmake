@@ -7,6 +7,13 @@ add_executable(quorvex_win32_tests
 target_link_libraries(quorvex_win32_tests PRIVATE quorvex_test_support GTest::gtest_main)
 quorvex_add_gtest(quorvex_win32_tests)
 
+# The desktop program's job progress and stop: its real windows in this process, a person
+# played by a hook and a thread.
+add_executable(quorvex_win32_gui_tests win32/JobProgressTest.cpp windows/gui/WindowProbe.cpp)
+target_include_directories(quorvex_win32_gui_tests PRIVATE windows/gui)
+target_link_libraries(quorvex_win32_gui_tests PRIVATE quorvex_win32_gui quorvex_test_support GTest::gtest_main)
+quorvex_add_gtest(quorvex_win32_gui_tests)
+
 # The programs of the release, self-contained (the desktop program's layer adds quorvex to the
 # list when it is built before the tests).
 set(QUORVEX_WINDOWS_PROGRAMS $<TARGET_FILE:quorvex-cli>)

@@ -18,6 +18,7 @@
 #include "ScriptedDialogs.h"
 #include "StartDialog.h"
 #include "TempFolder.h"
+#include "TownTables.h"
 #include "platform/qt/Desktop.h"
 
 using namespace platform::qt;
@@ -25,32 +26,6 @@ using namespace std::chrono_literals;
 using qttest::OnShow;
 
 namespace {
-
-// Three town tables in CP866 under maps/.
-struct ThreeTables {
-    ThreeTables()
-    {
-        std::filesystem::create_directory(scratch.path("maps"));
-        for (const char* name : {"maps/a.dbf", "maps/b.dbf", "maps/c.dbf"})
-            paths.push_back(scratch.write(name, qttest::townsInDos()));
-        for (const std::string& path : paths)
-            before.push_back(fileBytes(path));
-    }
-    // The mass job over them, as the start dialog leaves it.
-    void asTheJob() const
-    {
-        resetJobSettings();
-        jobSettings.mode = ProcessingMode::MassProcessing;
-        jobSettings.fileCount = static_cast<int>(paths.size());
-        for (std::size_t i = 0; i < paths.size(); ++i)
-            jobSettings.fileList[i] = paths[i];
-    }
-    bool untouched(std::size_t i) const { return fileBytes(paths[i]) == before[i]; }
-
-    TempFolder scratch;
-    std::vector<std::string> paths;
-    std::vector<std::string> before;
-};
 
 const QString ONE_TABLE_REPORT = QStringLiteral("Задание выполнено\nчисло отконвертированных файлов:1\n\n"
                                                 "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?");
@@ -93,7 +68,7 @@ void JobProgressTest::stopAfterTheFirstTableLeavesTheRestUntouchedAndOutOfTheRep
     qttest::createFrame(*desktop_);
     JobProgress showAtOnce(desktop_->shell, 0ms);
     useProgress(showAtOnce);
-    const ThreeTables tables;
+    const ThreeTownTables tables;
     tables.asTheJob();
 
     QStringList seen;
@@ -118,7 +93,7 @@ void JobProgressTest::stopAfterTheFirstTableLeavesTheRestUntouchedAndOutOfTheRep
     QVERIFY(person.idle());
     QCOMPARE(report, ONE_TABLE_REPORT);
     QCOMPARE(jobSettings.fileCount, 1);
-    QVERIFY(qttest::holdsTownsInWindows(tables.paths[0]));
+    QVERIFY(holdsTownsInWindows(tables.paths[0]));
     QVERIFY(tables.untouched(1));
     QVERIFY(tables.untouched(2));
     QVERIFY(!showAtOnce.window());
@@ -132,7 +107,7 @@ void JobProgressTest::closingTheFrameStopsTheJobAndEndsTheProgramOnceTheReportIs
     platform::Services services = platform::installed();
     services.openFileDialog = &picker;
     platform::install(services);
-    const ThreeTables tables;
+    const ThreeTownTables tables;
     picker.answers.push_back(tables.scratch.path("maps/Файл задавать не нужно"));
 
     int startDialogs = 0;
@@ -172,7 +147,7 @@ void JobProgressTest::closingTheFrameStopsTheJobAndEndsTheProgramOnceTheReportIs
     QVERIFY(person.idle());
     QCOMPARE(report, ONE_TABLE_REPORT);
     QCOMPARE(startDialogs, 1);
-    QVERIFY(qttest::holdsTownsInWindows(tables.paths[0]));
+    QVERIFY(holdsTownsInWindows(tables.paths[0]));
     QVERIFY(tables.untouched(1));
     QVERIFY(tables.untouched(2));
 }
@@ -180,7 +155,7 @@ void JobProgressTest::closingTheFrameStopsTheJobAndEndsTheProgramOnceTheReportIs
 void JobProgressTest::aJobOfOneSmallTableShowsNoWindow()
 {
     qttest::createFrame(*desktop_);
-    const ThreeTables tables;
+    const ThreeTownTables tables;
     resetJobSettings();
     jobSettings.fileCount = 1;
     jobSettings.fileList[0] = tables.paths[0];
@@ -192,7 +167,7 @@ void JobProgressTest::aJobOfOneSmallTableShowsNoWindow()
     QVERIFY(program.waitFinished());
     QVERIFY(person.idle());
     QCOMPARE(shown, 0);
-    QVERIFY(qttest::holdsTownsInWindows(tables.paths[0]));
+    QVERIFY(holdsTownsInWindows(tables.paths[0]));
 }
 
 // The engine's side is played here: it tells the progress of the records of a large table.

@@ -14,66 +14,47 @@ constexpr std::chrono::milliseconds TICK(100);
 }  // namespace
 
 JobProgress::JobProgress(WindowShell& shell, std::chrono::milliseconds showAfter)
-    : shell_(shell), showAfter_(showAfter)
+    : ShownJobProgress(showAfter), shell_(shell)
 {
     ticker_.setInterval(TICK);
     connect(&ticker_, &QTimer::timeout, this, [this] { refresh(); });
-    // Closing the frame stops the job under way, or the one about to start, after its current
-    // table; a job under way is still reported before the program ends.
     shell_.onClosing([this] {
-        if (underway_)
-            shell_.keepReporting();
-        requestStop();
+        if (stopForClosing())
+            shell_.keepReporting();  // its report comes before the program ends
     });
 }
-
-JobProgress::~JobProgress() = default;
 
 void JobProgress::tableStarted(int number, int count, const std::string& path)
 {
-    done_ = 0;
-    total_ = 0;
+    tableBegins();
     const QString shown = QFile::decodeName(path.c_str());
     runOnGuiThread([&] {
-        if (!underway_) {
-            underway_ = true;
-            running_.start();
+        if (tableTakenIn(number, count))
             ticker_.start();
-        }
-        number_ = number;
-        count_ = count;
         path_ = shown;
-        if (!window_ && running_.elapsed() >= showAfter_.count())
+        if (!window_)
             refresh();
     });
-}
-
-void JobProgress::tableAdvanced(std::uint64_t done, std::uint64_t total)
-{
-    done_ = done;
-    total_ = total;
 }
 
 void JobProgress::jobEnded()
 {
     runOnGuiThread([this] {
-        underway_ = false;
+        jobOver();
         ticker_.stop();
         window_.reset();
-        stop_ = false;
     });
 }
 
-void JobProgress::requestStop()
+void JobProgress::stopShown()
 {
-    stop_ = true;
     if (window_)
         window_->stopping();
 }
 
 void JobProgress::refresh()
 {
-    if (!underway_ || running_.elapsed() < showAfter_.count())
+    if (!windowDue())
         return;
     if (!window_) {
         window_ = std::make_unique<ProgressWindow>(shell_.frame(), [this] { requestStop(); });
@@ -81,10 +62,7 @@ void JobProgress::refresh()
             window_->stopping();
         ticker_.start();  // the next update a whole tick from now
     }
-    const std::uint64_t total = total_;
-    const double table = total > 0 ? std::min(1.0, static_cast<double>(done_) / static_cast<double>(total)) : 0.0;
-    const double fraction = count_ > 0 ? (number_ - 1 + table) / count_ : 0.0;
-    window_->present(number_, count_, path_, fraction);
+    window_->present(number(), count(), path_, barPosition());
 }
 
 }  // namespace platform::qt

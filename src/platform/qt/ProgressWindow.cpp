@@ -7,9 +7,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <qdrawutil.h>
 
+#include "platform/ProgressTexts.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/Resources.h"
 
@@ -18,15 +18,13 @@ namespace {
 
 // The start dialog's template: the window takes its font.
 constexpr int START_DIALOG = 106;
-constexpr int BAR_STEPS = 1000;
-constexpr int WIDTH_IN_LETTERS = 70;
 
 }  // namespace
 
 ProgressWindow::ProgressWindow(QWidget* owner, std::function<void()> stop)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), stop_(std::move(stop))
 {
-    setWindowTitle(QStringLiteral("Quorvex: перекодировка"));
+    setWindowTitle(QString::fromUtf8(progress_window::TITLE));
     setWindowModality(Qt::NonModal);
     if (const auto dialog = dialogTemplateResource(START_DIALOG))
         setFont(dialogFont(*dialog));
@@ -35,9 +33,9 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::function<void()> stop)
     table_->setTextFormat(Qt::PlainText);
     note_ = new QLabel(this);
     bar_ = new QProgressBar(this);
-    bar_->setRange(0, BAR_STEPS);
+    bar_->setRange(0, progress_window::BAR_STEPS);
     bar_->setTextVisible(false);
-    stopButton_ = new QPushButton(QStringLiteral("Остановить"), this);
+    stopButton_ = new QPushButton(QString::fromUtf8(progress_window::STOP), this);
     stopButton_->setDefault(true);
     connect(stopButton_, &QPushButton::clicked, this, [this] { stop_(); });
 
@@ -51,16 +49,16 @@ ProgressWindow::ProgressWindow(QWidget* owner, std::function<void()> stop)
     layout->addWidget(table_);
     layout->addWidget(bar_);
     layout->addLayout(buttons);
-    setFixedWidth(fontMetrics().averageCharWidth() * WIDTH_IN_LETTERS);
+    setFixedWidth(fontMetrics().averageCharWidth() * progress_window::WIDTH_IN_LETTERS);
     setFixedHeight(sizeHint().height());
 }
 
-void ProgressWindow::present(int number, int count, const QString& path, double fraction)
+void ProgressWindow::present(int number, int count, const QString& path, int barPosition)
 {
-    count_->setText(QStringLiteral("Перекодируется таблица %1 из %2").arg(number).arg(count));
+    count_->setText(QString::fromStdString(progress_window::countText(number, count)));
     const QMargins margins = layout()->contentsMargins();
     table_->setText(fontMetrics().elidedText(path, Qt::ElideMiddle, width() - margins.left() - margins.right()));
-    bar_->setValue(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * BAR_STEPS));
+    bar_->setValue(barPosition);
     if (!isVisible()) {
         const QPoint client = parentWidget() ? parentWidget()->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
         move(client);
@@ -72,7 +70,7 @@ void ProgressWindow::present(int number, int count, const QString& path, double 
 void ProgressWindow::stopping()
 {
     stopButton_->setEnabled(false);
-    note_->setText(QStringLiteral("Задание остановится после этой таблицы"));
+    note_->setText(QString::fromUtf8(progress_window::STOPPING));
 }
 
 QString ProgressWindow::tableText() const { return table_->text(); }

@@ -17,8 +17,8 @@ public:
     // stands. `stop` is called when the person presses «Остановить», Esc or closes the window.
     ProgressWindow(QWidget* owner, std::function<void()> stop);
 
-    // Table `number` of `count`, and how far the whole job has come (0 to 1).
-    void present(int number, int count, const QString& path, double fraction);
+    // Table `number` of `count`, and the bar's position (see progress_window::barPosition).
+    void present(int number, int count, const QString& path, int barPosition);
     // The stop asked for: the button is spent and the window says when the job will end.
     void stopping();
 

@@ -98,11 +98,6 @@ void confirm(QFileDialog& dialog, const QString& name);
 // A frame placed as the program asks for it: at the top-left, as small as allowed.
 void createFrame(platform::qt::Desktop& desktop);
 
-// A town table as a DOS program writes it: a name in CP866, a number and a date per record.
-TableLayout townsInDos();
-// Whether the file holds the town names in CP1251, as a recoding to Windows leaves them.
-bool holdsTownsInWindows(const std::string& path);
-
 // Calls `action` with each window of the class as it is shown, from within its showing (before
 // whatever showed it goes on), for the life of the object.
 template <class Window>

@@ -70,11 +70,13 @@ HWND massJob(const DesktopProgram& program, HWND dialog, const JobTables& tables
     // The file pick left the current directory at the table's folder, and this pick opens there.
     expectText(shownFolder(folders), tables.single.parent_path().filename().wstring(),
                "the folder pick's starting folder");
-    // Into the folder, then confirmed with the preset name.
-    setText(name, tables.mass.wstring());
+    // A folder browsed into shows the preset name again; a folder typed is the pick.
+    setText(name, L"..");
     click(control(folders, IDOK));
-    waitForText(shownFolder(folders), tables.mass.filename().wstring(), "the open-file dialog's folder");
-    setText(name, NO_FILE_NEEDED);
+    waitForText(shownFolder(folders), tables.single.parent_path().parent_path().filename().wstring(),
+                "the open-file dialog's folder after going up");
+    waitForText(name, NO_FILE_NEEDED, "the folder pick's file-name box after going up");
+    setText(name, tables.mass.wstring());
     close(folders, IDOK);
     waitForText(control(dialog, ID_PATH), tables.mass.wstring() + L"\\", "after the folder pick, the path display");
     expectText(control(dialog, ID_FILE_COUNT), L"2", "after the folder pick, the count display");

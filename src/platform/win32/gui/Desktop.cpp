@@ -10,6 +10,7 @@ Desktop::Desktop(HINSTANCE instance) : shell(instance), dialog(shell, instance),
     services.shell = &shell;
     services.dialog = &dialog;
     services.openFileDialog = &openFileDialog;
+    services.progress = &progress;
     platform::install(services);
 }
 

@@ -1,5 +1,5 @@
-// The desktop program's platform on Win32: the window shell, dialog service and open-file
-// dialog, installed for the routines for the life of the object.
+// The desktop program's platform on Win32: the window shell, dialog service, open-file dialog
+// and job progress, installed for the routines for the life of the object.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/win32/gui/DialogService.h"
+#include "platform/win32/gui/JobProgress.h"
 #include "platform/win32/gui/OpenFileDialog.h"
 #include "platform/win32/gui/WindowShell.h"
 
@@ -23,6 +24,7 @@ public:
     WindowShell shell;
     DialogService dialog;
     OpenFileDialog openFileDialog{shell};
+    JobProgress progress{shell};
 
 private:
     platform::Services previous_;

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <array>
+#include <string>
 
 #include "platform/win32/gui/ShownText.h"
 #include "platform/win32/gui/WindowShell.h"
@@ -16,6 +18,90 @@ static_assert(platform::PICK_FILEMUSTEXIST == OFN_FILEMUSTEXIST);
 
 // The chosen path, NUL-terminated; a longer one makes the dialog fail.
 constexpr std::size_t FILE_BUFFER = 512;
+
+constexpr const wchar_t* FOLDER_PICK_PROPERTY = L"QuorvexFolderPick";
+// Posted to the hook after the dialog has moved to another folder.
+constexpr UINT WM_PRESET_AGAIN = WM_APP + 1;
+
+// A folder pick (the path must exist, the file need not): its name box holds a preset name, and
+// a folder typed there is the pick, in the preset name's place.
+struct FolderPick {
+    std::wstring presetName;
+    WNDPROC dialogProcedure = nullptr;
+};
+
+int nameBoxId(HWND dialog) { return GetDlgItem(dialog, cmb13) ? cmb13 : edt1; }
+
+std::wstring dialogText(HWND dialog, UINT message)
+{
+    std::array<wchar_t, FILE_BUFFER> text{};
+    const LRESULT length = SendMessageW(dialog, message, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    return length > 0 ? std::wstring(text.data()) : std::wstring();
+}
+
+bool isFolder(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Before the dialog takes Open or Enter: a folder named in the name box (absolute, or within the
+// folder shown) becomes that folder's path with the preset name, which the dialog then returns.
+void confirmTypedFolder(HWND dialog, const FolderPick& pick)
+{
+    const std::wstring typed = dialogText(dialog, CDM_GETSPEC);
+    if (typed.empty() || typed == L"..")
+        return;
+    const bool absolute = typed[0] == L'\\' || (typed.size() >= 2 && typed[1] == L':');
+    const std::wstring named = absolute ? typed : dialogText(dialog, CDM_GETFOLDERPATH) + L'\\' + typed;
+    std::array<wchar_t, FILE_BUFFER> full{};
+    const DWORD length = GetFullPathNameW(named.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size() || !isFolder(full.data()))
+        return;
+    std::wstring chosen(full.data());
+    if (chosen.back() != L'\\')
+        chosen += L'\\';
+    chosen += pick.presetName;
+    SetDlgItemTextW(dialog, nameBoxId(dialog), chosen.c_str());
+}
+
+LRESULT CALLBACK folderPickDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* pick = static_cast<FolderPick*>(GetPropW(dialog, FOLDER_PICK_PROPERTY));
+    const WNDPROC procedure = pick->dialogProcedure;
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED)
+        confirmTypedFolder(dialog, *pick);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+        RemovePropW(dialog, FOLDER_PICK_PROPERTY);
+    }
+    return CallWindowProcW(procedure, dialog, message, wParam, lParam);
+}
+
+// The hook of the dialog's (empty) child: it watches the dialog itself, and shows the preset
+// name again in a folder browsed into.
+UINT_PTR CALLBACK folderPickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
+{
+    const HWND dialog = GetParent(hook);
+    if (message == WM_INITDIALOG) {
+        auto* pick = reinterpret_cast<FolderPick*>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData);
+        SetPropW(dialog, FOLDER_PICK_PROPERTY, pick);
+        pick->dialogProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(folderPickDialog)));
+        return TRUE;
+    }
+    // The dialog empties its name box only after it has told of the change: the preset comes
+    // back once it is done.
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_FOLDERCHANGE)
+        PostMessageW(hook, WM_PRESET_AGAIN, 0, 0);
+    if (message == WM_PRESET_AGAIN) {
+        const auto* pick = static_cast<const FolderPick*>(GetPropW(dialog, FOLDER_PICK_PROPERTY));
+        const std::wstring name = dialogText(dialog, CDM_GETSPEC);
+        if (pick && (name.empty() || name == L".."))
+            SetDlgItemTextW(dialog, nameBoxId(dialog), pick->presetName.c_str());
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -46,6 +132,12 @@ std::optional<std::string> OpenFileDialog::pick(const platform::OpenFileRequest&
     record.lpstrTitle = title.c_str();
     record.Flags = request.flags;
     record.lpstrDefExt = request.defaultExtension ? extension.c_str() : nullptr;
+    FolderPick folderPick{shown(request.initialName)};
+    if ((request.flags & OFN_FILEMUSTEXIST) == 0 && (request.flags & OFN_PATHMUSTEXIST) != 0) {
+        record.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK;
+        record.lpfnHook = folderPickHook;
+        record.lCustData = reinterpret_cast<LPARAM>(&folderPick);
+    }
     if (!GetOpenFileNameW(&record))
         return std::nullopt;
     // Not every version of the dialog moves the current directory to the pick by itself.

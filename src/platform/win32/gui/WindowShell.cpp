@@ -12,6 +12,8 @@ namespace {
 constexpr const wchar_t* FRAME_CLASS = L"QuorvexFrame";
 // Posted to the frame when the program's thread has come to its end.
 constexpr UINT WM_PROGRAM_ENDED = WM_APP + 1;
+// Sent to the frame with a task for the main thread (lParam: the std::function).
+constexpr UINT WM_RUN_TASK = WM_APP + 2;
 
 // The program's thread shows the system's dialogs, which want a single-threaded apartment.
 class Apartment {
@@ -37,7 +39,7 @@ HICON icon(HINSTANCE instance, int widthMetric, int heightMetric)
 
 }  // namespace
 
-WindowShell::WindowShell(HINSTANCE instance) : instance_(instance) {}
+WindowShell::WindowShell(HINSTANCE instance) : instance_(instance), mainThread_(GetCurrentThreadId()) {}
 
 WindowShell::~WindowShell()
 {
@@ -72,7 +74,15 @@ platform::WindowHandle WindowShell::frameWindow() { return frame(); }
 
 int WindowShell::messageBox(const std::string& text, const std::string& title, unsigned style)
 {
-    return closing() ? 0 : showMessageBox(frame(), text, title, style);
+    return silent_ ? 0 : showMessageBox(frame(), text, title, style);
+}
+
+void WindowShell::runOnMainThread(const std::function<void()>& task)
+{
+    if (GetCurrentThreadId() == mainThread_)
+        task();
+    else if (const HWND window = frame())
+        SendMessageW(window, WM_RUN_TASK, 0, reinterpret_cast<LPARAM>(&task));
 }
 
 void WindowShell::stop(int exitStatus)
@@ -146,6 +156,8 @@ int WindowShell::run(std::function<void()> program)
     });
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (keyWindow_ && IsDialogMessageW(keyWindow_, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -171,6 +183,9 @@ LRESULT WindowShell::handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PROGRAM_ENDED:
         programEnded();
         return 0;
+    case WM_RUN_TASK:
+        (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(exitStatus_);
         return 0;
@@ -192,9 +207,11 @@ void WindowShell::frameClosed()
     }
     if (closing_.exchange(true))
         return;
-    ShowWindow(frame(), SW_HIDE);
+    silent_ = true;
     for (const auto& handler : closingHandlers_)
         handler();
+    if (silent_)
+        ShowWindow(frame(), SW_HIDE);
 }
 
 void WindowShell::programEnded()

@@ -44,6 +44,15 @@ public:
     bool closing() const { return closing_.load(); }
     // Called on the main thread when closing begins. Register before run().
     void onClosing(std::function<void()> handler) { closingHandlers_.push_back(std::move(handler)); }
+    // From a closing handler: message boxes are still shown (the report of a job under way)
+    // and the frame stays until the program has come to its end.
+    void keepReporting() { silent_ = false; }
+    // Runs the task on the main thread and waits for it (at once when called there). Once the
+    // frame is gone nothing runs.
+    void runOnMainThread(const std::function<void()>& task);
+    // Main thread. Tab, Enter and Esc in this window go through the dialog manager while it
+    // lives (null: none).
+    void routeKeysTo(HWND window) { keyWindow_ = window; }
 
 private:
     static LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -57,6 +66,8 @@ private:
     ATOM frameClass_ = 0;
     std::atomic<HWND> frame_{nullptr};
     std::atomic<bool> closing_{false};
+    std::atomic<bool> silent_{false};  // closing, and no box is shown any more
+    DWORD mainThread_;
 
     std::mutex mutex_;  // guards the three below
     std::optional<platform::PlacementRequest> placement_;
@@ -67,6 +78,7 @@ private:
     bool programRunning_ = false;
     int exitStatus_ = 0;
     std::vector<std::function<void()>> closingHandlers_;
+    HWND keyWindow_ = nullptr;
     std::thread program_;
 };
 
