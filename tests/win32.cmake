@@ -13,6 +13,10 @@ add_executable(quorvex_win32_gui_tests win32/JobProgressTest.cpp windows/gui/Win
 target_include_directories(quorvex_win32_gui_tests PRIVATE windows/gui)
 target_link_libraries(quorvex_win32_gui_tests PRIVATE quorvex_win32_gui quorvex_test_support GTest::gtest_main)
 quorvex_add_gtest(quorvex_win32_gui_tests)
+# Wine's own texts in English, its code pages still 1251 and 866: the buttons the program shows
+# must be Russian all the same.
+set_tests_properties(quorvex_win32_gui_tests PROPERTIES
+  ENVIRONMENT "LC_ALL=;LC_CTYPE=ru_RU.UTF-8;LC_MESSAGES=en_US.UTF-8")
 
 # The programs of the release, self-contained (the desktop program's layer adds quorvex to the
 # list when it is built before the tests).

@@ -86,6 +86,12 @@ public:
                   std::wstring text = gui_test::textOf(GetDlgItem(box, 0xFFFF));
                   text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
                   seen.push_back(text);
+                  std::wstring shownButtons;
+                  for (const int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
+                      if (const HWND button = GetDlgItem(box, id))
+                          shownButtons += (shownButtons.empty() ? L"" : L" ") + gui_test::textOf(button);
+                  }
+                  buttons.push_back(shownButtons);
                   frameShown.push_back(IsWindowVisible(frame) != FALSE);
                   gui_test::click(gui_test::control(box, answer));
                   while (!stop.stop_requested() && IsWindow(box))
@@ -98,6 +104,7 @@ public:
     void done() { thread_ = std::jthread(); }
 
     std::vector<std::wstring> seen;
+    std::vector<std::wstring> buttons;  // their texts
     std::vector<bool> frameShown;
 
 private:
@@ -156,6 +163,7 @@ TEST_F(Win32JobProgress, StopAfterTheFirstTableLeavesTheRestUntouchedAndOutOfThe
     EXPECT_EQ(shownAt.x, client.x);
     EXPECT_EQ(shownAt.y, client.y);
     EXPECT_EQ(person.seen, std::vector<std::wstring>{ONE_TABLE_REPORT});
+    EXPECT_EQ(person.buttons, std::vector<std::wstring>{L"Да Нет"});  // whatever the system's language
     EXPECT_EQ(jobSettings.fileCount, 1);
     EXPECT_TRUE(holdsTownsInWindows(tables.paths[0]));
     EXPECT_TRUE(tables.untouched(1));

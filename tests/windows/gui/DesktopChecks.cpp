@@ -13,6 +13,9 @@ constexpr int FILTER_LIST = 0x470;  // cmb1
 constexpr int FOLDER_LIST = 0x471;  // cmb2
 constexpr int NAME_COMBO = 0x47c;   // cmb13
 constexpr int NAME_EDIT = 0x480;    // edt1
+constexpr int FILTER_LABEL = 0x441;   // stc2
+constexpr int NAME_LABEL = 0x442;     // stc3
+constexpr int FOLDER_LABEL = 0x443;   // stc4
 
 std::wstring messageText(HWND box)
 {
@@ -108,6 +111,12 @@ HWND picker(const DesktopProgram& program, const std::wstring& title, const std:
     if (SendMessageW(filters, CB_GETLBTEXTLEN, 0, 0) < 256)
         SendMessageW(filters, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(entry));
     expect(entry == filter, "the type list shows \"" + utf8(entry) + "\", not \"" + utf8(filter) + "\"");
+    // Russian whatever language the system (here Wine) speaks.
+    expectText(control(dialog, FOLDER_LABEL), L"&Папка:", "the open-file dialog's folder label");
+    expectText(control(dialog, NAME_LABEL), L"&Имя файла:", "the open-file dialog's name label");
+    expectText(control(dialog, FILTER_LABEL), L"&Тип файлов:", "the open-file dialog's type label");
+    expectText(control(dialog, IDOK), L"&Открыть", "the open-file dialog's Open button");
+    expectText(control(dialog, IDCANCEL), L"Отмена", "the open-file dialog's Cancel button");
     return dialog;
 }
 

@@ -1,14 +1,17 @@
 #!/bin/sh
 # Runs a Windows program of the desktop test under Wine, with what it needs around it:
 #   wine-desktop.sh PREFIX PROGRAM.exe [ARGUMENT...]
-# A Russian UTF-8 locale (Wine's ANSI code page 1251, OEM 866); a Wine prefix of the desktop test's
-# own, PREFIX, made once without the Mono and Gecko dialogs, so that its work log in C:\ and its
+# A Russian UTF-8 locale for the code pages (Wine's ANSI code page 1251, OEM 866) and English for
+# Wine's own texts, so that every Russian word on screen is the program's; a Wine prefix of the
+# desktop test's own, PREFIX, made once without the Mono and Gecko dialogs, so that its work log in C:\ and its
 # Wine server (with the desktop it draws on) belong to no other test; the X display $DISPLAY,
 # else a virtual one for this run.
 set -eu
 export WINEPREFIX="$1" WINEDEBUG="${WINEDEBUG:--all}"
 shift
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}" LANG=ru_RU.UTF-8 LC_CTYPE=ru_RU.UTF-8 \
+  LC_MESSAGES=en_US.UTF-8
+unset LC_ALL
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
   echo "wine-desktop.sh: the ru_RU.UTF-8 locale is missing (tools/deps-windows makes it)" >&2
   exit 1

@@ -19,13 +19,25 @@ static_assert(platform::PICK_FILEMUSTEXIST == OFN_FILEMUSTEXIST);
 // The chosen path, NUL-terminated; a longer one makes the dialog fail.
 constexpr std::size_t FILE_BUFFER = 512;
 
-constexpr const wchar_t* FOLDER_PICK_PROPERTY = L"QuorvexFolderPick";
+constexpr const wchar_t* PICK_PROPERTY = L"QuorvexPick";
 // Posted to the hook after the dialog has moved to another folder.
 constexpr UINT WM_PRESET_AGAIN = WM_APP + 1;
 
-// A folder pick (the path must exist, the file need not): its name box holds a preset name, and
-// a folder typed there is the pick, in the preset name's place.
-struct FolderPick {
+struct Label {
+    int id;
+    const wchar_t* text;
+};
+// The dialog's own words in Russian whatever language the system speaks.
+constexpr Label LABELS[] = {{stc4, L"&Папка:"},
+                            {stc3, L"&Имя файла:"},
+                            {stc2, L"&Тип файлов:"},
+                            {IDOK, L"&Открыть"},
+                            {IDCANCEL, L"Отмена"}};
+
+// One pick as the hook sees it. A folder pick (the path must exist, the file need not) has a
+// preset name in its name box, and a folder typed there is the pick, in the preset name's place.
+struct Pick {
+    bool folderPick = false;
     std::wstring presetName;
     WNDPROC dialogProcedure = nullptr;
 };
@@ -47,7 +59,7 @@ bool isFolder(const std::wstring& path)
 
 // Before the dialog takes Open or Enter: a folder named in the name box (absolute, or within the
 // folder shown) becomes that folder's path with the preset name, which the dialog then returns.
-void confirmTypedFolder(HWND dialog, const FolderPick& pick)
+void confirmTypedFolder(HWND dialog, const Pick& pick)
 {
     const std::wstring typed = dialogText(dialog, CDM_GETSPEC);
     if (typed.empty() || typed == L"..")
@@ -67,37 +79,48 @@ void confirmTypedFolder(HWND dialog, const FolderPick& pick)
 
 LRESULT CALLBACK folderPickDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* pick = static_cast<FolderPick*>(GetPropW(dialog, FOLDER_PICK_PROPERTY));
+    auto* pick = static_cast<Pick*>(GetPropW(dialog, PICK_PROPERTY));
     const WNDPROC procedure = pick->dialogProcedure;
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED)
         confirmTypedFolder(dialog, *pick);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
-        RemovePropW(dialog, FOLDER_PICK_PROPERTY);
+        RemovePropW(dialog, PICK_PROPERTY);
     }
     return CallWindowProcW(procedure, dialog, message, wParam, lParam);
 }
 
-// The hook of the dialog's (empty) child: it watches the dialog itself, and shows the preset
-// name again in a folder browsed into.
-UINT_PTR CALLBACK folderPickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
+// The hook of the dialog's (empty) child: it gives the dialog its Russian words; in a folder
+// pick it watches the dialog itself, and shows the preset name again in a folder browsed into.
+UINT_PTR CALLBACK pickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 {
     const HWND dialog = GetParent(hook);
     if (message == WM_INITDIALOG) {
-        auto* pick = reinterpret_cast<FolderPick*>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData);
-        SetPropW(dialog, FOLDER_PICK_PROPERTY, pick);
-        pick->dialogProcedure = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(folderPickDialog)));
+        auto* pick = reinterpret_cast<Pick*>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData);
+        SetPropW(hook, PICK_PROPERTY, pick);
+        if (pick->folderPick) {
+            SetPropW(dialog, PICK_PROPERTY, pick);
+            pick->dialogProcedure = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(folderPickDialog)));
+        }
         return TRUE;
+    }
+    const auto* pick = static_cast<const Pick*>(GetPropW(hook, PICK_PROPERTY));
+    if (message == WM_NCDESTROY)
+        RemovePropW(hook, PICK_PROPERTY);
+    if (!pick)
+        return 0;
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
+        for (const Label& label : LABELS)
+            SendMessageW(dialog, CDM_SETCONTROLTEXT, label.id, reinterpret_cast<LPARAM>(label.text));
     }
     // The dialog empties its name box only after it has told of the change: the preset comes
     // back once it is done.
-    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_FOLDERCHANGE)
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_FOLDERCHANGE && pick->folderPick)
         PostMessageW(hook, WM_PRESET_AGAIN, 0, 0);
     if (message == WM_PRESET_AGAIN) {
-        const auto* pick = static_cast<const FolderPick*>(GetPropW(dialog, FOLDER_PICK_PROPERTY));
         const std::wstring name = dialogText(dialog, CDM_GETSPEC);
-        if (pick && (name.empty() || name == L".."))
+        if (name.empty() || name == L"..")
             SetDlgItemTextW(dialog, nameBoxId(dialog), pick->presetName.c_str());
     }
     return 0;
@@ -132,12 +155,11 @@ std::optional<std::string> OpenFileDialog::pick(const platform::OpenFileRequest&
     record.lpstrTitle = title.c_str();
     record.Flags = request.flags;
     record.lpstrDefExt = request.defaultExtension ? extension.c_str() : nullptr;
-    FolderPick folderPick{shown(request.initialName)};
-    if ((request.flags & OFN_FILEMUSTEXIST) == 0 && (request.flags & OFN_PATHMUSTEXIST) != 0) {
-        record.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK;
-        record.lpfnHook = folderPickHook;
-        record.lCustData = reinterpret_cast<LPARAM>(&folderPick);
-    }
+    Pick state{(request.flags & OFN_FILEMUSTEXIST) == 0 && (request.flags & OFN_PATHMUSTEXIST) != 0,
+              shown(request.initialName)};
+    record.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK;
+    record.lpfnHook = pickHook;
+    record.lCustData = reinterpret_cast<LPARAM>(&state);
     if (!GetOpenFileNameW(&record))
         return std::nullopt;
     // Not every version of the dialog moves the current directory to the pick by itself.
