@@ -24,7 +24,9 @@ public:
 
     void tableStarted(int number, int count, const std::string& path) override;
     void tableAdvanced(std::uint64_t done, std::uint64_t total) override;
-    bool stopRequested() override { return false; }
+    // Once the flag is set (by an interrupt), the job stops after its current table.
+    bool stopRequested() override { return stop_; }
+    std::atomic<bool>& stopFlag() { return stop_; }
     // Clears the line, so that the report starts on a clean one.
     void jobEnded() override;
 
@@ -35,6 +37,7 @@ private:
     const int descriptor_;
     const bool terminal_;
     const std::chrono::milliseconds showAfter_;
+    std::atomic<bool> stop_ = false;
     std::atomic<std::uint64_t> done_ = 0;
     std::atomic<std::uint64_t> total_ = 0;
 

@@ -52,6 +52,20 @@ int finished(int status, const char* what)
     return 1;
 }
 
+// The exit status of a job stopped by an interrupt, as a shell gives a program ended by Ctrl+C.
+constexpr int INTERRUPTED = 130;
+
+// From the job's start on, an interrupt stops the job once the table in hand is recoded; the
+// notice of it starts a line of its own where the progress line stands.
+void stopOnInterrupt(TerminalProgress& progress)
+{
+    static const std::string notice =
+        std::string(platform::isTerminal(STDERR_FILENO) ? "\r\033[K" : "")
+        + "quorvex-cli: прервано: задание остановится, когда текущая таблица будет перекодирована "
+          "до конца (второе прерывание остановит программу сразу)\n";
+    platform::catchInterrupts(progress.stopFlag(), notice.c_str());
+}
+
 int usageError(const std::string& reason)
 {
     writeStandardError("quorvex-cli: " + reason + "\n\n" + USAGE_TEXT);
@@ -128,11 +142,17 @@ int main(int argc, char** argv)
     recodeOptions.force = line.force;
     recodeOptions.memo = line.memo;
     tablesWithoutMemo.clear();
+    const int tables = jobSettings.fileCount;
+    stopOnInterrupt(progress);
     if (!RUNJOB())
         return finished(shell.exitStatus(), "отчёт");
     for (const std::string& table : tablesWithoutMemo)
         writeStandardOutput("мемо-файл таблицы не найден, перекодированы только её поля: " + table + "\n");
-    const int status = jobTally.failedCount > 0 ? 1 : 0;
+    const bool stopped = jobSettings.fileCount < tables;
+    if (stopped)
+        writeStandardError("quorvex-cli: задание прервано после таблицы " + std::to_string(jobSettings.fileCount)
+                           + " из " + std::to_string(tables) + "; остальные таблицы не тронуты\n");
+    const int status = stopped ? INTERRUPTED : jobTally.failedCount > 0 ? 1 : 0;
     if (line.logFile && !writeLog(*line.logFile))
         return 1;
     return finished(status, "отчёт");

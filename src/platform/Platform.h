@@ -8,6 +8,7 @@
 // Linux, the bytes the system gives; on Windows, converted from and to the wide forms).
 #pragma once
 
+#include <atomic>
 #include <compare>
 #include <cstdint>
 #include <memory>
@@ -360,6 +361,11 @@ bool flushStandard(StandardStream stream, std::string& reason);
 bool isTerminal(int descriptor);
 std::size_t terminalColumns(int descriptor);
 void writeTerminal(int descriptor, std::string_view text);
+
+// From the call on, the first interrupt (Ctrl+C; on POSIX also SIGTERM and SIGHUP, on Windows
+// Ctrl+Break) sets `interrupted` and writes `notice` (kept by the caller) to standard error; the
+// next one ends the process as it would have without the call.
+void catchInterrupts(std::atomic<bool>& interrupted, const char* notice);
 
 // ---------------------------------------------------------------- work log
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -22,14 +23,20 @@ extern char** environ;
 
 namespace {
 
-// How a run of the probe ended: its printed result, or "crashed".
-std::string runProbe(const std::string& path, const std::vector<std::string>& faults, const std::string& mode = "dos",
-                     const std::string& windowBytes = "")
+// How a program ran with the I/O fault library preloaded and the faults asked for.
+struct RunOutcome {
+    int status = -1;  // its exit status, or -1 when a signal ended it
+    int signal = 0;   // that signal
+    std::string output;  // standard output, and standard error when asked for
+};
+
+RunOutcome runWithFaults(std::vector<std::string> arguments, const std::vector<std::string>& faults, bool withErrors = false)
 {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view text = *variable;
-        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("QUORVEX_FAIL_") && !text.starts_with("QUORVEX_CRASH_"))
+        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("QUORVEX_FAIL_") && !text.starts_with("QUORVEX_CRASH_")
+            && !text.starts_with("QUORVEX_INTERRUPT_"))
             variables.emplace_back(text);
     }
     variables.push_back(std::string("LD_PRELOAD=") + QUORVEX_IO_FAULTS);
@@ -38,36 +45,52 @@ std::string runProbe(const std::string& path, const std::vector<std::string>& fa
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-
-    std::vector<std::string> arguments = {QUORVEX_RECODE_PROBE, path, mode};
-    if (!windowBytes.empty())
-        arguments.push_back(windowBytes);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    RunOutcome run;
     int output[2];
     if (::pipe(output) != 0)
-        return "no pipe";
+        return run;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    if (withErrors)
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
-    const std::string text = readAndClose(output[0]);
-    if (spawned != 0)
-        return "not started";
+    run.output = readAndClose(output[0]);
+    if (spawned != 0) {
+        run.output = "not started";
+        return run;
+    }
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 137)
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        run.signal = WTERMSIG(status);
+    return run;
+}
+
+// How a run of the probe ended: its printed result, or "crashed".
+std::string runProbe(const std::string& path, const std::vector<std::string>& faults, const std::string& mode = "dos",
+                     const std::string& windowBytes = "")
+{
+    std::vector<std::string> arguments = {QUORVEX_RECODE_PROBE, path, mode};
+    if (!windowBytes.empty())
+        arguments.push_back(windowBytes);
+    const RunOutcome run = runWithFaults(arguments, faults);
+    if (run.status == 137)
         return "crashed";
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "probe failed: " + text;
-    return text.substr(0, text.find('\n'));
+    if (run.status != 0)
+        return "probe failed: " + run.output;
+    return run.output.substr(0, run.output.find('\n'));
 }
 
 std::string runProbe(const std::string& path, const std::string& fault)
@@ -332,6 +355,48 @@ TEST(IoFailure, OneRecodingOfATableAtATime)
         EXPECT_EQ(results[0], "0");
         EXPECT_TRUE(results[1] == "1" || results[1] == "-2") << results[1];
     }
+}
+
+// Ctrl+C in the middle of a mass job: the table in hand is recoded to its end, the others are
+// not touched, and the front end says so and ends with 130. A second one ends it at once, in
+// the middle of its table, which the next run gives back as it was.
+TEST(IoFailure, AnInterruptStopsTheJobAfterTheTableInHand)
+{
+    TempFolder folder;
+    const TableLayout table = wordsTable(true);
+    std::filesystem::create_directory(folder.path("maps"));
+    std::vector<std::string> paths;
+    for (const char* name : {"maps/a.dbf", "maps/b.dbf", "maps/c.dbf"})
+        paths.push_back(folder.write(name, table));
+    const std::string recodedBytes = [&] {
+        const std::string alone = folder.write("alone.dbf", table);
+        EXPECT_EQ(runProbe(alone, {}, "dos"), "0");
+        return fileBytes(alone);
+    }();
+    auto untouchedTables = [&] {
+        return std::count_if(paths.begin(), paths.end(), [&](const std::string& p) { return fileBytes(p) == tableBytes(table); });
+    };
+
+    const RunOutcome once = runWithFaults({QUORVEX_CLI, "--to-windows", "--mass", folder.path("maps")},
+                                   {"QUORVEX_INTERRUPT_AT_WRITE=1"}, true);
+    EXPECT_EQ(once.status, 130) << once.output;
+    EXPECT_NE(once.output.find("число отконвертированных файлов:1"), std::string::npos) << once.output;
+    EXPECT_NE(once.output.find("задание прервано после таблицы 1 из 3"), std::string::npos) << once.output;
+    EXPECT_EQ(untouchedTables(), 2);
+    EXPECT_EQ(std::count_if(paths.begin(), paths.end(), [&](const std::string& p) { return fileBytes(p) == recodedBytes; }), 1);
+    for (const std::string& path : paths)
+        EXPECT_FALSE(std::filesystem::exists(journalPathOf(path)));
+
+    for (const std::string& path : paths)
+        folder.write(path.substr(folder.path().size() + 1), table);
+    const RunOutcome twice = runWithFaults({QUORVEX_CLI, "--to-windows", "--mass", folder.path("maps")},
+                                    {"QUORVEX_INTERRUPT_AT_WRITE=1", "QUORVEX_INTERRUPT_AGAIN_AT_WRITE=4"});
+    EXPECT_EQ(twice.signal, SIGINT) << twice.status << twice.output;
+    // Its records were written, not yet its header (the journal's head, two entries, the records).
+    EXPECT_EQ(untouchedTables(), 2);
+    for (const std::string& path : paths)
+        EXPECT_EQ(runProbe(path, {}, "check"), "0");
+    EXPECT_EQ(untouchedTables(), 3);
 }
 
 // A journal left by a crash: the next run writes nothing over a table that changed size since

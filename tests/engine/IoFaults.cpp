@@ -9,9 +9,13 @@
 //                                after writing the first half of it
 //   QUORVEX_TRUNCATE_AT_WRITE=n  before write number n, when it goes to a .dbf file, another
 //                                program cuts that file to half its size
+//   QUORVEX_INTERRUPT_AT_WRITE=n, QUORVEX_INTERRUPT_AGAIN_AT_WRITE=m
+//                                before write number n (and m) the process gets SIGINT, as from
+//                                Ctrl+C
 //
 // "On a file" means a descriptor above the standard three.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +74,8 @@ bool writeFails(int fd, const void* data, size_t bytes, off_t offset, bool posit
         }
         syscall(SYS_exit_group, 137);
     }
+    if (call == number("QUORVEX_INTERRUPT_AT_WRITE") || call == number("QUORVEX_INTERRUPT_AGAIN_AT_WRITE"))
+        ::raise(SIGINT);
     if (call == number("QUORVEX_TRUNCATE_AT_WRITE") && isTable(fd)) {
         struct stat status {};
         if (::fstat(fd, &status) == 0)

@@ -1,5 +1,6 @@
 // Console programs on POSIX: the arguments and the standard streams as they are.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sys/ioctl.h>
@@ -13,6 +14,26 @@ namespace {
 std::FILE* fileOf(StandardStream stream) { return stream == StandardStream::Output ? stdout : stderr; }
 
 std::string reasonOf(int error) { return std::strerror(error != 0 ? error : EIO); }
+
+std::atomic<bool>* interruptFlag = nullptr;
+const char* interruptNotice = "";
+constexpr int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void onInterrupt(int signal)
+{
+    if (interruptFlag->exchange(true)) {
+        // The second: handled as if nothing had caught it, once this handler returns.
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        sigemptyset(&plain.sa_mask);
+        ::sigaction(signal, &plain, nullptr);
+        ::raise(signal);
+        return;
+    }
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, interruptNotice, std::strlen(interruptNotice));
+    errno = saved;
+}
 
 }  // namespace
 
@@ -55,6 +76,18 @@ void writeTerminal(int descriptor, std::string_view text)
             return;
         text.remove_prefix(static_cast<std::size_t>(part));
     }
+}
+
+void catchInterrupts(std::atomic<bool>& interrupted, const char* notice)
+{
+    interruptFlag = &interrupted;
+    interruptNotice = notice;
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : INTERRUPTS)
+        ::sigaction(signal, &action, nullptr);
 }
 
 }  // namespace platform

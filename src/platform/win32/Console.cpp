@@ -7,6 +7,22 @@
 #include <shellapi.h>
 
 namespace platform {
+namespace {
+
+std::atomic<bool>* interruptFlag = nullptr;
+const char* interruptNotice = "";
+
+// On a thread of the system's own.
+BOOL WINAPI onConsoleControl(DWORD event)
+{
+    if ((event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) || interruptFlag->exchange(true))
+        return FALSE;  // as if nothing had caught it: the process ends
+    std::string reason;
+    writeStandard(StandardStream::Error, interruptNotice, reason);
+    return TRUE;
+}
+
+}  // namespace
 
 std::vector<std::string> programArguments(int, char**)
 {
@@ -95,6 +111,13 @@ void writeTerminal(int descriptor, std::string_view text)
         return;
     DWORD written = 0;
     ::WriteConsoleW(console, wideText->data(), static_cast<DWORD>(wideText->size()), &written, nullptr);
+}
+
+void catchInterrupts(std::atomic<bool>& interrupted, const char* notice)
+{
+    interruptFlag = &interrupted;
+    interruptNotice = notice;
+    ::SetConsoleCtrlHandler(onConsoleControl, TRUE);
 }
 
 }  // namespace platform
