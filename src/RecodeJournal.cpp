@@ -159,20 +159,57 @@ void putRuns(std::vector<char>& payload, const char* original, const char* chang
     }
 }
 
-std::optional<std::string> readWhole(platform::File& file, std::string& reason)
+// The journal read back a piece at a time, so that no more than one entry is held at once
+// whatever the journal's size.
+class PieceReader {
+public:
+    PieceReader(platform::File& file, std::uint64_t size) : file_(file), size_(size) {}
+
+    // Appends the next `count` bytes to `piece`: false when the journal ends before them (a
+    // piece cut short) or the read fails (then `failed` holds the reason).
+    bool take(std::string& piece, std::uint64_t count)
+    {
+        if (count > size_ - at_)
+            return false;
+        const std::size_t start = piece.size();
+        piece.resize(start + static_cast<std::size_t>(count));
+        const std::optional<std::size_t> got = file_.readAt(at_, piece.data() + start, static_cast<std::size_t>(count));
+        if (!got || *got != count) {
+            failed = got ? "журнал перекодировки прочитан не полностью" : file_.lastError();
+            return false;
+        }
+        at_ += count;
+        return true;
+    }
+    bool atEnd() const { return at_ == size_; }
+
+    std::string failed;
+
+private:
+    platform::File& file_;
+    std::uint64_t size_;
+    std::uint64_t at_ = 0;
+};
+
+// Number `count` bytes long, little-endian, at the end of the piece.
+std::uint64_t lastNumber(const std::string& piece, int count)
 {
-    const std::optional<std::uint64_t> size = file.size();
-    if (!size || *size > MOST_ENTRY_BYTES * 4) {
-        reason = size ? "журнал перекодировки слишком велик" : file.lastError();
+    Reader reader{piece.data(), piece.size(), piece.size() - static_cast<std::size_t>(count)};
+    return reader.number(count);
+}
+
+// The head, each of its parts taken once the lengths before it are known: nothing when it was
+// never written whole.
+std::optional<std::string> readHead(PieceReader& journal)
+{
+    std::string head;
+    if (!journal.take(head, sizeof MAGIC + 8 + 2) || !journal.take(head, lastNumber(head, 2) + 2)
+        || !journal.take(head, lastNumber(head, 2) + 4))
         return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(*size), '\0');
-    const std::optional<std::size_t> got = file.readAt(0, bytes.data(), bytes.size());
-    if (!got || *got != bytes.size()) {
-        reason = got ? "журнал перекодировки прочитан не полностью" : file.lastError();
+    const std::uint64_t textLength = lastNumber(head, 4);
+    if (textLength > MOST_ENTRY_BYTES || !journal.take(head, textLength + CHECKSUM_BYTES))
         return std::nullopt;
-    }
-    return bytes;
+    return head;
 }
 
 }  // namespace
@@ -288,26 +325,37 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         reason = "журнал " + path + " не открыт: " + opened.reason;
         return Rollback::Failed;
     }
-    const std::optional<std::string> bytes = readWhole(*opened.file, reason);
-    opened.file.reset();
-    if (!bytes)
+    const std::optional<std::uint64_t> journalSize = opened.file->size();
+    char prefix[sizeof MAGIC];
+    const std::size_t prefixLength = journalSize ? static_cast<std::size_t>(std::min<std::uint64_t>(sizeof MAGIC, *journalSize)) : 0;
+    if (!journalSize || opened.file->readAt(0, prefix, prefixLength) != prefixLength) {
+        reason = "журнал " + path + " не прочитан: " + opened.file->lastError();
         return Rollback::Failed;
-
-    Reader reader{bytes->data(), bytes->size()};
-    const bool magic = bytes->size() >= sizeof MAGIC && std::memcmp(bytes->data(), MAGIC, sizeof MAGIC) == 0;
-    reader.at = std::min(sizeof MAGIC, bytes->size());
-    JournalHead head;
-    head.tableSize = reader.number(8);
-    head.memoName = reader.text(2);
-    head.codePageName = reader.text(2);
-    head.codePageText = reader.text(4);
-    const std::string folder = platform::folderOf(tablePath);
-    if (!magic && !bytes->empty() && std::memcmp(bytes->data(), MAGIC, std::min(sizeof MAGIC, bytes->size())) != 0) {
+    }
+    if (std::memcmp(prefix, MAGIC, prefixLength) != 0) {
         reason = path + " не является журналом перекодировки";
         return Rollback::Foreign;
     }
-    if (!magic || !reader.checked(0)) {
+    PieceReader journal(*opened.file, *journalSize);
+    const std::optional<std::string> headBytes = readHead(journal);
+    if (!journal.failed.empty()) {
+        reason = "журнал " + path + " не прочитан: " + journal.failed;
+        return Rollback::Failed;
+    }
+    JournalHead head;
+    bool headWhole = false;
+    if (headBytes) {
+        Reader reader{headBytes->data(), headBytes->size(), sizeof MAGIC};
+        head.tableSize = reader.number(8);
+        head.memoName = reader.text(2);
+        head.codePageName = reader.text(2);
+        head.codePageText = reader.text(4);
+        headWhole = reader.checked(0);
+    }
+    const std::string folder = platform::folderOf(tablePath);
+    if (!headWhole) {
         // The head was never made durable, so nothing was written after it.
+        opened.file.reset();
         return platform::removeFile(path, reason) && platform::syncFolder(folder) ? Rollback::RolledBack : Rollback::Failed;
     }
 
@@ -337,23 +385,27 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         reason = "размер таблицы изменился после сбоя";
         return Rollback::Failed;
     }
-    while (reader.at < reader.length) {
-        const std::size_t entryStart = reader.at;
-        const auto target = static_cast<JournalTarget>(reader.number(1));
-        const std::uint64_t base = reader.number(8);
-        const std::uint64_t payload = reader.number(4);
-        if (!reader.ok || payload > reader.length - reader.at || payload > MOST_ENTRY_BYTES)
-            break;
-        const std::size_t payloadEnd = reader.at + static_cast<std::size_t>(payload);
-        reader.at = payloadEnd;
-        if (!reader.checked(entryStart))
+    std::string entry;
+    while (!journal.atEnd()) {
+        entry.clear();
+        if (!journal.take(entry, ENTRY_HEAD_BYTES))
             break;  // cut short: its window was never written
+        Reader fields{entry.data(), entry.size()};
+        const auto target = static_cast<JournalTarget>(fields.number(1));
+        const std::uint64_t base = fields.number(8);
+        const std::uint64_t payload = fields.number(4);
+        if (payload > MOST_ENTRY_BYTES || !journal.take(entry, payload + CHECKSUM_BYTES))
+            break;
+        const std::size_t payloadEnd = ENTRY_HEAD_BYTES + static_cast<std::size_t>(payload);
+        Reader sealed{entry.data(), entry.size(), payloadEnd};
+        if (!sealed.checked(0))
+            break;
         platform::File* file = target == JournalTarget::Memo ? memo : &table;
         if (file == nullptr || (target != JournalTarget::Memo && target != JournalTarget::Table)) {
             reason = "журнал перекодировки повреждён";
             return Rollback::Failed;
         }
-        Reader runs{reader.data, payloadEnd, entryStart + ENTRY_HEAD_BYTES};
+        Reader runs{entry.data(), payloadEnd, ENTRY_HEAD_BYTES};
         std::uint64_t position = base;
         while (runs.ok && runs.at < payloadEnd) {
             position += runs.varint();
@@ -371,6 +423,12 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
             position += length;
         }
     }
+    if (!journal.failed.empty()) {
+        reason = "журнал " + path + " не прочитан: " + journal.failed;
+        return Rollback::Failed;
+    }
+    // Closed before its name is removed (on Windows a name stays while the file is open).
+    opened.file.reset();
     if (!table.sync()) {
         reason = table.lastError();
         return Rollback::Failed;
