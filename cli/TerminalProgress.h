@@ -25,8 +25,8 @@ public:
     void tableStarted(int number, int count, const std::string& path) override;
     void tableAdvanced(std::uint64_t done, std::uint64_t total) override;
     // Once the flag is set (by an interrupt), the job stops after its current table.
-    bool stopRequested() override { return stop_; }
-    std::atomic<bool>& stopFlag() { return stop_; }
+    void stopWhen(const std::atomic<bool>& flag) { stop_ = &flag; }
+    bool stopRequested() override { return stop_ != nullptr && *stop_; }
     // Clears the line, so that the report starts on a clean one.
     void jobEnded() override;
 
@@ -37,7 +37,7 @@ private:
     const int descriptor_;
     const bool terminal_;
     const std::chrono::milliseconds showAfter_;
-    std::atomic<bool> stop_ = false;
+    const std::atomic<bool>* stop_ = nullptr;
     std::atomic<std::uint64_t> done_ = 0;
     std::atomic<std::uint64_t> total_ = 0;
 

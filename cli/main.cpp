@@ -63,7 +63,7 @@ void stopOnInterrupt(TerminalProgress& progress)
         std::string(platform::isTerminal(STDERR_FILENO) ? "\r\033[K" : "")
         + "quorvex-cli: прервано: задание остановится, когда текущая таблица будет перекодирована "
           "до конца (второе прерывание остановит программу сразу)\n";
-    platform::catchInterrupts(progress.stopFlag(), notice.c_str());
+    progress.stopWhen(platform::catchInterrupts(notice.c_str()));
 }
 
 int usageError(const std::string& reason)
@@ -144,7 +144,9 @@ int main(int argc, char** argv)
     tablesWithoutMemo.clear();
     const int tables = jobSettings.fileCount;
     stopOnInterrupt(progress);
-    if (!RUNJOB())
+    const bool reported = RUNJOB();
+    platform::releaseInterrupts();
+    if (!reported)
         return finished(shell.exitStatus(), "отчёт");
     for (const std::string& table : tablesWithoutMemo)
         writeStandardOutput("мемо-файл таблицы не найден, перекодированы только её поля: " + table + "\n");

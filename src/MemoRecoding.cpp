@@ -113,6 +113,11 @@ MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& str
     const std::optional<std::string> path = format ? findMemoFile(tablePath, *format) : std::nullopt;
     if (!path)
         return MemoOpening::Missing;
+    // A table named as its own memo file would be (x.fpt) has none: it would be read as one.
+    if (const std::optional<std::string> real = platform::realPath(*path); real && real == platform::realPath(tablePath)) {
+        reason = "мемо-файл таблицы " + *path + " - это она сама";
+        return MemoOpening::Failed;
+    }
     memo.path = *path;
     platform::OpenedFile opened = forUpdate ? platform::openForUpdate(*path) : platform::openForReading(*path);
     if (!opened.file) {

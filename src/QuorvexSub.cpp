@@ -292,11 +292,12 @@ void updateHeader(unsigned char* header, bool dosToWindows)
 int rollBack(const std::string& path, platform::File& table, platform::File* memo, JournalWriter& journal,
              std::string failure)
 {
-    if (journal.file)
-        journal.file->close();
-    journal.file.reset();
     std::string reason;
-    if (rollBackJournal(path, table, reason, memo, false) != Rollback::RolledBack) {
+    // Still held: the journal is let go only once its name is gone, or it stays for later.
+    const Rollback rollback = journal.file ? rollBackJournal(path, table, reason, memo, journal.file.get())
+                                           : Rollback::Failed;
+    journal.file.reset();
+    if (rollback != Rollback::RolledBack) {
         recodeDetails.problem = failure + "; восстановить таблицу не удалось (" + reason + "), её исходные байты в "
                                 + journal.path;
         return Damaged;
@@ -317,6 +318,10 @@ int openTable(const std::string& path, platform::OpenedFile& table)
             break;
         case JournalBeside::Running:
             recodeDetails.problem += "; таблицу сейчас перекодирует другой запуск";
+            break;
+        case JournalBeside::Unknown:
+            recodeDetails.problem += "; рядом журнал перекодировки " + journalPathOf(path)
+                                     + ", идёт ли она сейчас, узнать не удалось";
             break;
         case JournalBeside::Left:
             // An interrupted recoding that cannot be rolled back now is no untouched table.

@@ -281,12 +281,12 @@ bool commitJournal(JournalWriter& journal, std::string& reason)
 
 bool removeJournal(JournalWriter& journal, std::string& reason)
 {
+    if (!platform::removeFile(journal.path, reason))
+        return false;
     // Its bytes were made durable entry by entry: a failing close loses nothing.
     if (journal.file)
         journal.file->close();
     journal.file.reset();
-    if (!platform::removeFile(journal.path, reason))
-        return false;
     // The removal is made durable too: a journal brought back by a power cut would roll a
     // reported recoding back. Should that sync fail, the table is still whole and on the disk;
     // nothing is left to undo.
@@ -299,17 +299,20 @@ JournalBeside journalBeside(const std::string& tablePath)
     const std::string path = journalPathOf(tablePath);
     if (platform::nameType(path) != platform::NameType::RegularFile)
         return JournalBeside::None;
-    // A recoding holds its journal from the moment it creates it (see createNew).
-    const platform::OpenedFile opened = platform::openForUpdate(path);
-    if (opened.status == platform::OpenStatus::Locked)
+    // A recoding holds its journal from the moment it creates it (see createNew) until its
+    // name is gone; so does a rollback.
+    const std::optional<platform::FileHold> hold = platform::lookAtHold(path);
+    if (!hold)
+        return JournalBeside::Unknown;
+    if (hold->held)
         return JournalBeside::Running;
-    const std::optional<std::uint64_t> size = opened.file ? opened.file->size() : std::nullopt;
-    return size && *size == 0 ? JournalBeside::None : JournalBeside::Left;
+    return hold->size == 0 ? JournalBeside::None : JournalBeside::Left;
 }
 
 Rollback rollBackJournal(const std::string& tablePath, platform::File& table, std::string& reason,
-                         platform::File* memo, bool found)
+                         platform::File* memo, platform::File* journalFile)
 {
+    const bool found = journalFile == nullptr;
     const std::string path = journalPathOf(tablePath);
     switch (platform::nameType(path)) {
     case platform::NameType::Missing:
@@ -320,23 +323,30 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         reason = path + " не является журналом перекодировки";
         return Rollback::Foreign;
     }
-    platform::OpenedFile opened = platform::openForReading(path);
-    if (!opened.file) {
-        reason = "журнал " + path + " не открыт: " + opened.reason;
-        return Rollback::Failed;
+    platform::OpenedFile opened;
+    if (found) {
+        opened = platform::openRemovableForUpdate(path);
+        // One that cannot be written to can still be read back.
+        if (!opened.file && opened.status != platform::OpenStatus::Locked)
+            opened = platform::openForReading(path);
+        if (!opened.file) {
+            reason = "журнал " + path + " не открыт: " + opened.reason;
+            return Rollback::Failed;
+        }
+        journalFile = opened.file.get();
     }
-    const std::optional<std::uint64_t> journalSize = opened.file->size();
+    const std::optional<std::uint64_t> journalSize = journalFile->size();
     char prefix[sizeof MAGIC];
     const std::size_t prefixLength = journalSize ? static_cast<std::size_t>(std::min<std::uint64_t>(sizeof MAGIC, *journalSize)) : 0;
-    if (!journalSize || opened.file->readAt(0, prefix, prefixLength) != prefixLength) {
-        reason = "журнал " + path + " не прочитан: " + opened.file->lastError();
+    if (!journalSize || journalFile->readAt(0, prefix, prefixLength) != prefixLength) {
+        reason = "журнал " + path + " не прочитан: " + journalFile->lastError();
         return Rollback::Failed;
     }
     if (std::memcmp(prefix, MAGIC, prefixLength) != 0) {
         reason = path + " не является журналом перекодировки";
         return Rollback::Foreign;
     }
-    PieceReader journal(*opened.file, *journalSize);
+    PieceReader journal(*journalFile, *journalSize);
     const std::optional<std::string> headBytes = readHead(journal);
     if (!journal.failed.empty()) {
         reason = "журнал " + path + " не прочитан: " + journal.failed;
@@ -355,7 +365,6 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
     const std::string folder = platform::folderOf(tablePath);
     if (!headWhole) {
         // The head was never made durable, so nothing was written after it.
-        opened.file.reset();
         return platform::removeFile(path, reason) && platform::syncFolder(folder) ? Rollback::RolledBack : Rollback::Failed;
     }
 
@@ -427,8 +436,6 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         reason = "журнал " + path + " не прочитан: " + journal.failed;
         return Rollback::Failed;
     }
-    // Closed before its name is removed (on Windows a name stays while the file is open).
-    opened.file.reset();
     if (!table.sync()) {
         reason = table.lastError();
         return Rollback::Failed;

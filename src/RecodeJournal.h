@@ -50,12 +50,14 @@ bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t 
                     const char* changed, std::size_t length, std::string& reason);
 // Makes the journal and its name durable: from then on the files may be written.
 bool commitJournal(JournalWriter& journal, std::string& reason);
+// Removes its name while it is still held, then lets it go.
 bool removeJournal(JournalWriter& journal, std::string& reason);
 
 enum class JournalBeside {
     None,     // no journal, or one not yet begun: nothing was written under it
-    Running,  // held by the recoding that writes it
+    Running,  // held by the recoding that writes it or rolls it back
     Left,     // left by an interrupted recoding
+    Unknown,  // a journal, and the look at it could not tell which
 };
 
 // What lies beside a table that cannot be opened now.
@@ -69,8 +71,10 @@ enum class Rollback {
 };
 
 // Rolls back the journal beside the table, if there is one. `table` is the table, open for
-// update; the memo file the journal names is `memo` when given, else opened here. `found`: the
-// journal was left by an earlier run; then a table whose size has changed since gets nothing
-// written (a failure within the run puts back what still lies inside the table).
+// update; the memo file the journal names is `memo` when given, else opened here. `journal` is
+// the run's own journal, still held; without it the journal was left by an earlier run, is held
+// here while it is rolled back, and a table whose size has changed since gets nothing written
+// (a failure within the run puts back what still lies inside the table). The journal's name goes
+// while it is still held: no other run ever sees it let go.
 Rollback rollBackJournal(const std::string& tablePath, platform::File& table, std::string& reason,
-                         platform::File* memo = nullptr, bool found = true);
+                         platform::File* memo = nullptr, platform::File* journal = nullptr);

@@ -300,12 +300,22 @@ struct OpenedFile {
 // before it is opened), locked exclusively until it is closed. A file another program holds
 // locked is not opened (Locked).
 OpenedFile openForUpdate(const std::string& path);
+// The same for a file that is to be removed while it is held (a journal).
+OpenedFile openRemovableForUpdate(const std::string& path);
 // Exactly the path, for reading only.
 OpenedFile openForReading(const std::string& path);
-// A new file for writing and reading, locked as openForUpdate locks; Exists when the name is
-// taken (whatever it names).
+// A new file for writing and reading, locked as openForUpdate locks where the system can (and
+// removable while it is held); Exists when the name is taken (whatever it names).
 // `ownerOnly`: readable by its owner alone (where the system has such permissions).
 OpenedFile createNew(const std::string& path, bool ownerOnly = false);
+// Whether another program holds the regular file at the path as openForUpdate and createNew
+// hold theirs, looked at without holding it or keeping it from being removed, and its size;
+// nothing when the look cannot tell.
+struct FileHold {
+    bool held = false;
+    std::uint64_t size = 0;
+};
+std::optional<FileHold> lookAtHold(const std::string& path);
 // Removes the name; false with the system's reason.
 bool removeFile(const std::string& path, std::string& reason);
 // Renames over an existing name, in one step.
@@ -362,10 +372,12 @@ bool isTerminal(int descriptor);
 std::size_t terminalColumns(int descriptor);
 void writeTerminal(int descriptor, std::string_view text);
 
-// From the call on, the first interrupt (Ctrl+C; on POSIX also SIGTERM and SIGHUP, on Windows
-// Ctrl+Break) sets `interrupted` and writes `notice` (kept by the caller) to standard error; the
-// next one ends the process as it would have without the call.
-void catchInterrupts(std::atomic<bool>& interrupted, const char* notice);
+// From the call until releaseInterrupts(), the first interrupt (Ctrl+C; on POSIX also SIGTERM and
+// SIGHUP, on Windows Ctrl+Break) sets the flag given back and writes `notice` (kept by the
+// caller) to standard error; the next one is handled as it would have been without the call. An
+// interrupt the program was started to ignore stays ignored.
+const std::atomic<bool>& catchInterrupts(const char* notice);
+void releaseInterrupts();
 
 // ---------------------------------------------------------------- work log
 

@@ -41,16 +41,18 @@ protected:
         const bool first = !underway_;
         if (first) {
             underway_ = true;
+            reportDue_ = false;
             started_ = std::chrono::steady_clock::now();
         }
         number_ = number;
         count_ = count;
         return first;
     }
-    // GUI thread. The job is over: the next one starts afresh.
+    // GUI thread. The job is over and its report comes next; the next job starts afresh.
     void jobOver()
     {
         underway_ = false;
+        reportDue_ = true;
         stop_ = false;
     }
     // GUI thread. The person asked to stop the job under way, or the one about to start.
@@ -60,11 +62,12 @@ protected:
         stopShown();
     }
     // GUI thread, as the frame closes: the job under way stops after its current table, as does
-    // the one about to start; true when one is under way, whose report is still to be shown.
+    // the one about to start; true when one is under way or just over, whose report is still to
+    // be shown. (Once the report has been shown nothing more is asked before the program ends.)
     bool stopForClosing()
     {
         requestStop();
-        return underway_;
+        return underway_ || reportDue_;
     }
     // GUI thread: the window, if it is up, says that the job will stop.
     virtual void stopShown() = 0;
@@ -82,6 +85,7 @@ private:
     std::atomic<std::uint64_t> done_ = 0;
     std::atomic<std::uint64_t> total_ = 0;
     bool underway_ = false;
+    bool reportDue_ = false;
     int number_ = 0;
     int count_ = 0;
     std::chrono::steady_clock::time_point started_;

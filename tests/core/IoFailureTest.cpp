@@ -30,13 +30,20 @@ struct RunOutcome {
     std::string output;  // standard output, and standard error when asked for
 };
 
-RunOutcome runWithFaults(std::vector<std::string> arguments, const std::vector<std::string>& faults, bool withErrors = false)
+// A program started with the I/O fault library preloaded and the faults asked for.
+struct Started {
+    pid_t child = 0;
+    int output = -1;  // the reading end of its standard output (and error, when asked for)
+};
+
+Started startWithFaults(std::vector<std::string> arguments, const std::vector<std::string>& faults,
+                        bool withErrors = false)
 {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view text = *variable;
         if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("QUORVEX_FAIL_") && !text.starts_with("QUORVEX_CRASH_")
-            && !text.starts_with("QUORVEX_INTERRUPT_"))
+            && !text.starts_with("QUORVEX_INTERRUPT_") && !text.starts_with("QUORVEX_STOP_"))
             variables.emplace_back(text);
     }
     variables.push_back(std::string("LD_PRELOAD=") + QUORVEX_IO_FAULTS);
@@ -50,32 +57,48 @@ RunOutcome runWithFaults(std::vector<std::string> arguments, const std::vector<s
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    RunOutcome run;
+    Started started;
     int output[2];
     if (::pipe(output) != 0)
-        return run;
+        return started;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     if (withErrors)
         posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&started.child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
-    run.output = readAndClose(output[0]);
     if (spawned != 0) {
+        ::close(output[0]);
+        return Started{};
+    }
+    started.output = output[0];
+    return started;
+}
+
+RunOutcome finish(const Started& started)
+{
+    RunOutcome run;
+    if (started.child == 0) {
         run.output = "not started";
         return run;
     }
+    run.output = readAndClose(started.output);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(started.child, &status, 0);
     if (WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         run.signal = WTERMSIG(status);
     return run;
+}
+
+RunOutcome runWithFaults(std::vector<std::string> arguments, const std::vector<std::string>& faults,
+                         bool withErrors = false)
+{
+    return finish(startWithFaults(std::move(arguments), faults, withErrors));
 }
 
 // How a run of the probe ended: its printed result, or "crashed".
@@ -359,7 +382,8 @@ TEST(IoFailure, OneRecodingOfATableAtATime)
 
 // Ctrl+C in the middle of a mass job: the table in hand is recoded to its end, the others are
 // not touched, and the front end says so and ends with 130. A second one ends it at once, in
-// the middle of its table, which the next run gives back as it was.
+// the middle of its table, which the next run gives back as it was. One the program was started
+// to ignore is ignored.
 TEST(IoFailure, AnInterruptStopsTheJobAfterTheTableInHand)
 {
     TempFolder folder;
@@ -397,6 +421,49 @@ TEST(IoFailure, AnInterruptStopsTheJobAfterTheTableInHand)
     for (const std::string& path : paths)
         EXPECT_EQ(runProbe(path, {}, "check"), "0");
     EXPECT_EQ(untouchedTables(), 3);
+
+    // Started to ignore Ctrl+C (as nohup starts it), it goes on ignoring it.
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &before);
+    const RunOutcome ignored = runWithFaults({QUORVEX_CLI, "--to-windows", "--mass", folder.path("maps")},
+                                             {"QUORVEX_INTERRUPT_AT_WRITE=1"}, true);
+    ::sigaction(SIGINT, &before, nullptr);
+    EXPECT_EQ(ignored.status, 0) << ignored.output;
+    EXPECT_EQ(untouchedTables(), 0);
+}
+
+// A run holds its journal until the journal's name is gone, after a recoding and after a
+// rollback alike: a second run that meets it in the last moment finds a table in use, never a
+// damaged one.
+TEST(IoFailure, AJournalIsHeldUntilItsNameIsGone)
+{
+    TempFolder folder;
+    const TableLayout table = wordsTable(true);
+    const std::string path = folder.write("t.dbf", table);
+    struct Case {
+        const char* what;
+        std::vector<std::string> faults;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"after the recoding", {"QUORVEX_STOP_AT_JOURNAL_UNLINK=1"}, "0"},
+        {"after a rollback", {"QUORVEX_STOP_AT_JOURNAL_UNLINK=1", "QUORVEX_FAIL_SYNC_AT=2"}, "2"},
+    };
+    for (const Case& c : cases) {
+        folder.write("t.dbf", table);
+        const Started first = startWithFaults({QUORVEX_RECODE_PROBE, path, "dos"}, c.faults);
+        int status = 0;
+        ASSERT_EQ(::waitpid(first.child, &status, WUNTRACED), first.child) << c.what;
+        ASSERT_TRUE(WIFSTOPPED(status)) << c.what;  // just before the journal's name goes
+        EXPECT_EQ(runProbe(path, ""), "1") << c.what;
+        ::kill(first.child, SIGCONT);
+        const RunOutcome run = finish(first);
+        EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.result) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << c.what;
+    }
 }
 
 // A journal left by a crash: the next run writes nothing over a table that changed size since

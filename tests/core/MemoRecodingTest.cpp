@@ -162,6 +162,16 @@ TEST_F(MemoRecoding, AMissingMemoFileIsNotedAndTheFieldsAreRecoded)
     EXPECT_EQ(fileBytes(tablePath), tableBytes(recoded(expected, expected.rows)));
 }
 
+// A table named as its memo file would be is never read as its own memo file.
+TEST_F(MemoRecoding, ATableNamedAsItsMemoFileIsLeftAlone)
+{
+    const FormatCase& fox = FORMATS[2];
+    const MemoFileBytes memo = memoFileBytes(memoLayout(fox, STREET_866, NOTE_866));
+    const std::string tablePath = folder.write("odd.fpt", tableOf(fox, memo, "\x88\xA2\xA0\xAD\xAE\xA2"));
+    expectUntouched(tablePath, tablePath, "a table named odd.fpt");
+    EXPECT_NE(recodeDetails.problem.find("это она сама"), std::string::npos) << recodeDetails.problem;
+}
+
 TEST_F(MemoRecoding, NoMemoOptionLeavesTheMemoFileAlone)
 {
     const FormatCase& fox = FORMATS[2];

@@ -12,6 +12,8 @@
 //   QUORVEX_INTERRUPT_AT_WRITE=n, QUORVEX_INTERRUPT_AGAIN_AT_WRITE=m
 //                                before write number n (and m) the process gets SIGINT, as from
 //                                Ctrl+C
+//   QUORVEX_STOP_AT_JOURNAL_UNLINK=1  before it removes a journal (*.qvjournal) the process stops
+//                                (SIGSTOP) until it is continued
 //
 // "On a file" means a descriptor above the standard three.
 #include <cerrno>
@@ -125,6 +127,15 @@ ssize_t read(int fd, void* data, size_t bytes)
     if (fd > 2 && fails("QUORVEX_FAIL_PREAD_AFTER", reads++))
         return failWithEio<ssize_t>();
     return syscall(SYS_read, fd, data, bytes);
+}
+
+int unlink(const char* path)
+{
+    const std::size_t length = std::strlen(path);
+    if (std::getenv("QUORVEX_STOP_AT_JOURNAL_UNLINK") != nullptr && length > 10
+        && std::strcmp(path + length - 10, ".qvjournal") == 0)
+        ::raise(SIGSTOP);
+    return static_cast<int>(syscall(SYS_unlink, path));
 }
 
 int fsync(int fd) { return syncOrFail(SYS_fsync, fd); }

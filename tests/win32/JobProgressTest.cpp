@@ -68,12 +68,12 @@ private:
     HHOOK hook_;
 };
 
-// Answers the program's message boxes, each with the next of the answers, and keeps what they
-// said and whether the frame stood behind them.
+// Answers the program's message boxes, each with the next of the answers (having done
+// `meanwhile` first), and keeps what they said and whether the frame stood behind them.
 class Person {
 public:
-    Person(HWND frame, std::vector<int> answers)
-        : thread_([this, frame, answers = std::move(answers)](std::stop_token stop) {
+    Person(HWND frame, std::vector<int> answers, std::function<void()> meanwhile = {})
+        : thread_([this, frame, answers = std::move(answers), meanwhile](std::stop_token stop) {
               for (const int answer : answers) {
                   HWND box = nullptr;
                   while (!stop.stop_requested() && !box) {
@@ -92,6 +92,8 @@ public:
                           shownButtons += (shownButtons.empty() ? L"" : L" ") + gui_test::textOf(button);
                   }
                   buttons.push_back(shownButtons);
+                  if (meanwhile)
+                      meanwhile();
                   frameShown.push_back(IsWindowVisible(frame) != FALSE);
                   gui_test::click(gui_test::control(box, answer));
                   while (!stop.stop_requested() && IsWindow(box))
@@ -193,13 +195,30 @@ TEST_F(Win32JobProgress, ClosingTheFrameStopsTheJobAndEndsTheProgramOnceTheRepor
     EXPECT_TRUE(tables.untouched(2));
 }
 
+TEST_F(Win32JobProgress, ClosingTheFrameDuringTheReportLetsItBeAnswered)
+{
+    platform::win32::JobProgress showLate(desktop.shell, 30s);
+    useProgress(showLate);
+    const ThreeTownTables tables;
+    tables.asTheJob();
+    const HWND frame = desktop.shell.frame();
+    Person person(frame, {IDNO}, [frame] { SendMessageW(frame, WM_CLOSE, 0, 0); });
+    EXPECT_EQ(run([] { RUNJOB(); }), 0);
+    person.done();
+
+    ASSERT_EQ(person.seen.size(), 1u);
+    EXPECT_EQ(person.seen[0].rfind(L"Задание выполнено\nчисло отконвертированных файлов:3", 0), 0u) << person.seen[0].size();
+    EXPECT_EQ(person.frameShown, std::vector<bool>{true});
+    EXPECT_TRUE(desktop.shell.closing());
+}
+
 TEST_F(Win32JobProgress, EscInTheWindowStops)
 {
     platform::win32::JobProgress showAtOnce(desktop.shell, 0ms);
     useProgress(showAtOnce);
     const WatchProgressWindows pressEsc([&](HWND window, const CWPRETSTRUCT& message) {
         if (WatchProgressWindows::shown(message) && message.hwnd == window)
-            PostMessageW(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+            PostMessageW(GetDlgItem(window, ProgressWindow::STOP_BUTTON), WM_KEYDOWN, VK_ESCAPE, 0);
     });
     bool stopped = false;
     EXPECT_EQ(run([&] {
@@ -214,9 +233,11 @@ TEST_F(Win32JobProgress, EscInTheWindowStops)
     EXPECT_FALSE(showAtOnce.stopRequested());  // the next job starts afresh
 }
 
-// The desktop's own progress, as the program has it.
+// Nothing shows before the window is due (for the program half a second after the job began).
 TEST_F(Win32JobProgress, AJobOfOneSmallTableShowsNoWindow)
 {
+    platform::win32::JobProgress showLate(desktop.shell, 30s);
+    useProgress(showLate);
     const ThreeTownTables tables;
     tables.asTheJob();
     jobSettings.fileCount = 1;
@@ -246,21 +267,26 @@ TEST_F(Win32JobProgress, BarMovesWithTablesAndRecordsAtMostTenTimesASecond)
     std::wstring lastCount;
     const auto start = std::chrono::steady_clock::now();
     run([&] {
-        auto barAfterATick = [&] {
-            std::this_thread::sleep_for(350ms);
-            positions.push_back(SendDlgItemMessageW(shown, ProgressWindow::BAR, PBM_GETPOS, 0, 0));
+        // The bar once it stands at `expected`, or after 10 s.
+        auto barAt = [&](LRESULT expected) {
+            LRESULT position = -1;
+            for (int i = 0; i < 1000 && position != expected; ++i) {
+                std::this_thread::sleep_for(10ms);
+                position = SendDlgItemMessageW(shown, ProgressWindow::BAR, PBM_GETPOS, 0, 0);
+            }
+            positions.push_back(position);
         };
         showAtOnce.tableStarted(1, 2, "C:\\maps\\a.dbf");
-        barAfterATick();
+        barAt(0);
         showAtOnce.tableAdvanced(50, 100);
-        barAfterATick();
+        barAt(250);
         showAtOnce.tableStarted(2, 2, "C:\\maps\\b.dbf");
         for (int i = 0; i < 100; ++i) {
             showAtOnce.tableAdvanced(i, 100);
             std::this_thread::sleep_for(4ms);
         }
         showAtOnce.tableAdvanced(100, 100);
-        barAfterATick();
+        barAt(1000);
         lastCount = gui_test::textOf(GetDlgItem(shown, ProgressWindow::COUNT_TEXT));
         showAtOnce.jobEnded();
     });

@@ -41,13 +41,29 @@ TEST(Win32Files, AFileOpenForUpdateIsNeitherWrittenNorOpenedAgainByAnother)
     ASSERT_TRUE(writer);
     EXPECT_EQ(platform::openForUpdate(path).status, OpenStatus::Locked);
 
-    // A new file is held from its first moment, as a file opened for update is.
+    // A new file is held from its first moment, as a file opened for update is; a look tells so
+    // without keeping its holder from removing it.
     const std::string created = folder.path("created");
     platform::OpenedFile made = platform::createNew(created);
     ASSERT_EQ(made.status, OpenStatus::Opened) << made.reason;
     EXPECT_EQ(platform::openForUpdate(created).status, OpenStatus::Locked);
+    ASSERT_TRUE(made.file->writeAt(0, "journal", 7));
+    const std::optional<platform::FileHold> held = platform::lookAtHold(created);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->held);
     EXPECT_TRUE(made.file->close());
+    const std::optional<platform::FileHold> free = platform::lookAtHold(created);
+    ASSERT_TRUE(free);
+    EXPECT_FALSE(free->held);
+    EXPECT_EQ(free->size, 7u);
     EXPECT_EQ(platform::openForUpdate(created).status, OpenStatus::Opened);
+
+    platform::OpenedFile journal = platform::openRemovableForUpdate(created);
+    ASSERT_EQ(journal.status, OpenStatus::Opened) << journal.reason;
+    EXPECT_TRUE(platform::removeFile(created, reason)) << reason;
+    journal.file.reset();
+    EXPECT_FALSE(platform::nameExists(created));
+    EXPECT_FALSE(platform::lookAtHold(folder.path("missing")));
 }
 
 TEST(Win32Files, DevicesAndReadOnlyFilesAreNeverOpenedForWriting)

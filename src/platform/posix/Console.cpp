@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -15,18 +16,22 @@ std::FILE* fileOf(StandardStream stream) { return stream == StandardStream::Outp
 
 std::string reasonOf(int error) { return std::strerror(error != 0 ? error : EIO); }
 
-std::atomic<bool>* interruptFlag = nullptr;
+std::atomic<bool> interrupted = false;
 const char* interruptNotice = "";
 constexpr int INTERRUPTS[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t INTERRUPT_COUNT = std::size(INTERRUPTS);
+// What each was before it was caught, and whether it is.
+struct sigaction before[INTERRUPT_COUNT];
+bool caught[INTERRUPT_COUNT];
 
 extern "C" void onInterrupt(int signal)
 {
-    if (interruptFlag->exchange(true)) {
-        // The second: handled as if nothing had caught it, once this handler returns.
-        struct sigaction plain {};
-        plain.sa_handler = SIG_DFL;
-        sigemptyset(&plain.sa_mask);
-        ::sigaction(signal, &plain, nullptr);
+    if (interrupted.exchange(true)) {
+        // The second: handled as it was before, once this handler returns.
+        for (std::size_t i = 0; i < INTERRUPT_COUNT; ++i) {
+            if (INTERRUPTS[i] == signal)
+                ::sigaction(signal, &before[i], nullptr);
+        }
         ::raise(signal);
         return;
     }
@@ -78,16 +83,27 @@ void writeTerminal(int descriptor, std::string_view text)
     }
 }
 
-void catchInterrupts(std::atomic<bool>& interrupted, const char* notice)
+const std::atomic<bool>& catchInterrupts(const char* notice)
 {
-    interruptFlag = &interrupted;
     interruptNotice = notice;
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : INTERRUPTS)
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < INTERRUPT_COUNT; ++i) {
+        caught[i] = ::sigaction(INTERRUPTS[i], nullptr, &before[i]) == 0 && before[i].sa_handler != SIG_IGN
+                    && ::sigaction(INTERRUPTS[i], &action, nullptr) == 0;
+    }
+    return interrupted;
+}
+
+void releaseInterrupts()
+{
+    for (std::size_t i = 0; i < INTERRUPT_COUNT; ++i) {
+        if (caught[i])
+            ::sigaction(INTERRUPTS[i], &before[i], nullptr);
+        caught[i] = false;
+    }
 }
 
 }  // namespace platform

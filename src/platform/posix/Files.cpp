@@ -181,6 +181,27 @@ OpenedFile openRegular(const std::string& path, int access)
 
 OpenedFile openForUpdate(const std::string& path) { return openRegular(path, O_RDWR); }
 
+OpenedFile openRemovableForUpdate(const std::string& path) { return openRegular(path, O_RDWR); }
+
+std::optional<FileHold> lookAtHold(const std::string& path)
+{
+    if (hasNul(path))
+        return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool told = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fcntl(fd, F_GETLK, &probe) == 0;
+    // This process holds no lock on the file for the close to let go.
+    ::close(fd);
+    if (!told)
+        return std::nullopt;
+    return FileHold{probe.l_type != F_UNLCK, static_cast<std::uint64_t>(info.st_size)};
+}
+
 OpenedFile openForReading(const std::string& path) { return openRegular(path, O_RDONLY); }
 
 OpenedFile createNew(const std::string& path, bool ownerOnly)
@@ -191,12 +212,10 @@ OpenedFile createNew(const std::string& path, bool ownerOnly)
                             ownerOnly ? 0600 : 0644);
     if (fd < 0)
         return failure(errno == EEXIST ? OpenStatus::Exists : statusOfOpenError(errno), errno);
-    OpenedFile result = opened(fd);
-    // Held from its first moment, as openForUpdate holds a file; whoever found the new name
-    // and looks at it lets go at once.
-    if (!lockExclusively(fd, true))
-        return failure(OpenStatus::Failed, errno);
-    return result;
+    // Held from its first moment, as openForUpdate holds a file. Where the file system takes no
+    // locks the file serves all the same: the table beside it could not have been locked.
+    lockExclusively(fd, true);
+    return opened(fd);
 }
 
 bool removeFile(const std::string& path, std::string& reason)

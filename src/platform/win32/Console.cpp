@@ -9,13 +9,13 @@
 namespace platform {
 namespace {
 
-std::atomic<bool>* interruptFlag = nullptr;
+std::atomic<bool> interrupted = false;
 const char* interruptNotice = "";
 
 // On a thread of the system's own.
 BOOL WINAPI onConsoleControl(DWORD event)
 {
-    if ((event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) || interruptFlag->exchange(true))
+    if ((event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) || interrupted.exchange(true))
         return FALSE;  // as if nothing had caught it: the process ends
     std::string reason;
     writeStandard(StandardStream::Error, interruptNotice, reason);
@@ -113,11 +113,14 @@ void writeTerminal(int descriptor, std::string_view text)
     ::WriteConsoleW(console, wideText->data(), static_cast<DWORD>(wideText->size()), &written, nullptr);
 }
 
-void catchInterrupts(std::atomic<bool>& interrupted, const char* notice)
+// A Ctrl+C the program was started to ignore never reaches the handler.
+const std::atomic<bool>& catchInterrupts(const char* notice)
 {
-    interruptFlag = &interrupted;
     interruptNotice = notice;
     ::SetConsoleCtrlHandler(onConsoleControl, TRUE);
+    return interrupted;
 }
+
+void releaseInterrupts() { ::SetConsoleCtrlHandler(onConsoleControl, FALSE); }
 
 }  // namespace platform

@@ -219,6 +219,11 @@ OpenedFile openForUpdate(const std::string& path)
     return open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
 }
 
+OpenedFile openRemovableForUpdate(const std::string& path)
+{
+    return open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE);
+}
+
 OpenedFile openForReading(const std::string& path)
 {
     return open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
@@ -232,8 +237,9 @@ OpenedFile createNew(const std::string& path, bool)
         return failure(OpenStatus::Missing, ERROR_INVALID_NAME);
     if (namesDevice(*name))
         return failure(OpenStatus::Exists, ERROR_FILE_EXISTS);
-    UniqueHandle handle = win32::owned(::CreateFileW(name->c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle handle =
+        win32::owned(::CreateFileW(name->c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) {
         const DWORD error = ::GetLastError();
         // A folder of that name refuses access rather than saying it exists.
@@ -242,6 +248,27 @@ OpenedFile createNew(const std::string& path, bool)
         return failure(statusOfOpenError(error), error);
     }
     return opened(std::move(handle));
+}
+
+// A holder keeps others from writing; the look itself lets everyone do anything.
+std::optional<FileHold> lookAtHold(const std::string& path)
+{
+    const std::optional<std::wstring> name = win32::wide(path);
+    if (!name || namesDevice(*name))
+        return std::nullopt;
+    const UniqueHandle handle = win32::owned(::CreateFileW(name->c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+            return FileHold{true, 0};
+        return std::nullopt;
+    }
+    LARGE_INTEGER size {};
+    if (::GetFileType(handle.get()) != FILE_TYPE_DISK || !::GetFileSizeEx(handle.get(), &size))
+        return std::nullopt;
+    return FileHold{false, static_cast<std::uint64_t>(size.QuadPart)};
 }
 
 bool removeFile(const std::string& path, std::string& reason)

@@ -65,7 +65,11 @@ void confirmTypedFolder(HWND dialog, const Pick& pick)
     if (typed.empty() || typed == L"..")
         return;
     const bool absolute = typed[0] == L'\\' || (typed.size() >= 2 && typed[1] == L':');
-    const std::wstring named = absolute ? typed : dialogText(dialog, CDM_GETFOLDERPATH) + L'\\' + typed;
+    // A folder with no path of its own (Computer, say) holds no folder of the typed name.
+    const std::wstring shownFolder = absolute ? std::wstring() : dialogText(dialog, CDM_GETFOLDERPATH);
+    if (!absolute && shownFolder.empty())
+        return;
+    const std::wstring named = absolute ? typed : shownFolder + L'\\' + typed;
     std::array<wchar_t, FILE_BUFFER> full{};
     const DWORD length = GetFullPathNameW(named.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length == 0 || length >= full.size() || !isFolder(full.data()))
@@ -157,7 +161,7 @@ std::optional<std::string> OpenFileDialog::pick(const platform::OpenFileRequest&
     record.lpstrDefExt = request.defaultExtension ? extension.c_str() : nullptr;
     Pick state{(request.flags & OFN_FILEMUSTEXIST) == 0 && (request.flags & OFN_PATHMUSTEXIST) != 0,
               shown(request.initialName)};
-    record.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK;
+    record.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
     record.lpfnHook = pickHook;
     record.lCustData = reinterpret_cast<LPARAM>(&state);
     if (!GetOpenFileNameW(&record))
