@@ -3,10 +3,13 @@
 //          original text, u64 checksum of all before it
 //   entry: u8 target, u64 base offset, u32 payload length, payload, u64 checksum of all before it
 //   payload: runs of (varint distance from the previous run's end, varint length, bytes)
+//   seal:  the last entry: target 2, base its own offset, no payload
 #include "RecodeJournal.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "QuorvexSub.h"
 #include "platform/ReplacingTextFile.h"
@@ -16,6 +19,7 @@ namespace {
 constexpr char MAGIC[8] = {'Q', 'V', 'X', 'J', 'R', 'N', 'L', '1'};
 constexpr std::size_t CHECKSUM_BYTES = 8;
 constexpr std::size_t ENTRY_HEAD_BYTES = 1 + 8 + 4;
+constexpr std::size_t SEAL_BYTES = ENTRY_HEAD_BYTES + CHECKSUM_BYTES;
 // The largest head or entry that rollback accepts.
 constexpr std::uint64_t MOST_ENTRY_BYTES = std::uint64_t{1} << 30;
 
@@ -182,6 +186,8 @@ public:
         return true;
     }
     bool atEnd() const { return at_ == size_; }
+    // The journal ends here for what follows.
+    void endAt(std::uint64_t size) { size_ = std::max(at_, std::min(size_, size)); }
 
     std::string failed;
 
@@ -268,6 +274,17 @@ bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t 
 
 bool commitJournal(JournalWriter& journal, std::string& reason)
 {
+    std::vector<char>& seal = journal.entry;
+    seal.clear();
+    seal.push_back(static_cast<char>(JournalTarget::Seal));
+    putNumber(seal, journal.end, 8);
+    putNumber(seal, 0, 4);
+    putChecksum(seal, 0);
+    if (!journal.file->writeAt(journal.end, seal.data(), seal.size())) {
+        reason = journal.file->lastError();
+        return false;
+    }
+    journal.end += seal.size();
     if (!journal.file->sync()) {
         reason = journal.file->lastError();
         return false;
@@ -294,6 +311,21 @@ bool removeJournal(JournalWriter& journal, std::string& reason)
     return true;
 }
 
+namespace {
+
+// The name of a journal rolled back goes, while it is still held. Should the folder not be
+// synced after, a journal brought back by a power cut only rolls back the same bytes again.
+Rollback removeRolledBack(const std::string& path, const std::string& folder, bool found, std::string& reason)
+{
+    // A run's own journal whose name someone else took away needs no removing.
+    if (!platform::removeFile(path, reason) && (found || platform::nameExists(path)))
+        return Rollback::Failed;
+    platform::syncFolder(folder);
+    return Rollback::RolledBack;
+}
+
+}  // namespace
+
 JournalBeside journalBeside(const std::string& tablePath)
 {
     const std::string path = journalPathOf(tablePath);
@@ -314,7 +346,7 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
 {
     const bool found = journalFile == nullptr;
     const std::string path = journalPathOf(tablePath);
-    switch (platform::nameType(path)) {
+    switch (found ? platform::nameType(path) : platform::NameType::RegularFile) {
     case platform::NameType::Missing:
         return Rollback::NoJournal;
     case platform::NameType::RegularFile:
@@ -326,6 +358,11 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
     platform::OpenedFile opened;
     if (found) {
         opened = platform::openRemovableForUpdate(path);
+        // Another run's look at it (see journalBeside) lasts an instant.
+        for (int attempt = 0; !opened.file && opened.status == platform::OpenStatus::Locked && attempt < 50; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            opened = platform::openRemovableForUpdate(path);
+        }
         // One that cannot be written to can still be read back.
         if (!opened.file && opened.status != platform::OpenStatus::Locked)
             opened = platform::openForReading(path);
@@ -365,7 +402,7 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
     const std::string folder = platform::folderOf(tablePath);
     if (!headWhole) {
         // The head was never made durable, so nothing was written after it.
-        return platform::removeFile(path, reason) && platform::syncFolder(folder) ? Rollback::RolledBack : Rollback::Failed;
+        return removeRolledBack(path, folder, found, reason);
     }
 
     std::unique_ptr<platform::File> ownMemo;
@@ -394,21 +431,43 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         reason = "размер таблицы изменился после сбоя";
         return Rollback::Failed;
     }
+    // A sealed journal was whole before anything else was written.
+    bool sealed = false;
+    if (*journalSize >= headBytes->size() + SEAL_BYTES) {
+        const std::uint64_t sealAt = *journalSize - SEAL_BYTES;
+        char seal[SEAL_BYTES];
+        if (journalFile->readAt(sealAt, seal, SEAL_BYTES) != SEAL_BYTES) {
+            reason = "журнал " + path + " не прочитан: " + journalFile->lastError();
+            return Rollback::Failed;
+        }
+        Reader fields{seal, SEAL_BYTES};
+        sealed = fields.number(1) == static_cast<std::uint64_t>(JournalTarget::Seal) && fields.number(8) == sealAt
+                 && fields.number(4) == 0 && fields.checked(0);
+        if (sealed)
+            journal.endAt(sealAt);
+    }
     std::string entry;
+    bool intact = true;
     while (!journal.atEnd()) {
         entry.clear();
-        if (!journal.take(entry, ENTRY_HEAD_BYTES))
-            break;  // cut short: its window was never written
+        if (!journal.take(entry, ENTRY_HEAD_BYTES)) {
+            intact = false;  // cut short: its window was never written, unless the journal is sealed
+            break;
+        }
         Reader fields{entry.data(), entry.size()};
         const auto target = static_cast<JournalTarget>(fields.number(1));
         const std::uint64_t base = fields.number(8);
         const std::uint64_t payload = fields.number(4);
-        if (payload > MOST_ENTRY_BYTES || !journal.take(entry, payload + CHECKSUM_BYTES))
+        if (payload > MOST_ENTRY_BYTES || !journal.take(entry, payload + CHECKSUM_BYTES)) {
+            intact = false;
             break;
+        }
         const std::size_t payloadEnd = ENTRY_HEAD_BYTES + static_cast<std::size_t>(payload);
-        Reader sealed{entry.data(), entry.size(), payloadEnd};
-        if (!sealed.checked(0))
+        Reader checked{entry.data(), entry.size(), payloadEnd};
+        if (!checked.checked(0)) {
+            intact = false;
             break;
+        }
         platform::File* file = target == JournalTarget::Memo ? memo : &table;
         if (file == nullptr || (target != JournalTarget::Memo && target != JournalTarget::Table)) {
             reason = "журнал перекодировки повреждён";
@@ -436,6 +495,10 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         reason = "журнал " + path + " не прочитан: " + journal.failed;
         return Rollback::Failed;
     }
+    if (sealed && !intact) {
+        reason = "журнал перекодировки " + path + " повреждён: восстановлено то, что в нём цело";
+        return Rollback::Failed;
+    }
     if (!table.sync()) {
         reason = table.lastError();
         return Rollback::Failed;
@@ -450,7 +513,5 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         reason = "размер таблицы изменился после сбоя: восстановлено то, что в ней осталось";
         return Rollback::Failed;
     }
-    if (!platform::removeFile(path, reason) || !platform::syncFolder(folder))
-        return Rollback::Failed;
-    return Rollback::RolledBack;
+    return removeRolledBack(path, folder, found, reason);
 }

@@ -5,14 +5,17 @@
 //   1. the journal: its head (the table's size, the memo file's name, the code-page file's
 //      name and original text), then, window by window, the
 //      original bytes of the table, the memo file and the header where the recoding changes
-//      them; then it is made durable with its folder entry (one sync each);
+//      them; then its seal (a last entry that says where it stands); then it is made durable
+//      with its folder entry (one sync each);
 //   2. the table's and the memo file's windows, then the header, are written in place, and
 //      both files are made durable;
 //   3. the code-page file is replaced (a new file renamed over it);
 //   4. the journal is removed.
 // A journal found later is rolled back: every whole entry's bytes (the header's among them) and
-// the code-page file go back, the files are made durable, and the journal is removed. An entry cut
-// short by a crash lies behind the last durable one: nothing was written after it.
+// the code-page file go back, the files are made durable, and the journal is removed. In a
+// sealed journal every entry must be whole, or the rollback fails and the journal stays. In one
+// without its seal an entry cut short by a crash lies behind the last durable one, and nothing
+// of the table was written yet.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +28,7 @@
 #include "TableFile.h"
 #include "platform/Platform.h"
 
-enum class JournalTarget : unsigned char { Table = 0, Memo = 1 };
+enum class JournalTarget : unsigned char { Table = 0, Memo = 1, Seal = 2 };
 
 struct JournalHead {
     std::uint64_t tableSize = 0;

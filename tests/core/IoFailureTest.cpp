@@ -414,9 +414,10 @@ TEST(IoFailure, AnInterruptStopsTheJobAfterTheTableInHand)
     for (const std::string& path : paths)
         folder.write(path.substr(folder.path().size() + 1), table);
     const RunOutcome twice = runWithFaults({QUORVEX_CLI, "--to-windows", "--mass", folder.path("maps")},
-                                    {"QUORVEX_INTERRUPT_AT_WRITE=1", "QUORVEX_INTERRUPT_AGAIN_AT_WRITE=4"});
+                                    {"QUORVEX_INTERRUPT_AT_WRITE=1", "QUORVEX_INTERRUPT_AGAIN_AT_WRITE=5"});
     EXPECT_EQ(twice.signal, SIGINT) << twice.status << twice.output;
-    // Its records were written, not yet its header (the journal's head, two entries, the records).
+    // Its records were written, not yet its header (the journal's head, two entries and its seal,
+    // then the records).
     EXPECT_EQ(untouchedTables(), 2);
     for (const std::string& path : paths)
         EXPECT_EQ(runProbe(path, {}, "check"), "0");
@@ -454,13 +455,25 @@ TEST(IoFailure, AJournalIsHeldUntilItsNameIsGone)
     };
     for (const Case& c : cases) {
         folder.write("t.dbf", table);
-        const Started first = startWithFaults({QUORVEX_RECODE_PROBE, path, "dos"}, c.faults);
+        Started first = startWithFaults({QUORVEX_RECODE_PROBE, path, "dos"}, c.faults);
+        // A check that fails leaves no stopped process behind.
+        struct KillOnFailure {
+            Started& started;
+            ~KillOnFailure()
+            {
+                if (started.child != 0) {
+                    ::kill(started.child, SIGKILL);
+                    ::waitpid(started.child, nullptr, 0);
+                }
+            }
+        } guard{first};
         int status = 0;
         ASSERT_EQ(::waitpid(first.child, &status, WUNTRACED), first.child) << c.what;
         ASSERT_TRUE(WIFSTOPPED(status)) << c.what;  // just before the journal's name goes
         EXPECT_EQ(runProbe(path, ""), "1") << c.what;
         ::kill(first.child, SIGCONT);
         const RunOutcome run = finish(first);
+        first.child = 0;
         EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.result) << c.what;
         EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << c.what;
     }
@@ -507,6 +520,20 @@ TEST(IoFailure, AJournalFoundLaterIsHandledWithCare)
     EXPECT_TRUE(fileBytes(locked) == half);
     EXPECT_EQ(runProbe(locked, ""), "0");  // once it is free the journal is rolled back and the table recoded
     EXPECT_FALSE(std::filesystem::exists(journalPathOf(locked)));
+
+    // A journal sealed before the table was written holds every entry whole; one that does not
+    // any more is damaged, not rolled back in part and taken for done.
+    const std::string sealed = crashMidway("sealed.dbf");
+    const std::string sealedHalf = fileBytes(sealed);
+    std::string journalBytes = fileBytes(journalPathOf(sealed));
+    const std::size_t head = 8 + 8 + 2 + 2 + 4 + 8;  // no memo file, no code-page file
+    ASSERT_GT(journalBytes.size(), head + 40);
+    journalBytes[head + 13 + 20] ^= 0x01;
+    writeFile(journalPathOf(sealed), journalBytes);
+    EXPECT_EQ(runProbe(sealed, {}, "check"), "3");
+    EXPECT_EQ(fileBytes(journalPathOf(sealed)), journalBytes);
+    EXPECT_FALSE(fileBytes(sealed) == tableBytes(table));
+    EXPECT_EQ(fileBytes(sealed).size(), sealedHalf.size());
 
     // A folder of the journal's name is no journal.
     const std::string path = folder.write("t.dbf", table);

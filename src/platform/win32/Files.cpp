@@ -250,7 +250,8 @@ OpenedFile createNew(const std::string& path, bool)
     return opened(std::move(handle));
 }
 
-// A holder keeps others from writing; the look itself lets everyone do anything.
+// A holder keeps others from writing. The look shares everything for the instant it is open;
+// only opening the file to hold it (openRemovableForUpdate) has to wait for it.
 std::optional<FileHold> lookAtHold(const std::string& path)
 {
     const std::optional<std::wstring> name = win32::wide(path);
