@@ -18,6 +18,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "CodePageMark.h"
 
@@ -316,30 +317,24 @@ constexpr Shares lettersOn(unsigned char (*byteOf)(int), unsigned char yo)
 // What a page's text holds besides Russian letters. CP866 tables draw frames (verticals and
 // corners in B0-BF; lines: corners and tees in C0-DF and runs of ─ and ═) and use № ° √ ■;
 // CP1251 text has quotes, dashes and no-break spaces („ … “ ” – — « and » ° №).
-constexpr Shares FRAME_SHARES = [] {
+struct Share {
+    int byteClass;
+    double share;
+};
+
+// The shares given, nothing elsewhere.
+constexpr Shares sharesOf(std::initializer_list<Share> given)
+{
     Shares shares{};
-    shares[GRAPHIC] = 0.35;
-    shares[WIN_CAPITAL] = 0.25;
-    shares[DRAWN_LINE] = 0.40;
+    for (const Share& part : given)
+        shares[static_cast<std::size_t>(part.byteClass)] = part.share;
     return shares;
-}();
-constexpr Shares LINE_SHARES = [] {
-    Shares shares{};
-    shares[WIN_CAPITAL] = 0.3;
-    shares[DRAWN_LINE] = 0.7;
-    return shares;
-}();
-constexpr Shares DOS_SIGN_SHARES = [] {
-    Shares shares{};
-    shares[WIN_SH_YA] = 1.0;
-    return shares;
-}();
-constexpr Shares WIN_SIGN_SHARES = [] {
-    Shares shares{};
-    shares[SIGN_LIKE] = 0.75;
-    shares[GRAPHIC] = 0.25;
-    return shares;
-}();
+}
+
+constexpr Shares FRAME_SHARES = sharesOf({{GRAPHIC, 0.35}, {WIN_CAPITAL, 0.25}, {DRAWN_LINE, 0.40}});
+constexpr Shares LINE_SHARES = sharesOf({{WIN_CAPITAL, 0.3}, {DRAWN_LINE, 0.7}});
+constexpr Shares DOS_SIGN_SHARES = sharesOf({{WIN_SH_YA, 1.0}});
+constexpr Shares WIN_SIGN_SHARES = sharesOf({{SIGN_LIKE, 0.75}, {GRAPHIC, 0.25}});
 
 enum Component {
     DOS_SMALL_LETTERS,
