@@ -108,9 +108,9 @@ public:
     {
     }
 
-    // Calls visit(offset, bytes, records) for each window of whole records, read from the file.
+    // Calls visit(offset, bytes, records) for each window of whole records, read from the file;
+    // with `only`, for the windows it marks alone.
     template <typename Visit>
-    // With `only`, the windows it marks alone.
     bool forEachWindow(Visit visit, const std::vector<bool>* only = nullptr)
     {
         const std::uint64_t perWindow = std::min<std::uint64_t>(
@@ -189,7 +189,6 @@ public:
         });
     }
 
-    // The original bytes of every window where the recoding changes them, into the journal.
     // The original bytes of every window where the recoding changes them, into the journal; the
     // windows that change are noted for the writing.
     bool journalWindows(const ByteTable& table, JournalWriter& journal)
