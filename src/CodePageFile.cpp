@@ -35,8 +35,8 @@ std::string lower(std::string text)
     return text;
 }
 
-}  // namespace
-
+// The text naming the target page in the same form and letter case, its line end kept; nothing
+// when the text names no source page.
 std::optional<std::string> codePageTextAfter(const std::string& text, bool dosToWindows)
 {
     std::size_t end = text.size();
@@ -56,10 +56,11 @@ std::optional<std::string> codePageTextAfter(const std::string& text, bool dosTo
     return std::nullopt;
 }
 
+}  // namespace
+
 std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, bool dosToWindows)
 {
-    const std::optional<std::string> path =
-        findBeside(tablePath, stemOf(platform::nameOf(tablePath)), {".cpg"});
+    const std::optional<std::string> path = findBeside(tablePath, {".cpg"});
     if (!path)
         return std::nullopt;
     platform::OpenedFile opened = platform::openForReading(*path);
@@ -70,13 +71,13 @@ std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, 
     if (!got || *got > MOST_CODE_PAGE_BYTES)
         return std::nullopt;
     text.resize(*got);
-    if (!codePageTextAfter(text, dosToWindows))
+    std::optional<std::string> after = codePageTextAfter(text, dosToWindows);
+    if (!after)
         return std::nullopt;
-    return CodePageFile{*path, text};
+    return CodePageFile{*path, text, std::move(*after)};
 }
 
-bool rewriteCodePageFile(const CodePageFile& file, bool dosToWindows, std::string& reason)
+bool rewriteCodePageFile(const CodePageFile& file, std::string& reason)
 {
-    const std::optional<std::string> text = codePageTextAfter(file.text, dosToWindows);
-    return text && platform::replaceContent(file.path, *text, reason);
+    return platform::replaceContent(file.path, file.after, reason);
 }

@@ -6,7 +6,8 @@
 
 struct CodePageFile {
     std::string path;
-    std::string text;  // its content as read
+    std::string text;   // its content as read
+    std::string after;  // the same naming the target page, in the same form and letter case
 };
 
 // The .cpg file (the table's name with the extension .cpg in any letter case) when its text names
@@ -14,9 +15,5 @@ struct CodePageFile {
 // "WINDOWS-1251", in any letter case, trailing blanks and a line end allowed).
 std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, bool dosToWindows);
 
-// The text naming the target page in the same form and letter case, its line end kept; nothing
-// when the text names no source page.
-std::optional<std::string> codePageTextAfter(const std::string& text, bool dosToWindows);
-
 // Writes the target's name into the file, replacing it in one step.
-bool rewriteCodePageFile(const CodePageFile& file, bool dosToWindows, std::string& reason);
+bool rewriteCodePageFile(const CodePageFile& file, std::string& reason);

@@ -24,12 +24,19 @@ std::vector<std::string> spellings(const std::string& text)
     return all;
 }
 
+// The name without its extension (from its last dot on).
+std::string stemOf(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
 }  // namespace
 
-std::optional<std::string> findBeside(const std::string& path, const std::string& stem,
-                                      const std::vector<std::string>& extensions)
+std::optional<std::string> findBeside(const std::string& path, const std::vector<std::string>& extensions)
 {
     const std::string folder = platform::folderOf(path);
+    const std::string stem = stemOf(platform::nameOf(path));
     for (const std::string& extension : extensions) {
         for (const std::string& spelling : spellings(extension)) {
             if (platform::nameExists(folder + stem + spelling))
@@ -37,10 +44,4 @@ std::optional<std::string> findBeside(const std::string& path, const std::string
         }
     }
     return std::nullopt;
-}
-
-std::string stemOf(const std::string& name)
-{
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
 }

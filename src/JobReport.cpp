@@ -8,6 +8,7 @@
 #include "JobSettings.h"
 #include "Quorvex.h"
 #include "QuorvexSub.h"
+#include "RecodeJournal.h"
 #include "Text.h"
 #include "platform/Platform.h"
 

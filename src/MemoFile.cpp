@@ -166,7 +166,7 @@ std::optional<MemoFormat> memoFormatOf(unsigned char version, unsigned char tabl
 
 std::optional<std::string> findMemoFile(const std::string& tablePath, MemoFormat format)
 {
-    return findBeside(tablePath, stemOf(platform::nameOf(tablePath)), {format == MemoFormat::FoxPro ? ".fpt" : ".dbt"});
+    return findBeside(tablePath, {format == MemoFormat::FoxPro ? ".fpt" : ".dbt"});
 }
 
 std::optional<MemoLayout> readMemoLayout(platform::File& file, unsigned char tableVersion, std::string& reason)

@@ -350,8 +350,7 @@ struct Preparation {
     TableStructure structure;
     MemoPart memo;
     Scan scan;
-    bool nothingToRecode = false;
-    std::optional<TableRecoding> recoding;
+    std::optional<TableRecoding> recoding;  // none when the table holds no text to recode
 };
 
 // Reads the table's structure, opens its memo file and reads all of its text: a result other
@@ -383,7 +382,6 @@ int prepare(const std::string& path, Preparation& p, bool forUpdate)
     }
     const TableStructure& structure = p.structure;
     if (structure.fieldCount == 0 || structure.records == 0 || (structure.textFields.empty() && !p.memo.file)) {
-        p.nothingToRecode = true;
         recodeDetails.reading = TextReading::AsciiOnly;  // no text at all
         return Recoded;
     }
@@ -435,7 +433,7 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return result;
     if (const int result = prepare(path, p, true); result != Recoded)
         return result;
-    if (p.nothingToRecode)
+    if (!p.recoding)
         return NothingToRecode;
     if (!recodeOptions.force && recodeDetails.reading == targetReading(dosToWindows))
         return AlreadyInTarget;
@@ -494,7 +492,7 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return rollBack(path, table, memo, journal, table.lastError());
     if (memo != nullptr && !memo->sync())
         return rollBack(path, table, memo, journal, memo->lastError());
-    if (codePage && !rewriteCodePageFile(*codePage, dosToWindows, reason))
+    if (codePage && !rewriteCodePageFile(*codePage, reason))
         return rollBack(path, table, memo, journal, reason);
     if (!removeJournal(journal, reason))
         return rollBack(path, table, memo, journal, reason);

@@ -40,9 +40,6 @@ extern std::vector<std::string> tablesWithoutMemo;
 // with recodeDetails filled.
 int CHECKTABLE(const std::string& path);
 
-// The journal that holds a table's original bytes while it is being recoded.
-std::string journalPathOf(const std::string& tablePath);
-
 // Windows (1251) to DOS (866) and back. The result fills all of `result`: the converted text
 // without the argument's trailing blanks, stopped at the argument's first NUL, then a NUL and
 // blanks; when the text does not fit, its first result.size() characters and no NUL. Both return

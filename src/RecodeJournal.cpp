@@ -11,7 +11,6 @@
 #include <cstring>
 #include <thread>
 
-#include "QuorvexSub.h"
 #include "platform/ReplacingTextFile.h"
 
 namespace {
@@ -225,7 +224,6 @@ std::string journalPathOf(const std::string& tablePath) { return tablePath + ".q
 bool beginJournal(JournalWriter& journal, const std::string& tablePath, const JournalHead& head, std::string& reason)
 {
     journal.path = journalPathOf(tablePath);
-    journal.folder = platform::folderOf(tablePath);
     // The original bytes are as private as the table's: its owner alone reads them.
     platform::OpenedFile created = platform::createNew(journal.path, true);
     if (!created.file) {
@@ -289,7 +287,7 @@ bool commitJournal(JournalWriter& journal, std::string& reason)
         reason = journal.file->lastError();
         return false;
     }
-    if (!platform::syncFolder(journal.folder)) {
+    if (!platform::syncFolder(platform::folderOf(journal.path))) {
         reason = "папка журнала " + journal.path + " не записана на диск";
         return false;
     }
@@ -307,7 +305,7 @@ bool removeJournal(JournalWriter& journal, std::string& reason)
     // The removal is made durable too: a journal brought back by a power cut would roll a
     // reported recoding back. Should that sync fail, the table is still whole and on the disk;
     // nothing is left to undo.
-    platform::syncFolder(journal.folder);
+    platform::syncFolder(platform::folderOf(journal.path));
     return true;
 }
 

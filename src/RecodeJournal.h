@@ -25,8 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "TableFile.h"
 #include "platform/Platform.h"
+
+// The journal beside the table at the path.
+std::string journalPathOf(const std::string& tablePath);
 
 enum class JournalTarget : unsigned char { Table = 0, Memo = 1, Seal = 2 };
 
@@ -40,7 +42,6 @@ struct JournalHead {
 struct JournalWriter {
     std::unique_ptr<platform::File> file;
     std::string path;
-    std::string folder;
     std::uint64_t end = 0;
     std::vector<char> entry;
 };

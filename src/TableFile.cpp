@@ -185,8 +185,7 @@ StructureStatus readTableStructure(platform::File& file, TableStructure& structu
         if (!addsUp(widths, structure.recordLength))
             return StructureStatus::Unsound;
     }
-    if (structure.recordsEnd() > structure.fileSize
-        || structure.records > (structure.fileSize - structure.headerLength) / std::max<std::uint64_t>(structure.recordLength, 1))
+    if (structure.recordsEnd() > structure.fileSize)
         return StructureStatus::Unsound;
     reason.clear();
 

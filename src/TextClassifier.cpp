@@ -465,12 +465,9 @@ std::uint64_t bytesIn(const TextEvidence& evidence, ByteClass byteClass)
 
 TextReading readingOf(const TextEvidence& evidence, unsigned char languageDriver)
 {
-    const Counts counts = classCounts(evidence);
-    double high = 0;
-    for (double count : counts)
-        high += count;
-    if (high == 0)
+    if (evidence.high == 0)
         return TextReading::AsciiOnly;
+    const Counts counts = classCounts(evidence);
 
     const Fit dos = fitted(counts, COMPONENT_SHARES, DOS_READING);
     const Fit win = fitted(counts, COMPONENT_SHARES, WIN_READING);

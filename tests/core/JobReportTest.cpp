@@ -12,6 +12,7 @@
 #include "Quorvex.h"
 #include "QuorvexSub.h"
 #include "NonRegularFiles.h"
+#include "RecodeJournal.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
