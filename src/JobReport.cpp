@@ -8,7 +8,6 @@
 #include "JobSettings.h"
 #include "Quorvex.h"
 #include "QuorvexSub.h"
-#include "RecodeJournal.h"
 #include "Text.h"
 #include "platform/Platform.h"
 
@@ -57,7 +56,7 @@ void reportSingleFile()
     } else if (jobTally.damagedCount == 1) {
         const std::string table = tablePath(jobTally.damagedList[0]);
         driverState.status = platform::messageBox(
-            lines({DAMAGED_TABLE, table, DAMAGED_TABLE_JOURNAL, journalPathOf(table)}), BOX_OK | BOX_ICONHAND);
+            lines({DAMAGED_TABLE, table, DAMAGED_TABLE_JOURNAL, journalOfListedTable(table)}), BOX_OK | BOX_ICONHAND);
     } else if (jobTally.failedCount == 1)
         driverState.status =
             platform::messageBox(lines({"Файл НЕ отконвертирован", "(отказ от конвертации)"}), BOX_OK | BOX_ICONHAND);
@@ -166,7 +165,7 @@ bool WRITEWORKLOG(const std::string& path)
                 if (section.journals) {
                     std::string line = DAMAGED_TABLE_JOURNAL;
                     line += ' ';
-                    line += journalPathOf(table);
+                    line += journalOfListedTable(table);
                     written = written && log.writeLine(line);
                 }
             }

@@ -424,6 +424,8 @@ std::string tableLocation(const std::string& listed)
 
 }  // namespace
 
+std::string journalOfListedTable(const std::string& listed) { return journalPathOf(tableLocation(listed)); }
+
 int QUORVEXSUB(const std::string& listed, bool dosToWindows)
 {
     recodeDetails = RecodeDetails{};

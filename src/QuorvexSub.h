@@ -40,6 +40,10 @@ extern std::vector<std::string> tablesWithoutMemo;
 // with recodeDetails filled.
 int CHECKTABLE(const std::string& path);
 
+// Where the journal that holds a listed table's original bytes while it is recoded lies: beside
+// the table itself, when the list names a link to it.
+std::string journalOfListedTable(const std::string& listed);
+
 // Windows (1251) to DOS (866) and back. The result fills all of `result`: the converted text
 // without the argument's trailing blanks, stopped at the argument's first NUL, then a NUL and
 // blanks; when the text does not fit, its first result.size() characters and no NUL. Both return

@@ -399,6 +399,24 @@ TEST_F(Report, ADamagedTableIsNamedWithItsJournal)
                                    }));
 }
 
+// A table listed through a link keeps its journal beside the table itself, and that is named.
+TEST_F(Report, TheJournalOfATableListedThroughALinkIsNamedWhereItLies)
+{
+    ::mkdir(scratch.path("real").c_str(), 0755);
+    const std::string table = scratch.write("real/P2.dbf", std::string("table"));
+    const std::string link = scratch.path("P2.dbf");
+    ASSERT_EQ(::symlink(table.c_str(), link.c_str()), 0);
+    jobSettings.fileList[0] = link;
+    jobSettings.mode = ProcessingMode::SingleFile;
+    jobSettings.fileCount = 1;
+    TALLYRESULT(1, Damaged);
+    EXPECT_TRUE(JOBREPORT());
+    ASSERT_EQ(platform.shell.messages.size(), 1u);
+    EXPECT_EQ(platform.shell.messages[0].text, "Файл ПОВРЕЖДЕН (не удалось восстановить)\r\n" + link +
+                                                   "\r\nИсходные данные таблицы сохранены в журнале:\r\n" +
+                                                   journalPathOf(*platform::realPath(table)));
+}
+
 TEST_F(Report, AReadOnlyHomeFolderEndsTheProgramWithAnErrorReport)
 {
     if (::geteuid() == 0)
