@@ -7,9 +7,12 @@
 #include "QuorvexSub.h"
 #include "StandardOutput.h"
 
-const char* readingName(int reading)
+namespace {
+
+// The words for a reading and for a header's code-page mark.
+const char* readingName(TextReading reading)
 {
-    switch (static_cast<TextReading>(reading)) {
+    switch (reading) {
     case TextReading::AsciiOnly: return "только ASCII";
     case TextReading::Cp866: return "CP866";
     case TextReading::Cp1251: return "CP1251";
@@ -27,8 +30,10 @@ std::string markName(unsigned char mark)
     const TextReading marked = markedPage(mark);
     if (marked == TextReading::Undecided)
         return std::string(hex) + " (другая кодировка)";
-    return std::string(hex) + " (" + readingName(static_cast<int>(marked)) + ")";
+    return std::string(hex) + " (" + readingName(marked) + ")";
 }
+
+}  // namespace
 
 int reportReadings()
 {
@@ -38,7 +43,7 @@ int reportReadings()
         const int result = CHECKTABLE(path);
         std::string line = path + ": ";
         if (result == Recoded) {
-            line += std::string("текст ") + readingName(static_cast<int>(recodeDetails.reading)) + ", метка "
+            line += std::string("текст ") + readingName(recodeDetails.reading) + ", метка "
                     + markName(recodeDetails.languageDriver);
             if (recodeDetails.memoMissing)
                 line += ", мемо-файл не найден";

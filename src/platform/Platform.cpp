@@ -28,6 +28,8 @@ JobProgress& progress()
     return current.progress ? *current.progress : none;
 }
 
+std::string currentFolder() { return pathInFolder(currentDirectory().value_or(""), ""); }
+
 int messageBox(const std::string& text, unsigned style)
 {
     if ((style & BOX_SYSTEMMODAL) == 0)

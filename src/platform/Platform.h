@@ -27,6 +27,7 @@ constexpr unsigned BOX_YESNO = 0x0004;
 constexpr unsigned BOX_ICONHAND = 0x0010;
 constexpr unsigned BOX_ICONEXCLAMATION = 0x0030;
 constexpr unsigned BOX_ICONINFORMATION = 0x0040;
+constexpr unsigned BOX_ICONQUESTION = 0x0020;  // the shells' own question only
 constexpr unsigned BOX_SYSTEMMODAL = 0x1000;
 constexpr unsigned BOX_TASKMODAL = 0x2000;
 
@@ -36,6 +37,8 @@ constexpr int ANSWER_YES = 6;
 constexpr int ANSWER_NO = 7;
 
 constexpr const char* MESSAGE_TITLE = "Quorvex";
+// What a desktop shell asks once the program has come to its end, when it is to ask.
+constexpr const char* CLOSE_WINDOW_QUESTION = "Работа программы завершена.\r\nЗакрыть окно?";
 
 // ---------------------------------------------------------------- window shell
 
@@ -110,6 +113,12 @@ struct OpenFileRequest {
     unsigned flags = 0;             // PICK_PATHMUSTEXIST or PICK_FILEMUSTEXIST
     std::optional<std::string> defaultExtension;
 };
+
+// A folder pick: the path must exist, the file need not (the name box holds a preset name).
+inline bool isFolderPick(const OpenFileRequest& request)
+{
+    return (request.flags & PICK_FILEMUSTEXIST) == 0 && (request.flags & PICK_PATHMUSTEXIST) != 0;
+}
 
 class OpenFileDialog {
 public:

@@ -23,14 +23,6 @@ struct DirectoryCloser {
 
 }  // namespace
 
-std::string currentFolder()
-{
-    std::string folder = currentDirectory().value_or("");
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 std::optional<std::string> currentDirectory()
 {
     std::vector<char> buffer(4096);

@@ -47,13 +47,10 @@ const std::vector<std::string>& workLogEditors()
 
 std::optional<std::string> workLogPath()
 {
-    std::optional<std::string> path = homeFolder();
-    if (!path)
+    const std::optional<std::string> home = homeFolder();
+    if (!home)
         return std::nullopt;
-    if (path->back() != '/')
-        *path += '/';
-    *path += "__Quorvex.txt";
-    return path;
+    return pathInFolder(*home, "__Quorvex.txt");
 }
 
 }  // namespace platform

@@ -7,9 +7,6 @@ class QWidget;
 
 namespace platform::qt {
 
-// The question icon, which the routines never ask for but the shell's own question shows.
-constexpr unsigned BOX_ICONQUESTION = 0x0020;
-
 // Shows a box owned by `owner`, application-modal, and returns ANSWER_OK, ANSWER_YES or ANSWER_NO. The style
 // selects the buttons (BOX_OK or BOX_YESNO, Yes the default) and the icon; lines of the text
 // are separated by CR LF.

@@ -87,8 +87,7 @@ class FileDialog final : public QFileDialog {
 public:
     FileDialog(QWidget* owner, const platform::OpenFileRequest& request, const QString& folder)
         : QFileDialog(owner, QString::fromStdString(request.title), folder),
-          folderPick_((request.flags & platform::PICK_FILEMUSTEXIST) == 0 &&
-                      (request.flags & platform::PICK_PATHMUSTEXIST) != 0),
+          folderPick_(platform::isFolderPick(request)),
           presetName_(QString::fromStdString(request.initialName))
     {
         setOption(QFileDialog::DontUseNativeDialog);

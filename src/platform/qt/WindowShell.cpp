@@ -144,8 +144,8 @@ void WindowShell::programEnded()
     case platform::EXIT_KEEP_OPEN:
         return;
     case platform::EXIT_ASK:
-        if (showMessageBox(frame_.get(), "Работа программы завершена.\r\nЗакрыть окно?", platform::MESSAGE_TITLE,
-                           platform::BOX_YESNO | BOX_ICONQUESTION) != platform::ANSWER_YES)
+        if (showMessageBox(frame_.get(), platform::CLOSE_WINDOW_QUESTION, platform::MESSAGE_TITLE,
+                           platform::BOX_YESNO | platform::BOX_ICONQUESTION) != platform::ANSWER_YES)
             return;
         break;
     default:

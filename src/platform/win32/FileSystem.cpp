@@ -19,14 +19,6 @@ std::optional<std::string> currentDirectory()
     }
 }
 
-std::string currentFolder()
-{
-    std::string folder = currentDirectory().value_or("");
-    if (folder.empty() || !isSeparator(folder.back()))
-        folder += '\\';
-    return folder;
-}
-
 bool setCurrentDirectory(const std::string& path)
 {
     const std::optional<std::wstring> name = win32::wide(path);

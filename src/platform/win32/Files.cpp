@@ -309,9 +309,7 @@ bool nameExists(const std::string& path)
     WIN32_FILE_ATTRIBUTE_DATA data {};
     if (::GetFileAttributesExW(name->c_str(), GetFileExInfoStandard, &data))
         return true;
-    const DWORD error = ::GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME
-           && error != ERROR_BAD_NETPATH && error != ERROR_INVALID_DRIVE;
+    return statusOfOpenError(::GetLastError()) != OpenStatus::Missing;
 }
 
 NameType nameType(const std::string& path)

@@ -52,8 +52,8 @@ void DialogService::onClick(int controlId, platform::ClickCallback callback) { c
 void DialogService::setText(int controlId, const std::string& text)
 {
     std::wstring text16 = shown(withoutTrailingBlanks(text));
-    if (running_)
-        SetDlgItemTextW(running_, controlId, text16.c_str());
+    if (const HWND running = window())
+        SetDlgItemTextW(running, controlId, text16.c_str());
     else
         texts_[controlId] = std::move(text16);
 }
@@ -61,14 +61,14 @@ void DialogService::setText(int controlId, const std::string& text)
 void DialogService::setRadio(int controlId, bool selected)
 {
     radios_[controlId] = selected;
-    if (running_)
-        CheckDlgButton(running_, controlId, selected ? BST_CHECKED : BST_UNCHECKED);
+    if (const HWND running = window())
+        CheckDlgButton(running, controlId, selected ? BST_CHECKED : BST_UNCHECKED);
 }
 
 bool DialogService::radio(int controlId)
 {
-    if (running_)
-        return IsDlgButtonChecked(running_, controlId) == BST_CHECKED;
+    if (const HWND running = window())
+        return IsDlgButtonChecked(running, controlId) == BST_CHECKED;
     const auto state = radios_.find(controlId);
     return state != radios_.end() && state->second;
 }
@@ -103,7 +103,6 @@ INT_PTR DialogService::handle(HWND window, UINT message, WPARAM wParam, LPARAM)
         clicked(window, LOWORD(wParam));
         return TRUE;
     case WM_DESTROY:
-        running_ = nullptr;
         open_ = nullptr;
         return FALSE;
     default:
@@ -113,7 +112,6 @@ INT_PTR DialogService::handle(HWND window, UINT message, WPARAM wParam, LPARAM)
 
 void DialogService::started(HWND window)
 {
-    running_ = window;
     open_ = window;
     for (const auto& [id, text] : texts_)
         SetDlgItemTextW(window, id, text.c_str());

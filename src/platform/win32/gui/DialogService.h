@@ -47,7 +47,6 @@ private:
     std::map<int, platform::ClickCallback> callbacks_;
     std::map<int, std::wstring> texts_;
     std::map<int, bool> radios_;
-    HWND running_ = nullptr;  // program's thread
     bool inCallback_ = false;
     std::atomic<HWND> open_{nullptr};
 };

@@ -13,9 +13,6 @@
 namespace platform::win32 {
 namespace {
 
-static_assert(platform::PICK_PATHMUSTEXIST == OFN_PATHMUSTEXIST);
-static_assert(platform::PICK_FILEMUSTEXIST == OFN_FILEMUSTEXIST);
-
 // The chosen path, NUL-terminated; a longer one makes the dialog fail.
 constexpr std::size_t FILE_BUFFER = 512;
 
@@ -145,8 +142,9 @@ std::optional<std::string> OpenFileDialog::pick(const platform::OpenFileRequest&
     filter += shown(request.filterPattern);
     filter += L'\0';
 
+    Pick state{platform::isFolderPick(request), shown(request.initialName)};
     std::array<wchar_t, FILE_BUFFER> file{};
-    shown(request.initialName).copy(file.data(), FILE_BUFFER - 1);
+    state.presetName.copy(file.data(), FILE_BUFFER - 1);
 
     OPENFILENAMEW record{};
     record.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
@@ -159,8 +157,6 @@ std::optional<std::string> OpenFileDialog::pick(const platform::OpenFileRequest&
     record.lpstrTitle = title.c_str();
     record.Flags = request.flags;
     record.lpstrDefExt = request.defaultExtension ? extension.c_str() : nullptr;
-    Pick state{(request.flags & OFN_FILEMUSTEXIST) == 0 && (request.flags & OFN_PATHMUSTEXIST) != 0,
-              shown(request.initialName)};
     record.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
     record.lpfnHook = pickHook;
     record.lCustData = reinterpret_cast<LPARAM>(&state);

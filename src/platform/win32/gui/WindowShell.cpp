@@ -233,7 +233,7 @@ void WindowShell::programEnded()
     case platform::EXIT_KEEP_OPEN:
         return;
     case platform::EXIT_ASK:
-        if (showMessageBox(frame(), "Работа программы завершена.\r\nЗакрыть окно?", platform::MESSAGE_TITLE,
+        if (showMessageBox(frame(), platform::CLOSE_WINDOW_QUESTION, platform::MESSAGE_TITLE,
                            MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         break;
