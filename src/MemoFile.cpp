@@ -264,19 +264,3 @@ bool memoEndsBefore(const MemoSpan& span, std::uint32_t nextBlock, const MemoLay
 {
     return span.offset + span.length <= std::uint64_t{nextBlock} * layout.blockSize;
 }
-
-bool memosApart(std::vector<MemoAt>& memos, const MemoLayout& layout, std::string& reason)
-{
-    std::sort(memos.begin(), memos.end(), [](const MemoAt& a, const MemoAt& b) { return a.block < b.block; });
-    for (std::size_t i = 1; i < memos.size(); ++i) {
-        const MemoAt& before = memos[i - 1];
-        const MemoAt& after = memos[i];
-        if (before.block == after.block)
-            continue;
-        if (!memoEndsBefore(before.span, after.block, layout)) {
-            reason = "мемо блока " + std::to_string(before.block) + " заходит на " + blockName(after.block);
-            return false;
-        }
-    }
-    return true;
-}

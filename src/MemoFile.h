@@ -65,15 +65,6 @@ struct MemoSpan {
 // the file, a block header unlike the format's, dBASE III text with no end mark in the file.
 std::optional<MemoSpan> memoSpan(platform::File& file, const MemoLayout& layout, std::uint32_t block, std::string& reason);
 
-// One memo the table points at.
-struct MemoAt {
-    std::uint32_t block;
-    MemoSpan span;
-};
-
-// Whether every memo lies apart from the others, from its block's start to its text's end, so
-// that recoding one never reaches into another's header or text (blocks pointed at more than
-// once are one memo). Sorts the memos by block. False, with the reason in words, when two overlap.
-// Whether the memo's text ends before the next block pointed at begins.
+// Whether the memo's text ends before the next block pointed at begins, so that recoding it never
+// reaches into another memo's header or text.
 bool memoEndsBefore(const MemoSpan& span, std::uint32_t nextBlock, const MemoLayout& layout);
-bool memosApart(std::vector<MemoAt>& memos, const MemoLayout& layout, std::string& reason);

@@ -180,7 +180,7 @@ TEST(MemoFile, SpansOfTextAndBinaryMemos)
         const MemoFileBytes bytes = memoFileBytes(layout);
         MemoFileOnDisk memo(bytes.bytes);
         const MemoLayout read = memo.layout(tableVersionOf(c.format));
-        std::vector<MemoAt> memos;
+        std::optional<MemoSpan> previous;
         for (std::size_t i = 0; i < layout.memos.size(); ++i) {
             const MemoEntry& entry = layout.memos[i];
             std::string reason;
@@ -192,10 +192,12 @@ TEST(MemoFile, SpansOfTextAndBinaryMemos)
             EXPECT_EQ(span->text, text) << what;
             ASSERT_EQ(span->length, entry.data.size()) << what;
             EXPECT_EQ(bytes.bytes.substr(span->offset, span->length), entry.data) << what;
-            memos.push_back({bytes.blocks[i], *span});
+            // Written one after the other, each memo ends before the next one's block.
+            if (previous) {
+                EXPECT_TRUE(memoEndsBefore(*previous, bytes.blocks[i], read)) << what;
+            }
+            previous = span;
         }
-        std::string reason;
-        EXPECT_TRUE(memosApart(memos, read, reason)) << formatName(c.format) << ": " << reason;
     }
 }
 
@@ -275,6 +277,8 @@ TEST(MemoFile, UnsoundBlocksGiveNoSpan)
     }
 }
 
+// Each memo ends before the next block pointed at; a block pointed at more than once is one memo
+// (MemoRecoding.TextMemosAreRecodedWithTheirTable).
 TEST(MemoFile, OverlappingMemosAreNotApart)
 {
     const MemoLayout dBase3{MemoFormat::DBase3, 512, 100000};
@@ -282,22 +286,18 @@ TEST(MemoFile, OverlappingMemosAreNotApart)
     const struct {
         const char* what;
         MemoLayout layout;
-        std::vector<MemoAt> memos;
+        MemoSpan before;
+        std::uint32_t nextBlock;
         bool apart;
     } cases[] = {
-        {"one block pointed at twice", dBase3, {{1, {512, 1500, true}}, {1, {512, 1500, true}}}, true},
-        {"text that ends where the next block starts", dBase3, {{3, {1536, 10, true}}, {1, {512, 1024, true}}}, true},
-        {"a pointer into the middle of a long text", dBase3, {{1, {512, 1500, true}}, {2, {1024, 988, true}}}, false},
-        {"text running into the next memo's block header", foxPro, {{8, {520, 57, true}}, {9, {584, 3, true}}}, false},
-        {"a picture reaching into the next text", foxPro, {{20, {1288, 100, false}}, {21, {1352, 3, true}}}, false},
-        {"free space between", foxPro, {{8, {520, 10, true}}, {12, {776, 3, true}}}, true},
+        {"text that ends where the next block starts", dBase3, {512, 1024, true}, 3, true},
+        {"a pointer into the middle of a long text", dBase3, {512, 1500, true}, 2, false},
+        {"text running into the next memo's block header", foxPro, {520, 57, true}, 9, false},
+        {"a picture reaching into the next text", foxPro, {1288, 100, false}, 21, false},
+        {"free space between", foxPro, {520, 10, true}, 12, true},
     };
-    for (const auto& c : cases) {
-        std::vector<MemoAt> memos = c.memos;
-        std::string reason;
-        EXPECT_EQ(memosApart(memos, c.layout, reason), c.apart) << c.what;
-        EXPECT_EQ(reason.empty(), c.apart) << c.what;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(memoEndsBefore(c.before, c.nextBlock, c.layout), c.apart) << c.what;
 }
 
 TEST(MemoFile, BlockNumbersInFields)
