@@ -111,21 +111,26 @@ void JobProgressTest::closingTheFrameStopsTheJobAndEndsTheProgramOnceTheReportIs
     picker.answers.push_back(tables.scratch.path("maps/Файл задавать не нужно"));
 
     int startDialogs = 0;
-    const OnShow<DialogWindow> countDialogs([&](DialogWindow&) { ++startDialogs; });
-    const OnShow<ProgressWindow> closeFrame([&](ProgressWindow&) { desktop_->shell.frame()->close(); });
-    QString report;
-    qttest::Person person;
-    person.willAnswer<QMessageBox>([&](QMessageBox& box) {
-        report = box.text();
-        box.button(QMessageBox::No)->click();
-    });
-    QTimer::singleShot(0, [this] {
+    // The person acts once the start dialog runs (a timer of the dialog's own loop), never before
+    // the program has shown it.
+    const auto pickAndRun = [this] {
         DialogWindow* dialog = qttest::shownDialog(*desktop_);
         QVERIFY(dialog);
         QVERIFY(qttest::clickAnswered(dialog, ID_MASS_PROCESSING));
         QVERIFY(qttest::clickAnswered(dialog, ID_PICK_OBJECT));
         QCOMPARE(qttest::shownText(dialog->control(ID_FILE_COUNT)), QStringLiteral("3"));
         qttest::click(dialog->control(ID_RUN));
+    };
+    const OnShow<DialogWindow> countDialogs([&](DialogWindow&) {
+        if (++startDialogs == 1)
+            QTimer::singleShot(0, pickAndRun);
+    });
+    const OnShow<ProgressWindow> closeFrame([&](ProgressWindow&) { desktop_->shell.frame()->close(); });
+    QString report;
+    qttest::Person person;
+    person.willAnswer<QMessageBox>([&](QMessageBox& box) {
+        report = box.text();
+        box.button(QMessageBox::No)->click();
     });
     // The run ends by itself; should a check fail first, the frame is closed to end it.
     QTimer windDown;
