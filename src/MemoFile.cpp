@@ -152,7 +152,7 @@ std::optional<MemoSpan> headedSpan(platform::File& file, const MemoLayout& layou
         reason = "длина блока " + std::to_string(block) + " выходит за конец мемо-файла";
         return std::nullopt;
     }
-    return MemoSpan{offset + BLOCK_HEADER_BYTES, static_cast<std::uint32_t>(length), text};
+    return MemoSpan{memoTextOffset(layout, block), static_cast<std::uint32_t>(length), text};
 }
 
 }  // namespace
@@ -258,6 +258,11 @@ std::optional<MemoSpan> memoSpan(platform::File& file, const MemoLayout& layout,
     if (layout.format == MemoFormat::DBase3)
         return dBase3Span(file, layout, offset, block, reason);
     return headedSpan(file, layout, offset, block, reason);
+}
+
+std::uint64_t memoTextOffset(const MemoLayout& layout, std::uint32_t block)
+{
+    return std::uint64_t{block} * layout.blockSize + (layout.format == MemoFormat::DBase3 ? 0 : BLOCK_HEADER_BYTES);
 }
 
 bool memoEndsBefore(const MemoSpan& span, std::uint32_t nextBlock, const MemoLayout& layout)

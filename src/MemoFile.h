@@ -65,6 +65,10 @@ struct MemoSpan {
 // the file, a block header unlike the format's, dBASE III text with no end mark in the file.
 std::optional<MemoSpan> memoSpan(platform::File& file, const MemoLayout& layout, std::uint32_t block, std::string& reason);
 
+// Where the text of the memo that starts at the block begins: behind its block header where the
+// format has one.
+std::uint64_t memoTextOffset(const MemoLayout& layout, std::uint32_t block);
+
 // Whether the memo's text ends before the next block pointed at begins, so that recoding it never
 // reaches into another memo's header or text.
 bool memoEndsBefore(const MemoSpan& span, std::uint32_t nextBlock, const MemoLayout& layout);

@@ -56,22 +56,19 @@ bool forEachMemoWindow(MemoPart& memo, std::size_t windowBytes, Visit visit, std
 {
     std::vector<MemoSpan> group;
     std::vector<char> buffer;
-    ReadAhead headers(*memo.file);
     const std::vector<std::uint32_t>& blocks = memo.textBlocks;
     for (std::size_t i = 0; i < blocks.size();) {
         group.clear();
         std::uint64_t start = 0;
         std::uint64_t end = 0;
         for (; i < blocks.size(); ++i) {
-            const std::optional<MemoSpan> span = memoSpan(headers, memo.layout, blocks[i], reason);
-            if (!span)
-                return false;
-            if (!group.empty() && span->offset + span->length - start > windowBytes)
+            const MemoSpan span{memoTextOffset(memo.layout, blocks[i]), memo.textLengths[i], true};
+            if (!group.empty() && span.offset + span.length - start > windowBytes)
                 break;
             if (group.empty())
-                start = span->offset;
-            group.push_back(*span);
-            end = span->offset + span->length;
+                start = span.offset;
+            group.push_back(span);
+            end = span.offset + span.length;
         }
         for (std::uint64_t piece = start; piece < end; piece += windowBytes) {
             const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(windowBytes, end - piece));
@@ -159,6 +156,8 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
     // text memos that no binary field points at are recoded.
     // The memos to recode are written over the list as it is read: never ahead of the reading.
     std::size_t kept = 0;
+    memo.textLengths.clear();
+    memo.textLengths.reserve(memo.textBlocks.size());
     std::optional<MemoSpan> previous;
     ReadAhead headers(*memo.file);
     auto nextText = memo.textBlocks.begin();
@@ -176,8 +175,10 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
             return false;
         }
         previous = span;
-        if (fromText && !binaryToo && span->text)
+        if (fromText && !binaryToo && span->text) {
             memo.textBlocks[kept++] = block;
+            memo.textLengths.push_back(span->length);
+        }
         if (fromText)
             ++nextText;
         if (!fromText || binaryToo)

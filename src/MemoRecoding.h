@@ -18,7 +18,10 @@ struct MemoPart {
     std::unique_ptr<platform::File> file;  // open for update and locked; null: no memo file to recode
     std::string path;
     MemoLayout layout{};
-    std::vector<std::uint32_t> textBlocks;    // pointed at by text fields
+    // Pointed at by text fields; after checkMemos the memos to recode, in block order, with the
+    // lengths of their text beside them.
+    std::vector<std::uint32_t> textBlocks;
+    std::vector<std::uint32_t> textLengths;
     std::vector<std::uint32_t> binaryBlocks;  // pointed at by binary fields
     bool badPointer = false;
 };
