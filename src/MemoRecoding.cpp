@@ -50,10 +50,13 @@ void sortUnique(std::vector<std::uint32_t>& blocks)
 }
 
 // Calls visit(start, bytes, length, spans) for the text of consecutive memos read together,
-// at most a window at a time; a memo longer than a window comes in pieces.
+// at most a window at a time; a memo longer than a window comes in pieces. With `only`, for the
+// windows it marks alone (the windows are the same in every pass).
 template <typename Visit>
-bool forEachMemoWindow(MemoPart& memo, std::size_t windowBytes, Visit visit, std::string& reason)
+bool forEachMemoWindow(MemoPart& memo, std::size_t windowBytes, Visit visit, std::string& reason,
+                       const std::vector<bool>* only = nullptr)
 {
+    std::size_t index = 0;
     std::vector<MemoSpan> group;
     std::vector<char> buffer;
     const std::vector<std::uint32_t>& blocks = memo.textBlocks;
@@ -71,6 +74,8 @@ bool forEachMemoWindow(MemoPart& memo, std::size_t windowBytes, Visit visit, std
             end = span.offset + span.length;
         }
         for (std::uint64_t piece = start; piece < end; piece += windowBytes) {
+            if (only != nullptr && !(*only)[index++])
+                continue;
             const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(windowBytes, end - piece));
             buffer.resize(length);
             const std::optional<std::size_t> got = memo.file->readAt(piece, buffer.data(), length);
@@ -197,10 +202,11 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
 
 namespace {
 
-// Calls visit(start, original, recoded, length) for each window of memos, recoded in memory.
+// Calls visit(start, original, recoded, length) for each window of memos (or those `only`
+// marks), recoded in memory.
 template <typename Visit>
 bool forEachRecodedMemoWindow(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, Visit visit,
-                              std::string& reason)
+                              std::string& reason, const std::vector<bool>* only = nullptr)
 {
     std::vector<char> original;
     return forEachMemoWindow(
@@ -211,7 +217,7 @@ bool forEachRecodedMemoWindow(MemoPart& memo, const ByteTable& table, std::size_
                         [&](char* memoText, std::size_t textLength) { translateBytes(table, memoText, textLength); });
             return visit(start, original.data(), bytes, length);
         },
-        reason);
+        reason, only);
 }
 
 }  // namespace
@@ -219,10 +225,15 @@ bool forEachRecodedMemoWindow(MemoPart& memo, const ByteTable& table, std::size_
 bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
                   std::string& reason)
 {
+    memo.changedWindows.clear();
     return forEachRecodedMemoWindow(
         memo, table, windowBytes,
         [&](std::uint64_t start, const char* original, const char* recoded, std::size_t length) {
-            return journalChanges(journal, JournalTarget::Memo, start, original, recoded, length, reason);
+            const std::uint64_t journalled = journal.end;
+            if (!journalChanges(journal, JournalTarget::Memo, start, original, recoded, length, reason))
+                return false;
+            memo.changedWindows.push_back(journal.end != journalled);
+            return true;
         },
         reason);
 }
@@ -232,9 +243,7 @@ bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes,
     const std::uint64_t size = memo.layout.fileSize;
     return forEachRecodedMemoWindow(
         memo, table, windowBytes,
-        [&](std::uint64_t start, const char* original, const char* recoded, std::size_t length) {
-            if (std::memcmp(original, recoded, length) == 0)
-                return true;
+        [&](std::uint64_t start, const char*, const char* recoded, std::size_t length) {
             const std::optional<std::uint64_t> now = memo.file->size();
             if (!now || *now != size) {
                 reason = now ? "размер мемо-файла изменился во время перекодировки" : memo.file->lastError();
@@ -246,5 +255,5 @@ bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes,
             }
             return true;
         },
-        reason);
+        reason, &memo.changedWindows);
 }

@@ -23,6 +23,7 @@ struct MemoPart {
     std::vector<std::uint32_t> textBlocks;
     std::vector<std::uint32_t> textLengths;
     std::vector<std::uint32_t> binaryBlocks;  // pointed at by binary fields
+    std::vector<bool> changedWindows;         // by the journal's pass: the windows the recoding changes
     bool badPointer = false;
 };
 
@@ -41,7 +42,7 @@ void notePointers(MemoPart& memo, const TableStructure& structure, const char* r
 bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, std::string& reason);
 
 // The original bytes of every memo in textBlocks where recoding through the table changes
-// them, into the journal; then the recoded memos written in place.
+// them, into the journal; then the recoded memos of those windows written in place.
 bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
                   std::string& reason);
 bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, std::string& reason);

@@ -105,6 +105,22 @@ TEST_F(MemoRecoding, TextMemosAreRecodedWithTheirTable)
     }
 }
 
+// A window of memos that the recoding leaves as they are is not written again; those around it are.
+TEST_F(MemoRecoding, UnchangedMemoWindowsBetweenChangedOnes)
+{
+    const std::string plain = "Lenina 5";
+    for (const FormatCase& format : FORMATS) {
+        const MemoFileBytes before = memoFileBytes(memoLayout(format, plain, NOTE_866));
+        const MemoFileBytes after = memoFileBytes(memoLayout(format, plain, NOTE_1251));
+        const std::string tablePath = folder.write("roads.dbf", tableOf(format, before, "\x88\xA2\xA0\xAD\xAE\xA2"));
+        const std::string memoPath = folder.write(std::string("roads") + format.extension, before.bytes);
+        recodeOptions.windowBytes = 8;  // every memo in windows of its own
+        EXPECT_EQ(QUORVEXSUB(tablePath, DOS_TO_WINDOWS), Recoded) << format.what;
+        recodeOptions = RecodeOptions{};
+        EXPECT_TRUE(fileBytes(memoPath) == after.bytes) << format.what;
+    }
+}
+
 TEST_F(MemoRecoding, TheMemoFileIsFoundInAnyLetterCase)
 {
     const FormatCase& fox = FORMATS[2];
