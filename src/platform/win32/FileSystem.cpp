@@ -6,17 +6,9 @@ namespace platform {
 
 std::optional<std::string> currentDirectory()
 {
-    std::wstring buffer(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-        if (length == 0)
-            return std::nullopt;
-        if (length < buffer.size()) {
-            buffer.resize(length);
-            return win32::utf8(buffer);
-        }
-        buffer.resize(length);
-    }
+    const std::optional<std::wstring> folder =
+        win32::grownText([](wchar_t* buffer, DWORD size) { return ::GetCurrentDirectoryW(size, buffer); });
+    return folder ? std::optional<std::string>(win32::utf8(*folder)) : std::nullopt;
 }
 
 bool setCurrentDirectory(const std::string& path)
@@ -33,18 +25,12 @@ std::optional<std::string> realPath(const std::string& path)
     const win32::UniqueHandle handle = win32::openToAsk(*name);
     if (!handle)
         return std::nullopt;
-    std::wstring final(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length = ::GetFinalPathNameByHandleW(handle.get(), final.data(), static_cast<DWORD>(final.size()),
-                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0)
-            return std::nullopt;
-        if (length < final.size()) {
-            final.resize(length);
-            break;
-        }
-        final.resize(length);
-    }
+    const std::optional<std::wstring> named = win32::grownText([&](wchar_t* buffer, DWORD size) {
+        return ::GetFinalPathNameByHandleW(handle.get(), buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    });
+    if (!named)
+        return std::nullopt;
+    const std::wstring& final = *named;
     // "\\?\C:\x" is "C:\x", and "\\?\UNC\server\share" is "\\server\share".
     if (final.starts_with(L"\\\\?\\UNC\\"))
         return "\\\\" + win32::utf8(std::wstring_view(final).substr(8));

@@ -146,13 +146,8 @@ OpenStatus statusOfOpenError(DWORD error)
 // system makes these into "\\.\" paths.
 bool namesDevice(const std::wstring& path)
 {
-    const DWORD length = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (length == 0)
-        return false;
-    std::wstring full(length, L'\0');
-    const DWORD written = ::GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
-    full.resize(std::min<DWORD>(written, length));
-    return full.starts_with(L"\\\\.\\") || full.starts_with(L"\\\\?\\GLOBALROOT");
+    const std::optional<std::wstring> full = win32::fullPathOf(path);
+    return full && (full->starts_with(L"\\\\.\\") || full->starts_with(L"\\\\?\\GLOBALROOT"));
 }
 
 struct Looked {

@@ -34,17 +34,8 @@ std::string absolutePath(const std::string& path)
     const std::optional<std::wstring> name = win32::wide(path);
     if (!name)
         return path;
-    std::wstring full(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length = ::GetFullPathNameW(name->c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0)
-            return path;
-        if (length < full.size()) {
-            full.resize(length);
-            return win32::utf8(full);
-        }
-        full.resize(length);
-    }
+    const std::optional<std::wstring> full = win32::fullPathOf(*name);
+    return full ? win32::utf8(*full) : path;
 }
 
 std::string folderOf(const std::string& path) { return paths::folderOf(WINDOWS, path); }

@@ -18,6 +18,31 @@ std::string utf8(std::wstring_view wide);
 // The system's words for an error code, as UTF-8 without the closing line break.
 std::string reasonOf(DWORD error);
 
+// The text a system call writes into the buffer it is given, call(buffer, size): the call
+// returns the length it wrote, the size it needs when the buffer is too small, or 0 when it
+// fails (then nothing). The buffer grows until the text fits.
+template <typename Call>
+std::optional<std::wstring> grownText(Call call)
+{
+    std::wstring text(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length = call(text.data(), static_cast<DWORD>(text.size()));
+        if (length == 0)
+            return std::nullopt;
+        if (length < text.size()) {
+            text.resize(length);
+            return text;
+        }
+        text.resize(length);
+    }
+}
+
+// GetFullPathNameW's path: nothing when it fails.
+inline std::optional<std::wstring> fullPathOf(const std::wstring& path)
+{
+    return grownText([&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
+}
+
 struct HandleCloser {
     void operator()(HANDLE handle) const
     {
