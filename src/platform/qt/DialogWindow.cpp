@@ -285,7 +285,7 @@ void DialogWindow::selectRadio(const Control& radio)
 }
 
 // The arrow keys move the focus round the buttons of a group; a radio button reached is clicked.
-bool DialogWindow::moveInGroup(const Control& from, bool forward)
+void DialogWindow::moveInGroup(const Control& from, bool forward)
 {
     std::vector<const Control*> members;
     for (const Control& control : controls_) {
@@ -296,13 +296,12 @@ bool DialogWindow::moveInGroup(const Control& from, bool forward)
     while (position < members.size() && members[position] != &from)
         ++position;
     if (members.size() < 2 || position == members.size())
-        return false;
+        return;
     const std::size_t next = forward ? (position + 1) % members.size() : (position + members.size() - 1) % members.size();
     QWidget* target = members[next]->widget.get();
     target->setFocus(Qt::OtherFocusReason);
     if (members[next]->entry.kind == ControlKind::AutoRadioButton)
         static_cast<QAbstractButton*>(target)->click();
-    return true;
 }
 
 bool DialogWindow::focusable(const Control& control) const

@@ -71,7 +71,7 @@ private:
     const Control* find(const QObject* widget) const;
     void activate(int id);
     void selectRadio(const Control& radio);
-    bool moveInGroup(const Control& from, bool forward);
+    void moveInGroup(const Control& from, bool forward);
     bool focusable(const Control& control) const;
     // The control Tab (forward) or Shift+Tab reaches from `from`; from null, the first or last.
     const Control* tabStopAfter(const Control* from, bool forward) const;
