@@ -1,36 +1,34 @@
-#include <cstdio>
 #include <string>
 
 #include "CheckReport.h"
 #include "CodePageMark.h"
 #include "JobSettings.h"
 #include "QuorvexSub.h"
+#include "RecodeDecision.h"
 #include "StandardOutput.h"
 
 namespace {
 
-// The words for a reading and for a header's code-page mark.
-const char* readingName(TextReading reading)
+const char* namedPageName(NamedPage page)
 {
-    switch (reading) {
-    case TextReading::AsciiOnly: return "только ASCII";
-    case TextReading::Cp866: return "CP866";
-    case TextReading::Cp1251: return "CP1251";
-    case TextReading::Undecided: break;
+    switch (page) {
+    case NamedPage::None: return "ничего не называет";
+    case NamedPage::Generic: return "кодировка системы";
+    case NamedPage::Cp866: return "CP866";
+    case NamedPage::Cp1251: return "CP1251";
+    case NamedPage::Utf8: return "UTF-8";
+    case NamedPage::Other: return "другая кодировка";
     }
-    return "не определено";
+    return "";
 }
 
-std::string markName(unsigned char mark)
+// The .cpg file's text as it stands, without its line end.
+std::string codePageFileText(const std::string& text)
 {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", mark);
-    if (mark == 0)
-        return std::string(hex) + " (нет)";
-    const TextReading marked = markedPage(mark);
-    if (marked == TextReading::Undecided)
-        return std::string(hex) + " (другая кодировка)";
-    return std::string(hex) + " (" + readingName(marked) + ")";
+    std::string shown = text;
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r'))
+        shown.pop_back();
+    return shown;
 }
 
 }  // namespace
@@ -43,10 +41,16 @@ int reportReadings()
         const int result = CHECKTABLE(path);
         std::string line = path + ": ";
         if (result == Recoded) {
-            line += std::string("текст ") + readingName(recodeDetails.reading) + ", метка "
-                    + markName(recodeDetails.languageDriver);
+            line += "текст " + readingName(recodeDetails.reading) + ", метка " + markName(recodeDetails.languageDriver);
+            if (!recodeDetails.codePagePath.empty())
+                line += ", файл кодировки " + recodeDetails.codePagePath + " \"" + codePageFileText(recodeDetails.codePageText)
+                        + "\" (" + namedPageName(recodeDetails.codePage) + ")";
             if (recodeDetails.memoMissing)
                 line += ", мемо-файл не найден";
+            for (const std::string& index : recodeDetails.indexFiles)
+                line += ", индекс " + index + " после перекодировки нужно перестроить";
+            if (recodeDetails.structuralIndexMissing)
+                line += ", в заголовке отмечен структурный индекс, его файла нет";
         } else {
             line += (result == Damaged ? "ПОВРЕЖДЕНА: " : "не прочитана: ") + recodeDetails.problem;
             status = 1;

@@ -58,7 +58,7 @@ std::optional<std::string> codePageTextAfter(const std::string& text, bool dosTo
 
 }  // namespace
 
-std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, bool dosToWindows)
+std::optional<CodePageText> codePageFileBeside(const std::string& tablePath)
 {
     const std::optional<std::string> path = findBeside(tablePath, {".cpg"});
     if (!path)
@@ -71,10 +71,18 @@ std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, 
     if (!got || *got > MOST_CODE_PAGE_BYTES)
         return std::nullopt;
     text.resize(*got);
-    std::optional<std::string> after = codePageTextAfter(text, dosToWindows);
+    return CodePageText{*path, text};
+}
+
+std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, bool dosToWindows)
+{
+    std::optional<CodePageText> file = codePageFileBeside(tablePath);
+    if (!file)
+        return std::nullopt;
+    std::optional<std::string> after = codePageTextAfter(file->text, dosToWindows);
     if (!after)
         return std::nullopt;
-    return CodePageFile{*path, text, std::move(*after)};
+    return CodePageFile{std::move(file->path), std::move(file->text), std::move(*after)};
 }
 
 bool rewriteCodePageFile(const CodePageFile& file, std::string& reason)

@@ -10,6 +10,14 @@ struct CodePageFile {
     std::string after;  // the same naming the target page, in the same form and letter case
 };
 
+// The code-page file beside the table (the table's name with the extension .cpg in any letter
+// case) and its text, when it can be read and holds a short text.
+struct CodePageText {
+    std::string path;
+    std::string text;
+};
+std::optional<CodePageText> codePageFileBeside(const std::string& tablePath);
+
 // The .cpg file (the table's name with the extension .cpg in any letter case) when its text names
 // the source page of the recoding ("866", "CP866", "OEM 866" or "1251", "CP1251", "ANSI 1251",
 // "WINDOWS-1251", in any letter case, trailing blanks and a line end allowed).

@@ -31,6 +31,16 @@ std::string stemOf(const std::string& name)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// The file of the stem with the extension in any of its spellings.
+std::optional<std::string> spelledBeside(const std::string& folder, const std::string& stem, const std::string& extension)
+{
+    for (const std::string& spelling : spellings(extension)) {
+        if (platform::nameExists(folder + stem + spelling))
+            return folder + stem + spelling;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> findBeside(const std::string& path, const std::vector<std::string>& extensions)
@@ -38,10 +48,20 @@ std::optional<std::string> findBeside(const std::string& path, const std::vector
     const std::string folder = platform::folderOf(path);
     const std::string stem = stemOf(platform::nameOf(path));
     for (const std::string& extension : extensions) {
-        for (const std::string& spelling : spellings(extension)) {
-            if (platform::nameExists(folder + stem + spelling))
-                return folder + stem + spelling;
-        }
+        if (std::optional<std::string> found = spelledBeside(folder, stem, extension))
+            return found;
     }
     return std::nullopt;
+}
+
+std::vector<std::string> findAllBeside(const std::string& path, const std::vector<std::string>& extensions)
+{
+    const std::string folder = platform::folderOf(path);
+    const std::string stem = stemOf(platform::nameOf(path));
+    std::vector<std::string> found;
+    for (const std::string& extension : extensions) {
+        if (std::optional<std::string> file = spelledBeside(folder, stem, extension))
+            found.push_back(std::move(*file));
+    }
+    return found;
 }

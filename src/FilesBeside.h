@@ -1,4 +1,4 @@
-// Files that belong to a table and lie beside it: its memo file, its code-page file.
+// Files that belong to a table and lie beside it: its memo file, its code-page file, its indexes.
 #pragma once
 
 #include <optional>
@@ -9,3 +9,6 @@
 // (exact) plus one of the extensions (each with its dot, its letters in any case); nothing when
 // there is none.
 std::optional<std::string> findBeside(const std::string& path, const std::vector<std::string>& extensions);
+
+// Every such file, one for each extension that has one, in the order of the extensions.
+std::vector<std::string> findAllBeside(const std::string& path, const std::vector<std::string>& extensions);

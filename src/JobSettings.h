@@ -13,6 +13,7 @@ enum class RecodeDirection : bool { DosToWindows = false, WindowsToDos = true };
 
 // The outcome of recoding one table.
 enum RecodeResult : int {
+    NotInSourcePage = -3,  // the text is not Russian in the source page (UTF-8, another page, ...)
     AlreadyInTarget = -2,  // the text already reads as the target code page; left unwritten
     NothingToRecode = -1,  // no field, no text field, no record, or no byte would change; unwritten
     Recoded = 0,           // every text field of every record recoded and written back

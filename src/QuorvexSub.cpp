@@ -1,6 +1,7 @@
 #include "QuorvexSub.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -11,7 +12,9 @@
 #include "CodePageMark.h"
 #include "CodePageTables.h"
 #include "JobSettings.h"
+#include "FilesBeside.h"
 #include "MemoRecoding.h"
+#include "RecodeDecision.h"
 #include "RecodeJournal.h"
 #include "TableFile.h"
 #include "TextClassifier.h"
@@ -262,17 +265,34 @@ private:
     std::string reason_;
 };
 
-TextReading targetReading(bool dosToWindows) { return dosToWindows ? TextReading::Cp1251 : TextReading::Cp866; }
-
 // The language driver id that names the recoded text's page, where it named the source's.
 unsigned char markAfter(unsigned char mark, unsigned char version, bool dosToWindows)
 {
-    const TextReading marked = markedPage(mark);
+    const NamedPage marked = pageOfMark(mark);
     if (dosToWindows)
-        return marked == TextReading::Cp866 ? MARK_1251 : mark;
-    if (marked != TextReading::Cp1251)
+        return marked == NamedPage::Cp866 ? MARK_1251 : mark;
+    if (marked != NamedPage::Cp1251)
         return mark;
     return isFoxPro(version) ? MARK_866_FOXPRO : MARK_866_DBASE;
+}
+
+// Header byte 28: the table has a structural index (FoxPro's .cdx, dBASE's production .mdx).
+constexpr std::size_t TABLE_FLAGS_BYTE = 28;
+constexpr unsigned char STRUCTURAL_INDEX_FLAG = 0x01;
+
+// The index files beside the table: their keys hold the text as it was before the recoding.
+void noteIndexFiles(const std::string& path, const TableStructure& structure)
+{
+    recodeDetails.indexFiles = findAllBeside(path, {".cdx", ".mdx", ".idx", ".ndx", ".ntx"});
+    const bool structural = (structure.header[TABLE_FLAGS_BYTE] & STRUCTURAL_INDEX_FLAG) != 0;
+    const auto isStructural = [](const std::string& file) {
+        std::string extension = file.substr(file.size() - 4);
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return extension == ".cdx" || extension == ".mdx";
+    };
+    recodeDetails.structuralIndexMissing =
+        structural && std::none_of(recodeDetails.indexFiles.begin(), recodeDetails.indexFiles.end(), isStructural);
 }
 
 // The header as the recoding leaves it: today's date (year since 1900), the mark following the text.
@@ -381,8 +401,14 @@ int prepare(const std::string& path, Preparation& p, bool forUpdate)
         }
     }
     const TableStructure& structure = p.structure;
+    if (const std::optional<CodePageText> codePage = codePageFileBeside(path)) {
+        recodeDetails.codePagePath = codePage->path;
+        recodeDetails.codePageText = codePage->text;
+        recodeDetails.codePage = pageOfCodePageText(codePage->text);
+    }
     if (structure.fieldCount == 0 || structure.records == 0 || (structure.textFields.empty() && !p.memo.file)) {
-        recodeDetails.reading = TextReading::AsciiOnly;  // no text at all
+        recodeDetails.reading.page = TextReading::AsciiOnly;  // no text at all
+        recodeDetails.whyLeft = "в таблице нет текстовых полей или записей";
         return Recoded;
     }
     p.recoding.emplace(*p.table.file, structure);
@@ -395,7 +421,7 @@ int prepare(const std::string& path, Preparation& p, bool forUpdate)
         recodeDetails.problem = reason;
         return OpenFailed;
     }
-    recodeDetails.reading = readingOf(p.scan.evidence, structure.languageDriver());
+    recodeDetails.reading = readingOf(p.scan.evidence);
     return Recoded;
 }
 
@@ -437,10 +463,16 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return result;
     if (!p.recoding)
         return NothingToRecode;
-    if (!recodeOptions.force && recodeDetails.reading == targetReading(dosToWindows))
-        return AlreadyInTarget;
-    if (!p.scan.changes())
+    if (!p.scan.changes()) {
+        recodeDetails.whyLeft = "перекодировка не изменила бы ни одного байта (текст только в ASCII)";
         return NothingToRecode;
+    }
+    const RecodeDecision decision = decideRecoding(
+        recodeDetails.reading, {p.structure.languageDriver(), recodeDetails.codePage}, dosToWindows);
+    if (!recodeOptions.force && !decision.recode) {
+        recodeDetails.whyLeft = decision.reason;
+        return decision.alreadyInTarget ? AlreadyInTarget : NotInSourcePage;
+    }
 
     platform::File& table = *p.table.file;
     platform::File* memo = p.memo.file.get();
@@ -500,6 +532,7 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return rollBack(path, table, memo, journal, reason);
     if (recodeDetails.memoMissing)
         tablesWithoutMemo.push_back(listed);
+    noteIndexFiles(path, structure);
     // Everything is durable by now: a failing close loses nothing.
     table.close();
     if (memo != nullptr)
@@ -522,5 +555,8 @@ int CHECKTABLE(const std::string& listed)
             return OpenFailed;
         }
     }
-    return prepare(path, p, false);
+    const int result = prepare(path, p, false);
+    if (result == Recoded)
+        noteIndexFiles(path, p.structure);
+    return result;
 }

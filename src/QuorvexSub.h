@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TextClassifier.h"  // TextReading
+#include "CodePageMark.h"
+#include "TextClassifier.h"
 
 // Recodes every text field of every record of the table in place: DOS (866) to Windows (1251)
 // when dosToWindows is true, the other way when false. Returns a RecodeResult.
@@ -16,7 +17,7 @@ int QUORVEXSUB(const std::string& path, bool dosToWindows);
 // Engine settings for the whole run (the batch front end sets them; the desktop program keeps
 // the defaults).
 struct RecodeOptions {
-    bool force = false;  // recode even text that already reads as the target code page
+    bool force = false;  // recode whatever the text reads as (a table known to be wrongly encoded)
     bool memo = true;    // recode the memo file's text with its table
     std::size_t windowBytes = std::size_t{2} << 20;  // records read and written at once
 };
@@ -24,8 +25,14 @@ extern RecodeOptions recodeOptions;
 
 // What the last QUORVEXSUB (or CHECKTABLE) found out besides its result.
 struct RecodeDetails {
-    TextReading reading = TextReading::Undecided;
+    Reading reading;
     unsigned char languageDriver = 0;  // header byte 29
+    std::string codePagePath;          // the .cpg file beside the table, if any
+    std::string codePageText;          // ... its text, and the page it names
+    NamedPage codePage = NamedPage::None;
+    std::string whyLeft;               // why a table was left as it was (a negative result)
+    std::vector<std::string> indexFiles;  // index files beside the table, whose keys hold its old text
+    bool structuralIndexMissing = false;  // header byte 28 flags a structural index that is not there
     bool memoMissing = false;          // the table has memo fields and no memo file beside it
     std::string memoPath;              // the memo file recoded with the table, if any
     std::string problem;               // a failure's cause, in words, for the report

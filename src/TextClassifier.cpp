@@ -1,4 +1,4 @@
-// How a table's text reads, from counts of its bytes in classes.
+// How a table's text reads: counts of all its bytes in classes, and a close look at a sample.
 //
 // addText counts every byte from 0x80 up in one of eight classes (ByteClass), chosen where the
 // two pages differ: CP866 has its Russian capitals at 80-9F, its small letters at A0-AF and
@@ -6,11 +6,11 @@
 // E0-FF and its typographic signs at 80-BF. It takes 16 bytes at a time, with vector compares
 // into per-lane byte counters that go into 64-bit totals every 255 blocks.
 //
-// readingOf explains the counts as Russian text in each page: the letter frequencies laid out on
-// the page's bytes, small letters and capitals, and the page's own signs and pseudographics, with
-// their shares fitted to the table. A page is reported when it explains the text far better than
-// the other, holds letters only it reads as Russian, and leaves almost none of the letters to the
-// other page; anything less is undecided, which the engine takes as "recode".
+// The counts of the whole table are explained as Russian text in each page: the letter
+// frequencies laid out on the page's bytes, small letters and capitals, and the page's own signs
+// and pseudographics, with their shares fitted to the table. They tell whether letters of both
+// pages are in it; the page itself is read from the sample (TextSample.h, PageReading.h), which
+// readingOf also reads as UTF-8 and as other languages.
 #include "TextClassifier.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "CodePageMark.h"
+#include "PageReading.h"
 
 namespace {
 
@@ -431,19 +431,17 @@ constexpr std::array<bool, COMPONENTS> EITHER_READING = {true, true, true, true,
 constexpr double CLEAR_MARGIN = 12;
 // ... and at least this many letters only it reads as Russian letters;
 constexpr double CLEAR_LETTERS = 3;
-// with the table's mark naming it, a smaller margin and one such letter do.
-constexpr double MARKED_MARGIN = 3;
 // A table whose letters read as the other page for more than this share, some of them letters
 // only that page reads, is mixed.
 constexpr double MIXED_SHARE = 0.02;
 constexpr double MIXED_LETTERS = 2;
 
+// The values looked at closely: all of them up to this many bytes, then one in SAMPLE_EVERY.
+constexpr std::uint64_t SAMPLE_WHOLE = std::uint64_t{1} << 20;
+constexpr std::uint64_t SAMPLE_EVERY = 16;
 
-}  // namespace
-
-void addText(TextEvidence& evidence, const char* text, std::size_t length)
+void countText(TextEvidence& evidence, const unsigned char* bytes, std::size_t length)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     // In spans of as many blocks as the lane counters still have room for.
     for (std::size_t from = 0; from < length;) {
         const std::size_t room = MAX_PENDING - evidence.pendingBlocks;
@@ -458,17 +456,40 @@ void addText(TextEvidence& evidence, const char* text, std::size_t length)
     }
 }
 
+}  // namespace
+
+void addText(TextEvidence& evidence, const char* text, std::size_t length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const std::uint64_t highBefore = evidence.high;
+    countText(evidence, bytes, length);
+    if (evidence.high == highBefore)
+        return;
+    // The first values with bytes from 0x80 up, then one in SAMPLE_EVERY.
+    if (evidence.sample.bytes < SAMPLE_WHOLE || evidence.values % SAMPLE_EVERY == 0)
+        sampleText(evidence.sample, bytes, length);
+    ++evidence.values;
+}
+
+
 std::uint64_t bytesIn(const TextEvidence& evidence, ByteClass byteClass)
 {
     return static_cast<std::uint64_t>(classCounts(evidence)[static_cast<int>(byteClass)]);
 }
 
-TextReading readingOf(const TextEvidence& evidence, unsigned char languageDriver)
-{
-    if (evidence.high == 0)
-        return TextReading::AsciiOnly;
-    const Counts counts = classCounts(evidence);
+namespace {
 
+// What the counts of the whole table say: which page its letters lean to, whether that is clear,
+// and whether letters of the other page are there too.
+struct CountedReading {
+    TextReading leaning = TextReading::Undecided;
+    bool clear = false;
+    bool mixed = false;
+};
+
+CountedReading countedReading(const TextEvidence& evidence)
+{
+    const Counts counts = classCounts(evidence);
     const Fit dos = fitted(counts, COMPONENT_SHARES, DOS_READING);
     const Fit win = fitted(counts, COMPONENT_SHARES, WIN_READING);
     const double margin = dos.logLikelihood - win.logLikelihood;
@@ -487,14 +508,143 @@ TextReading readingOf(const TextEvidence& evidence, unsigned char languageDriver
     const double dosLetters = letters(DOS_SMALL_LETTERS) + letters(DOS_CAPITAL_LETTERS);
     const double winLetters = letters(WIN_SMALL_LETTERS) + letters(WIN_CAPITAL_LETTERS);
     const double otherShare = dosLetters + winLetters > 0 ? (dosLeads ? winLetters : dosLetters) / (dosLetters + winLetters) : 0;
-    if (otherShare > MIXED_SHARE && (dosLeads ? winOnly : dosOnly) >= MIXED_LETTERS)
-        return TextReading::Undecided;
 
-    const double leaderOnly = dosLeads ? dosOnly : winOnly;
-    const bool marked = markedPage(languageDriver) == (dosLeads ? TextReading::Cp866 : TextReading::Cp1251);
-    const bool clear = std::abs(margin) >= CLEAR_MARGIN && leaderOnly >= CLEAR_LETTERS;
-    const bool tipped = marked && std::abs(margin) >= MARKED_MARGIN && leaderOnly >= 1;
-    if (!clear && !tipped)
-        return TextReading::Undecided;
-    return dosLeads ? TextReading::Cp866 : TextReading::Cp1251;
+    CountedReading reading;
+    reading.leaning = dosLeads ? TextReading::Cp866 : TextReading::Cp1251;
+    reading.mixed = otherShare > MIXED_SHARE && (dosLeads ? winOnly : dosOnly) >= MIXED_LETTERS;
+    reading.clear = std::abs(margin) >= CLEAR_MARGIN && (dosLeads ? dosOnly : winOnly) >= CLEAR_LETTERS;
+    return reading;
+}
+
+// The sample's reading. A page is read when its reading is likelier than every other page's by
+// LEANING nats (natural-log units of likelihood), clearly by CLEAR nats; a text whose likelihood
+// as Russian, per byte from 0x80 up, stays below RUSSIAN_LEVEL in every page is no Russian text.
+constexpr double LEANING = 3;
+constexpr double CLEAR = 6;
+constexpr double RUSSIAN_LEVEL = -5.5;
+// UTF-8 wins when at most one sequence in this many is broken or unlikely.
+constexpr std::uint64_t UTF8_FAULTS_PER = 100;
+// Letters in words with Latin letters, as accented letters of another page read as Cyrillic give,
+// more often than one letter in this many: another language.
+constexpr double LATIN_WORDS_PER = 5;
+// Cyrillic letters of other languages, and symbols or letters of other languages right beside a
+// Russian letter, more often than one in this many letters: not Russian.
+constexpr double OTHER_LETTERS_PER = 50;
+
+// Where the letters of another page stand between Russian ones: another language's letters, or
+// values of both Russian pages in one table.
+const char* const OTHER_CYRILLIC_LANGUAGE =
+    "кириллица другого языка (украинский, белорусский, ...), CP1125 или CP866 и CP1251 вперемешку";
+const char* const TWO_BYTE_PAGE = "двухбайтовая кодировка (GBK, Big5, Shift-JIS, ...)";
+
+std::string otherPageOf(const TextSample& sample)
+{
+    if (readsAsTwoBytePage(sample))
+        return TWO_BYTE_PAGE;
+    const char* latin = likeliestLatinPage(sample);
+    return latin == nullptr ? "" : latin;
+}
+
+// The sample's reading, and whether the counts of the whole table may yet find it mixed: not for
+// UTF-8 and not where Latin words or another language's letters decided it.
+struct SampleReading {
+    Reading reading;
+    bool mayBeMixed = false;
+};
+
+SampleReading sampleReading(const TextSample& sample)
+{
+    SampleReading result;
+    Reading& reading = result.reading;
+    const std::uint64_t faults = sample.utf8Broken + sample.utf8Unlikely;
+    if (sample.utf8Sequences > 0 && faults * UTF8_FAULTS_PER <= sample.utf8Sequences) {
+        reading.page = TextReading::Utf8;
+        return result;
+    }
+    reading.page = TextReading::OtherPage;
+    const std::array<PageScore, CYRILLIC_PAGES> scores = scorePages(sample);
+    // Only a page that reads some of the bytes as Russian letters reads the text as Russian.
+    int best = -1;
+    for (int page = 0; page < CYRILLIC_PAGES; ++page) {
+        if (scores[page].letters > 0 && (best < 0 || scores[page].logLikelihood > scores[best].logLikelihood))
+            best = page;
+    }
+    const double high = static_cast<double>(sample.high);
+    const auto latin = [&](int page) { return scores[page].inLatinWords * LATIN_WORDS_PER > scores[page].letters; };
+    const auto otherLanguage = [&](int page) {
+        return (scores[page].otherLetters + scores[page].oddInWords) * OTHER_LETTERS_PER > scores[page].letters;
+    };
+    const auto plausible = [&](int page) {
+        return scores[page].letters > 0 && scores[page].logLikelihood / high >= RUSSIAN_LEVEL && !latin(page)
+            && !otherLanguage(page);
+    };
+    if (best >= 0 && latin(best)) {
+        reading.otherPage = otherPageOf(sample);
+        return result;
+    }
+    if (best >= 0 && otherLanguage(best) && scores[best].logLikelihood / high >= RUSSIAN_LEVEL) {
+        reading.otherPage = OTHER_CYRILLIC_LANGUAGE;
+        return result;
+    }
+    if (best < 0 || !plausible(best)) {
+        // No letters to go by: signs alone (№, °, quotes) could be either page's where they are
+        // signs in it.
+        const auto signsOnly = [&](CyrillicPage page) { return scores[static_cast<int>(page)].signs == high; };
+        if (signsOnly(CyrillicPage::Cp866) || signsOnly(CyrillicPage::Cp1251)) {
+            reading.page = TextReading::Undecided;
+            reading.could866 = signsOnly(CyrillicPage::Cp866);
+            reading.could1251 = signsOnly(CyrillicPage::Cp1251);
+        } else {
+            reading.otherPage = otherPageOf(sample);
+        }
+        return result;
+    }
+    double second = -1e300;
+    for (int page = 0; page < CYRILLIC_PAGES; ++page) {
+        if (page != best && scores[page].letters > 0)
+            second = std::max(second, scores[page].logLikelihood);
+    }
+    const double margin = scores[best].logLikelihood - second;
+    if (margin < LEANING) {
+        const auto could = [&](CyrillicPage page) {
+            const int p = static_cast<int>(page);
+            return plausible(p) && scores[p].logLikelihood >= scores[best].logLikelihood - LEANING;
+        };
+        reading.page = TextReading::Undecided;
+        reading.could866 = could(CyrillicPage::Cp866);
+        reading.could1251 = could(CyrillicPage::Cp1251);
+        result.mayBeMixed = true;
+        return result;
+    }
+    static constexpr TextReading PAGES[CYRILLIC_PAGES] = {TextReading::Cp866, TextReading::Cp1251,
+                                                          TextReading::Koi8r, TextReading::Iso88595};
+    reading.page = PAGES[best];
+    reading.clear = margin >= CLEAR;
+    result.mayBeMixed = reading.page == TextReading::Cp866 || reading.page == TextReading::Cp1251;
+    return result;
+}
+
+}  // namespace
+
+Reading readingOf(const TextEvidence& evidence)
+{
+    Reading reading;
+    if (evidence.high == 0) {
+        reading.page = TextReading::AsciiOnly;
+        return reading;
+    }
+    const SampleReading sample = sampleReading(evidence.sample);
+    reading = sample.reading;
+    if (!sample.mayBeMixed)
+        return reading;
+    // The sample against every byte of the table: the other page's letters in it, or the whole
+    // table clearly the other page, make it both.
+    const CountedReading counted = countedReading(evidence);
+    const bool against = (reading.page == TextReading::Cp866 || reading.page == TextReading::Cp1251) && counted.clear
+        && counted.leaning != reading.page;
+    if (counted.mixed || against) {
+        reading = Reading{};
+        reading.page = TextReading::Mixed;
+    }
+    return reading;
 }

@@ -1,15 +1,40 @@
-// How a table's text reads: Russian in CP866, Russian in CP1251, ASCII only, or undecided.
+// How a table's text reads: Russian in CP866 or CP1251, UTF-8, Russian in another Cyrillic page,
+// another page or language, both Russian pages mixed, ASCII only, or too little to tell.
 //
-// The text of a whole table is added value by value: addText only counts the bytes from 0x80
-// up in a few classes (where the two pages' Russian letters, signs and pseudographics lie), and
-// readingOf weighs the counts of the whole table against what Russian text in each page gives.
+// The text of a whole table is added value by value. addText counts every byte from 0x80 up in
+// a few classes (where the two pages' Russian letters, signs and pseudographics lie), fast
+// enough for every byte of a big table, and hands a sample of the values to a closer look
+// (TextSample.h). readingOf reads the sample as Russian in each Cyrillic page (PageReading.h)
+// and as UTF-8, and the counts of the whole table tell whether both Russian pages are in it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "TextSample.h"
 
 // How a table's text reads.
-enum class TextReading { AsciiOnly, Cp866, Cp1251, Undecided };
+enum class TextReading {
+    AsciiOnly,  // no byte from 0x80 up
+    Cp866,      // Russian in CP866
+    Cp1251,     // Russian in CP1251
+    Utf8,       // every byte from 0x80 up in well-formed UTF-8 sequences
+    Koi8r,      // Russian in KOI8-R
+    Iso88595,   // Russian in ISO-8859-5
+    OtherPage,  // bytes from 0x80 up that are no Russian letters in any of these pages
+    Mixed,      // Russian in both CP866 and CP1251
+    Undecided,  // too little text to tell the pages apart
+};
+
+// What readingOf makes of the text.
+struct Reading {
+    TextReading page = TextReading::Undecided;
+    bool clear = false;        // Cp866 or Cp1251 by a wide margin over every other reading
+    bool could866 = false;     // Undecided: the text reads as Russian in CP866 as well as in any page
+    bool could1251 = false;    // ... in CP1251
+    std::string otherPage;     // OtherPage: what it reads as, where something stands out ("CP1252")
+};
 
 // The classes the bytes from 0x80 up are counted in.
 enum class ByteClass {
@@ -32,14 +57,15 @@ struct TextEvidence {
     std::uint64_t totals[TEXT_LANE_COUNTERS] = {};
     unsigned char lanes[TEXT_LANE_COUNTERS][16] = {};  // counts per vector lane, not yet in totals
     unsigned pendingBlocks = 0;                         // 16-byte blocks counted since then
+    std::uint64_t values = 0;                           // values with bytes from 0x80 up
+    TextSample sample;                                  // some of those values, looked at closely
 };
 
 // Adds the bytes of one text value (already cut at its first NUL).
 void addText(TextEvidence& evidence, const char* bytes, std::size_t length);
 
-// How all the text added reads. languageDriver is header byte 29 (0x26 and 0x65 name CP866, 0xC9
-// CP1251): it counts only where the text leans its way without enough to decide alone.
-TextReading readingOf(const TextEvidence& evidence, unsigned char languageDriver);
+// How all the text added reads.
+Reading readingOf(const TextEvidence& evidence);
 
 // How many bytes of the class the text added holds.
 std::uint64_t bytesIn(const TextEvidence& evidence, ByteClass byteClass);

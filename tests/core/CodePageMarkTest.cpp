@@ -151,7 +151,7 @@ TEST(CodePageMark, CheckReadsWithoutWriting)
     for (const auto& c : cases) {
         const std::string path = folder.write("check.dbf", c.table);
         EXPECT_EQ(CHECKTABLE(path), Recoded) << c.what;
-        EXPECT_EQ(recodeDetails.reading, c.reading) << c.what;
+        EXPECT_EQ(recodeDetails.reading.page, c.reading) << c.what;
         EXPECT_EQ(recodeDetails.languageDriver, c.table.languageDriver) << c.what;
         EXPECT_TRUE(fileBytes(path) == tableBytes(c.table)) << c.what;
         EXPECT_TRUE(modificationTime(path) == WRITTEN_AT) << c.what;

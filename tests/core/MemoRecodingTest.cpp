@@ -254,7 +254,7 @@ TEST_F(MemoRecoding, TheTableWhereItReallyLies)
 
     ASSERT_EQ(::chmod(memoPath.c_str(), 0444), 0);
     EXPECT_EQ(CHECKTABLE(folder.path("view/l.dbf")), Recoded);
-    EXPECT_EQ(recodeDetails.reading, TextReading::Cp866);
+    EXPECT_EQ(recodeDetails.reading.page, TextReading::Cp866);
     ASSERT_EQ(::chmod(memoPath.c_str(), 0644), 0);
 
     EXPECT_EQ(QUORVEXSUB(folder.path("view/l.dbf"), DOS_TO_WINDOWS), Recoded);

@@ -25,6 +25,8 @@ class Recoding : public ::testing::Test {
 protected:
     TempFolder folder;
 
+    void TearDown() override { recodeOptions.force = false; }
+
     // Recodes the table at path and expects the result and the bytes of `after`.
     void expectRecoded(const std::string& path, bool dosToWindows, const TableLayout& after, const std::string& what = "")
     {
@@ -56,6 +58,7 @@ TableLayout cyrillicTable()
 // One value between a numeric and a date field, in a record and in a deleted record.
 TEST_F(Recoding, EachKindOfTextValue)
 {
+    recodeOptions.force = true;  // bytes of every kind, not Russian text
     const struct {
         const char* what;
         char type;
@@ -96,6 +99,7 @@ TEST_F(Recoding, EachKindOfTextValue)
 
 TEST_F(Recoding, EveryByteBothWays)
 {
+    recodeOptions.force = true;  // bytes of every kind, not Russian text
     std::string everyByte;
     for (int byte = 1; byte < 256; ++byte)
         everyByte += static_cast<char>(byte);
@@ -135,6 +139,7 @@ TEST_F(Recoding, BytesBehindTheRecordsStay)
 
 TEST_F(Recoding, MoreThan512TextFields)
 {
+    recodeOptions.force = true;  // bytes of every kind, not Russian text
     TableLayout table;
     for (int i = 0; i < 600; ++i)
         table.fields.push_back({std::string("F").append(std::to_string(i)), 'C', 1});

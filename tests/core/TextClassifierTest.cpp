@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "PageText.h"
+#include "RecodeDecision.h"
 #include "RussianText.h"
 #include "TextClassifier.h"
 
@@ -133,82 +135,125 @@ TEST(TextClassifier, ReadingsOfTables)
                                                dos("Сидоренко Пётр"), dos("Кузнецов О.В.")};
     const std::vector<std::string> winNames = {win("Иванов Иван Иванович"), win("Петрова Мария Сергеевна"),
                                                win("Сидоренко Пётр"), win("Кузнецов О.В.")};
+    const std::vector<std::string> streets = {"Москва, ул. Тверская, д. 7", "Санкт-Петербург, Невский проспект",
+                                              "Новосибирская область, река Обь", "Иванов И.И."};
+    const auto inPage = [](const std::vector<std::string>& values, const char* page) {
+        std::vector<std::string> encoded;
+        for (const std::string& value : values)
+            encoded.push_back(page_text::encoded(value, page));
+        return encoded;
+    };
     const struct {
         const char* what;
         std::vector<std::string> values;
-        unsigned char mark;
         TextReading reading;
     } cases[] = {
-        {"no value", {}, 0x65, TextReading::AsciiOnly},
-        {"empty values", {"", ""}, 0xC9, TextReading::AsciiOnly},
-        {"ASCII only, marked CP866", {"Smith J.", "12345", "N/A", "e-mail: info@example.ru"}, 0x65, TextReading::AsciiOnly},
+        {"no value", {}, TextReading::AsciiOnly},
+        {"empty values", {"", ""}, TextReading::AsciiOnly},
+        {"ASCII only", {"Smith J.", "12345", "N/A", "e-mail: info@example.ru"}, TextReading::AsciiOnly},
 
-        {"one short word", {dos("да")}, 0, TextReading::Undecided},
-        {"one short word, marked", {dos("да")}, 0x65, TextReading::Cp866},
-        {"one short word, marked by FoxPro", {dos("да")}, 0x26, TextReading::Cp866},
-        {"one short word, marked the other page", {dos("да")}, 0xC9, TextReading::Undecided},
-        {"one address", {win("ул. Ленина")}, 0, TextReading::Undecided},
-        {"one address, marked", {win("ул. Ленина")}, 0xC9, TextReading::Cp1251},
-        {"one address, marked CP866", {win("ул. Ленина")}, 0x26, TextReading::Undecided},
-        {"one address, marked another page", {win("ул. Ленина")}, 0x57, TextReading::Undecided},
-        {"one company", {win("ООО «Ромашка»")}, 0, TextReading::Undecided},
-        {"one company, marked", {win("ООО «Ромашка»")}, 0xC9, TextReading::Cp1251},
+        {"one short word", {dos("да")}, TextReading::Cp866},
+        {"one word", {dos("Москва")}, TextReading::Cp866},
+        {"one word", {win("Москва")}, TextReading::Cp1251},
+        {"one address", {win("ул. Ленина")}, TextReading::Cp1251},
+        {"one address", {dos("г. Тула, ул. Мира")}, TextReading::Cp866},
+        {"one company", {win("ООО «Ромашка»")}, TextReading::Cp1251},
+        {"one company", {dos("ООО \"Ромашка\"")}, TextReading::Cp866},
+        {"a name", {dos("Иванов Иван Иванович")}, TextReading::Cp866},
+        {"a name", {win("Иванов Иван Иванович")}, TextReading::Cp1251},
+        {"a name in capitals", {dos("ИВАНОВ ИВАН ИВАНОВИЧ")}, TextReading::Cp866},
+        {"a name in capitals", {win("ИВАНОВ ИВАН ИВАНОВИЧ")}, TextReading::Cp1251},
+        {"names", dosNames, TextReading::Cp866},
+        {"names", winNames, TextReading::Cp1251},
+        {"addresses", {dos("г. Москва, ул. Тверская, д. 7, кв. 12"), dos("123456, пр-т Мира, д. 5")}, TextReading::Cp866},
+        {"addresses", {win("г. Москва, ул. Тверская, д. 7, кв. 12"), win("123456, пр-т Мира, д. 5")}, TextReading::Cp1251},
+        {"companies", {dos("ООО \"Ромашка\""), dos("ЗАО \"Вектор\""), dos("ИП Сидоров")}, TextReading::Cp866},
+        {"companies", {win("ООО «Ромашка»"), win("ЗАО «Вектор»"), win("ИП Сидоров")}, TextReading::Cp1251},
+        {"typographic signs", {win("Договор № 15 – «Поставка» — на 1 год…"), win("“Сведения” о собственнике")}, TextReading::Cp1251},
+        {"digits and Latin", {dos("ИНН 7701234567, КПП 770101001"), dos("модель ABC-200, сер. № 004512, тел. 123-45-67")}, TextReading::Cp866},
+        {"digits and Latin", {win("ИНН 7701234567, КПП 770101001"), win("модель ABC-200, сер. № 004512, тел. 123-45-67")}, TextReading::Cp1251},
+        {"Latin letters typed for Cyrillic ones", {dos("OOO Ромашка"), dos("Мocква"), dos("ТЕXНОСЕРВИС")}, TextReading::Cp866},
 
-        {"a name", {dos("Иванов Иван Иванович")}, 0, TextReading::Cp866},
-        {"a name", {win("Иванов Иван Иванович")}, 0, TextReading::Cp1251},
-        {"a name in capitals", {dos("ИВАНОВ ИВАН ИВАНОВИЧ")}, 0, TextReading::Cp866},
-        {"a name in capitals", {win("ИВАНОВ ИВАН ИВАНОВИЧ")}, 0, TextReading::Cp1251},
-        {"a name, the mark naming the other page", {dos("Иванов Иван Иванович")}, 0xC9, TextReading::Cp866},
-        {"a name, the mark naming the other page", {win("Иванов Иван Иванович")}, 0x26, TextReading::Cp1251},
-        {"names", dosNames, 0, TextReading::Cp866},
-        {"names", winNames, 0, TextReading::Cp1251},
-        {"addresses", {dos("г. Москва, ул. Тверская, д. 7, кв. 12"), dos("123456, пр-т Мира, д. 5")}, 0, TextReading::Cp866},
-        {"addresses", {win("г. Москва, ул. Тверская, д. 7, кв. 12"), win("123456, пр-т Мира, д. 5")}, 0, TextReading::Cp1251},
-        {"companies", {dos("ООО \"Ромашка\""), dos("ЗАО \"Вектор\""), dos("ИП Сидоров")}, 0, TextReading::Cp866},
-        {"companies", {win("ООО «Ромашка»"), win("ЗАО «Вектор»"), win("ИП Сидоров")}, 0, TextReading::Cp1251},
-        {"typographic signs", {win("Договор № 15 – «Поставка» — на 1 год…"), win("“Сведения” о собственнике")}, 0, TextReading::Cp1251},
-        {"digits and Latin", {dos("ИНН 7701234567, КПП 770101001"), dos("модель ABC-200, сер. № 004512, тел. 123-45-67")}, 0, TextReading::Cp866},
-        {"digits and Latin", {win("ИНН 7701234567, КПП 770101001"), win("модель ABC-200, сер. № 004512, тел. 123-45-67")}, 0, TextReading::Cp1251},
+        {"a frame around names", frame, TextReading::Cp866},
+        {"lines between names", {dos("════════════"), dos("Иванов Иван"), dos("────────────"), dos("Петров Пётр")}, TextReading::Cp866},
+        {"closing lines between names", {dos("Волков Г."), frame[4], dos("Орлова З."), frame[4], dos("Королёва У.")}, TextReading::Cp866},
+        {"signs of CP866", {dos("√ принят"), dos("■ отказ"), dos("№ 5, 25°")}, TextReading::Cp866},
+        {"a frame alone", {frame[0], dos("│              │          │"), frame[4]}, TextReading::OtherPage},
+        {"lines alone", repeated(dos("└──────┘"), 10), TextReading::OtherPage},
 
-        {"a frame around names", frame, 0, TextReading::Cp866},
-        {"a frame alone", {frame[0], dos("│              │          │"), frame[4]}, 0, TextReading::Undecided},
-        {"lines alone", repeated(dos("└──────┘"), 10), 0xC9, TextReading::Undecided},
-        {"lines between names", {dos("════════════"), dos("Иванов Иван"), dos("────────────"), dos("Петров Пётр")}, 0, TextReading::Cp866},
-        {"closing lines between names", {dos("Волков Г."), frame[4], dos("Орлова З."), frame[4], dos("Королёва У.")}, 0, TextReading::Cp866},
-        {"signs of CP866", {dos("√ принят"), dos("■ отказ"), dos("№ 5, 25°")}, 0, TextReading::Cp866},
+        {"letters both pages read alike", {dos("тут шуршу")}, TextReading::Undecided},
+        {"the same word many times", repeated(dos("счёт"), 100), TextReading::Cp866},
 
-        {"CP866 letters CP1251 reads as letters too", {dos("тут шуршу")}, 0xC9, TextReading::Undecided},
-        {"the same word many times", repeated(dos("счёт"), 100), 0xC9, TextReading::Undecided},
-        {"CP1251 letters CP866 reads as letters too", {win("дом банк закон")}, 0xC9, TextReading::Undecided},
+        // Both pages in one table: no one page's Russian, by the sample or by the counts of all.
+        {"half and half", {dosNames[0], winNames[1], dosNames[2], winNames[3]}, TextReading::OtherPage},
+        {"one value in ten the other page", repeated(dosNames[1], 9) + std::vector{winNames[0]}, TextReading::Mixed},
+        {"one value in ten the other page", repeated(winNames[1], 9) + std::vector{dosNames[0]}, TextReading::OtherPage},
+        {"one value in 200 the other page", repeated(dosNames[1], 199) + std::vector{winNames[0]}, TextReading::Cp866},
+        {"one value in 200 the other page", repeated(winNames[1], 199) + std::vector{dosNames[0]}, TextReading::Cp1251},
 
-        {"half and half", {dosNames[0], winNames[1], dosNames[2], winNames[3]}, 0, TextReading::Undecided},
-        {"one value in ten the other page", repeated(dosNames[1], 9) + std::vector{winNames[0]}, 0x65, TextReading::Undecided},
-        {"one value in ten the other page", repeated(winNames[1], 9) + std::vector{dosNames[0]}, 0xC9, TextReading::Undecided},
-        {"one value in 200 the other page", repeated(dosNames[1], 199) + std::vector{winNames[0]}, 0, TextReading::Cp866},
-        {"one value in 200 the other page", repeated(winNames[1], 199) + std::vector{dosNames[0]}, 0, TextReading::Cp1251},
+        {"Russian in UTF-8", {"Москва"}, TextReading::Utf8},
+        {"Russian in UTF-8", streets, TextReading::Utf8},
+        {"UTF-8 of other languages", {"Müller", "Łódź", "Besançon", "北京市"}, TextReading::Utf8},
+        {"Russian in KOI8-R", inPage({"Москва"}, "KOI8_R"), TextReading::Koi8r},
+        {"Russian in KOI8-R", inPage(streets, "KOI8_R"), TextReading::Koi8r},
+        {"Russian in ISO-8859-5", inPage({"Иванов И.И."}, "ISO_8859_5"), TextReading::Iso88595},
+        {"Russian in ISO-8859-5", inPage(streets, "ISO_8859_5"), TextReading::Iso88595},
+        {"Ukrainian in CP1125", inPage({"Київ, вулиця Хрещатик", "Львівська область"}, "CP1125"), TextReading::OtherPage},
+        {"Ukrainian in CP1251", inPage({"Київ, вулиця Хрещатик", "Львівська область"}, "CP1251"), TextReading::OtherPage},
+        {"Catalan in CP850", inPage({"Vilafranca del Penedès"}, "CP850"), TextReading::OtherPage},
+        {"Czech in CP852", inPage({"Jihočeský kraj", "České Budějovice"}, "CP852"), TextReading::OtherPage},
+        {"Polish in CP852", inPage({"Łódź", "Gdańsk", "Wrocław"}, "CP852"), TextReading::OtherPage},
+        {"German in CP850", inPage({"Müller", "Straße", "Köln"}, "CP850"), TextReading::OtherPage},
+        {"French in CP1252", inPage({"Hôtel de la Prévôté", "Élodie Lefèvre"}, "CP1252"), TextReading::OtherPage},
+        {"English framed in CP437", inPage({"┌──────────┐", "│ Café     │", "└──────────┘"}, "CP437"), TextReading::OtherPage},
+        {"Chinese in GBK", {std::string(sample_pages::GBK_PHRASES[0]), std::string(sample_pages::GBK_PHRASES[3])}, TextReading::OtherPage},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(readingOf(evidenceOf(c.values), c.mark), c.reading) << c.what << ", mark " << int{c.mark};
+        EXPECT_EQ(readingOf(evidenceOf(c.values)).page, c.reading) << c.what << ": " << readingName(readingOf(evidenceOf(c.values)));
 }
 
-// Whatever its mark, a table in one page is never read as the other, however short.
-TEST(TextClassifier, NeverTheOtherPage)
+// A table in the source page is recoded and one in the target page is left alone, however short.
+// A mark naming the target page stops only text too short to tell the pages apart: a phrase of
+// two words, or one name, reads clearly enough to be recoded whatever the marks say.
+TEST(TextClassifier, RussianInTheSourcePageAloneIsRecoded)
 {
-    const char* const texts[] = {
-        "да", "нет", "тут", "счёт", "шуршу", "юрта", "эхо", "ящик", "съезд", "щука", "ёж", "Ёлкин", "Фёдор",
-        "ул.", "д. 5", "кв. 12", "пр-т", "ООО", "ЗАО «Вектор»", "№ 5", "Иванов И.И.", "СИДОРОВ", "РОССИЯ",
-        "ГОСУДАРСТВЕННЫЙ", "ООО «СЕВЕРНЫЙ ВЕТЕР»", "Санкт-Петербург", "Ростов-на-Дону", "счёт № 40702810",
-        "Шевченко Юрий Фёдорович", "Эксплуатация разрешена", "Цена без учёта налога", "Щебёночное покрытие",
-        "Хозяйственная постройка снесена", "Юридический адрес совпадает с фактическим",
+    const char* const words[] = {
+        "да", "нет", "счёт", "юрта", "эхо", "ящик", "съезд", "щука", "Ёлкин", "Фёдор", "д. 5", "кв. 12",
+        "пр-т", "ООО", "№ 5", "СИДОРОВ", "РОССИЯ", "ГОСУДАРСТВЕННЫЙ",
     };
-    for (const char* text : texts) {
+    const char* const phrases[] = {
+        "Москва", "Иванов И.И.", "г. Тула, ул. Мира", "ООО \"Ромашка\"", "ЗАО \"Вектор\"", "ООО \"СЕВЕРНЫЙ ВЕТЕР\"",
+        "Санкт-Петербург", "Ростов-на-Дону", "счёт № 40702810", "Шевченко Юрий Фёдорович", "Эксплуатация разрешена",
+        "Цена без учёта налога", "Щебёночное покрытие", "Хозяйственная постройка снесена",
+        "Юридический адрес совпадает с фактическим",
+    };
+    const auto check = [](const char* text, bool phrase) {
         for (int times : {1, 3, 50}) {
-            for (unsigned char mark : {0x00, 0x26, 0x65, 0xC9, 0x57}) {
-                EXPECT_NE(readingOf(evidenceOf(repeated(dos(text), times)), mark), TextReading::Cp1251)
-                    << text << " in CP866, " << times << " times, mark " << int{mark};
-                EXPECT_NE(readingOf(evidenceOf(repeated(win(text), times)), mark), TextReading::Cp866)
-                    << text << " in CP1251, " << times << " times, mark " << int{mark};
+            for (unsigned char mark : {0x00, 0x26, 0x65, 0xC9, 0x57, 0x03}) {
+                for (const bool dosToWindows : {true, false}) {
+                    const std::vector<std::string> source = repeated(dosToWindows ? dos(text) : win(text), times);
+                    const std::vector<std::string> target = repeated(dosToWindows ? win(text) : dos(text), times);
+                    const NamedPage sourcePage = dosToWindows ? NamedPage::Cp866 : NamedPage::Cp1251;
+                    const bool markAgainst = pageOfMark(mark) != NamedPage::None && pageOfMark(mark) != NamedPage::Generic
+                        && pageOfMark(mark) != sourcePage;
+                    const std::string what = std::string(text) + ", " + std::to_string(times) + " times, mark "
+                        + std::to_string(mark) + (dosToWindows ? ", DOS to Windows: " : ", Windows to DOS: ");
+                    for (const NamedPage codePageFile : {NamedPage::None, sourcePage}) {
+                        if (markAgainst && codePageFile == NamedPage::None && !phrase)
+                            continue;
+                        const Reading reading = readingOf(evidenceOf(source));
+                        EXPECT_TRUE(decideRecoding(reading, {mark, codePageFile}, dosToWindows).recode)
+                            << what << "the source page's text read as " << readingName(reading);
+                    }
+                    const Reading reading = readingOf(evidenceOf(target));
+                    EXPECT_FALSE(decideRecoding(reading, {mark, NamedPage::None}, dosToWindows).recode)
+                        << what << "the target page's text read as " << readingName(reading);
+                }
             }
         }
-    }
+    };
+    for (const char* word : words)
+        check(word, false);
+    for (const char* phrase : phrases)
+        check(phrase, true);
 }
