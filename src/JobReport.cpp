@@ -49,10 +49,31 @@ std::string tablePath(int index)
 // A tally list's count as far as the list reaches.
 int listed(int count) { return std::clamp(count, 0, FILE_LIST_BOUND); }
 
+// The note of a tally index; an empty one for an index outside the list.
+const TableNote& noteOf(int index)
+{
+    static const TableNote NONE;
+    return index >= 1 && index <= FILE_LIST_BOUND ? jobTally.notes[static_cast<std::size_t>(index - 1)] : NONE;
+}
+
+const char* const INDEX_FILES = "Индексные файлы таблицы нужно перестроить:";
+
+// The names of the index files, joined.
+std::string fileNames(const std::vector<std::string>& paths)
+{
+    std::string names;
+    for (const std::string& path : paths)
+        names += (names.empty() ? "" : ", ") + platform::nameOf(path);
+    return names;
+}
+
 void reportSingleFile()
 {
     if (jobTally.convertedCount == 1) {
-        driverState.status = platform::messageBox("Файл отконвертирован", BOX_OK | BOX_ICONINFORMATION);
+        const std::vector<std::string>& indexes = noteOf(jobTally.convertedList[0]).indexFiles;
+        driverState.status = platform::messageBox(
+            indexes.empty() ? "Файл отконвертирован" : lines({"Файл отконвертирован", INDEX_FILES + (" " + fileNames(indexes))}),
+            BOX_OK | BOX_ICONINFORMATION);
     } else if (jobTally.damagedCount == 1) {
         const std::string table = tablePath(jobTally.damagedList[0]);
         driverState.status = platform::messageBox(
@@ -60,8 +81,12 @@ void reportSingleFile()
     } else if (jobTally.failedCount == 1)
         driverState.status =
             platform::messageBox(lines({"Файл НЕ отконвертирован", "(отказ от конвертации)"}), BOX_OK | BOX_ICONHAND);
-    else
-        driverState.status = platform::messageBox("Файл не нуждается в конвертации", BOX_OK | BOX_ICONEXCLAMATION);
+    else {
+        const std::string& why = jobTally.notNeededCount == 1 ? noteOf(jobTally.notNeededList[0]).whyLeft : "";
+        driverState.status = platform::messageBox(
+            why.empty() ? "Файл не нуждается в конвертации" : lines({"Файл не нуждается в конвертации", "(" + why + ")"}),
+            BOX_OK | BOX_ICONEXCLAMATION);
+    }
 }
 
 void reportMassProcessing()
@@ -136,41 +161,58 @@ bool JOBREPORT()
 
 bool WRITEWORKLOG(const std::string& path)
 {
+    // The lines that follow a table's line in its section.
+    enum class After { Nothing, Reason, Journal, IndexFiles };
+    int indexed = 0;  // converted tables with index files
+    std::array<int, FILE_LIST_BOUND> indexedList{};
+    for (int k = 0; k < listed(jobTally.convertedCount); ++k) {
+        if (!noteOf(jobTally.convertedList[static_cast<std::size_t>(k)]).indexFiles.empty())
+            indexedList[static_cast<std::size_t>(indexed++)] = jobTally.convertedList[static_cast<std::size_t>(k)];
+    }
     const struct {
         const char* header;
         int count;
         const std::array<int, FILE_LIST_BOUND>& list;
-        bool journals;  // each table followed by the line that names its journal
+        After after;
+        bool always;  // written even with no table in it
     } sections[] = {
-        {"======= Число отконвертированных файлов:", jobTally.convertedCount, jobTally.convertedList, false},
-        {"======= Число файлов не нуждающихся в конвертации:", jobTally.notNeededCount, jobTally.notNeededList, false},
-        {"======= Число файлов, которые невозможно отконвертировать:", jobTally.failedCount, jobTally.failedList, false},
-        {"======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):", jobTally.damagedCount, jobTally.damagedList, true},
+        {"======= Число отконвертированных файлов:", jobTally.convertedCount, jobTally.convertedList, After::Nothing, true},
+        {"======= Число файлов не нуждающихся в конвертации:", jobTally.notNeededCount, jobTally.notNeededList, After::Reason, true},
+        {"======= Число файлов, которые невозможно отконвертировать:", jobTally.failedCount, jobTally.failedList, After::Nothing, true},
+        {"======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):", jobTally.damagedCount, jobTally.damagedList, After::Journal, false},
+        {"======= Таблицы, индексные файлы которых нужно перестроить:", indexed, indexedList, After::IndexFiles, false},
     };
     const std::string_view separator = " ";
     platform::TextFileOutput& log = platform::textFiles();
     if (!log.create(path))
         return false;
     bool written = true;
+    const auto write = [&](const std::string& line) { written = written && log.writeLine(line); };
     for (const auto& section : sections) {
-        // The damaged tables have their section only when there are any.
-        if (section.journals && section.count <= 0)
+        if (!section.always && section.count <= 0)
             continue;
-        written = written && log.writeLine(section.header + countText(section.count));
+        write(section.header + countText(section.count));
         if (section.count > 0) {
-            written = written && log.writeLine(separator);
+            write(std::string(separator));
             for (int k = 0; k < listed(section.count); ++k) {
-                const std::string table = tablePath(section.list[static_cast<std::size_t>(k)]);
-                written = written && log.writeLine(table);
-                if (section.journals) {
-                    std::string line = DAMAGED_TABLE_JOURNAL;
-                    line += ' ';
-                    line += journalOfListedTable(table);
-                    written = written && log.writeLine(line);
+                const int index = section.list[static_cast<std::size_t>(k)];
+                const std::string table = tablePath(index);
+                write(table);
+                switch (section.after) {
+                case After::Nothing: break;
+                case After::Reason:
+                    if (!noteOf(index).whyLeft.empty())
+                        write("    (" + noteOf(index).whyLeft + ")");
+                    break;
+                case After::Journal: write(std::string(DAMAGED_TABLE_JOURNAL) + ' ' + journalOfListedTable(table)); break;
+                case After::IndexFiles:
+                    for (const std::string& file : noteOf(index).indexFiles)
+                        write("    " + file);
+                    break;
                 }
             }
         }
-        written = written && log.writeLine(separator);
+        write(std::string(separator));
     }
     // Closed in any case: after a failed write the file is dropped and the write's reason kept.
     return log.close() && written;

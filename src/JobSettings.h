@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 // The most tables one job can hold.
 constexpr int FILE_LIST_BOUND = 2000;
@@ -34,8 +35,14 @@ struct JobSettings {
     FileList fileList;
 };
 
+// What the report tells of one table besides its outcome.
+struct TableNote {
+    std::string whyLeft;                  // why a table needing no conversion was left as it was
+    std::vector<std::string> indexFiles;  // index files of a converted table, to be rebuilt
+};
+
 // Indices into the FileList (numbered from 1), by outcome, in processing order. A damaged
-// table is on the failed list and, besides, on the damaged list.
+// table is on the failed list and, besides, on the damaged list. notes[i - 1] is entry i's.
 struct JobTally {
     int convertedCount = 0;
     int failedCount = 0;
@@ -45,6 +52,7 @@ struct JobTally {
     std::array<int, FILE_LIST_BOUND> notNeededList{};
     int damagedCount = 0;
     std::array<int, FILE_LIST_BOUND> damagedList{};
+    std::array<TableNote, FILE_LIST_BOUND> notes{};
 };
 
 extern JobSettings jobSettings;

@@ -68,6 +68,7 @@ bool RUNJOB()
         progress.tableStarted(driverState.fileIndex, count, path);
         driverState.status = QUORVEXSUB(path, dosToWindows);
         TALLYRESULT(driverState.fileIndex, driverState.status);
+        NOTETABLE(driverState.fileIndex, driverState.status);
         // A stop leaves the tables after this one untouched, and out of the job and its report.
         if (driverState.fileIndex < count && progress.stopRequested()) {
             jobSettings.fileCount = driverState.fileIndex;
@@ -103,6 +104,18 @@ void TALLYRESULT(int index, int result)
     } else if (listIn(jobTally.failedList, jobTally.failedCount, index) && result == Damaged) {
         listIn(jobTally.damagedList, jobTally.damagedCount, index);
     }
+}
+
+void NOTETABLE(int index, int result)
+{
+    if (index < 1 || index > FILE_LIST_BOUND)
+        return;
+    TableNote& note = jobTally.notes[static_cast<std::size_t>(index - 1)];
+    note = TableNote{};
+    if (result < 0)
+        note.whyLeft = recodeDetails.whyLeft;
+    if (result == Recoded)
+        note.indexFiles = recodeDetails.indexFiles;
 }
 
 std::string INT2TXT(const int& n)

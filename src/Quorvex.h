@@ -36,6 +36,10 @@ bool RUNJOB();
 // on a count out of its range, or for an index outside 1 to FILE_LIST_BOUND.
 void TALLYRESULT(int index, int result);
 
+// Keeps for the report what the last recoding, of FileList entry `index`, found besides its
+// result: why it was left as it was, or which index files need a rebuild.
+void NOTETABLE(int index, int result);
+
 // The job report over the job settings and the tally; the answer, or the editor's exit status
 // when the work log was shown, goes to the status word. False when it has stopped the program
 // because the work log could not be written.
