@@ -4,8 +4,9 @@ if(TARGET quorvex-cli)
   target_link_libraries(quorvex_cli_tests PRIVATE quorvex_test_support GTest::gtest_main)
   target_compile_definitions(quorvex_cli_tests PRIVATE QUORVEX_CLI="${QUORVEX_HOST}$<TARGET_FILE:quorvex-cli>")
   add_dependencies(quorvex_cli_tests quorvex-cli)
-  # Symbolic links and FIFOs made by the test: POSIX only.
-  quorvex_add_gtest(quorvex_cli_tests EXCLUDE_WHEN_CROSS Cli.ListSkipsLinksLeadingOutOfTheFolderAndWhatIsNoTable)
+  # Symbolic links and FIFOs made by the test, and GDAL's ogr2ogr: POSIX only.
+  quorvex_add_gtest(quorvex_cli_tests EXCLUDE_WHEN_CROSS Cli.ListSkipsLinksLeadingOutOfTheFolderAndWhatIsNoTable
+                    Cli.ATableWrittenInUtf8ByOgr2ogrStaysAsItWas)
 endif()
 
 # The progress line of quorvex-cli, on a pseudo-terminal.

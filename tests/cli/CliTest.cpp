@@ -381,3 +381,67 @@ TEST(Cli, ForceAndNoMemo)
     EXPECT_EQ(runCli(folder, {"--to-windows", "--no-memo", folder.path("n.dbf")}).status, 0);
     EXPECT_EQ(fileBytes(folder.path("n.fpt")), memoBytes);
 }
+
+// A shapefile's table as the common GIS tools write it, in UTF-8 with a .cpg saying so, is left as
+// it was both ways; --check tells its reading and its .cpg.
+TEST(Cli, ATableWrittenInUtf8ByOgr2ogrStaysAsItWas)
+{
+    const std::string ogr2ogr = "/usr/bin/ogr2ogr";
+    if (!fs::exists(ogr2ogr))
+        GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
+    TempFolder folder;
+    folder.write("streets.csv", "name,kind\nулица Тверская,улица\nНевский проспект,проспект\nплощадь Ленина,площадь\n");
+    const std::string table = folder.path("streets.dbf");
+    ASSERT_EQ(runProgram(ogr2ogr, {"-f", "ESRI Shapefile", "-lco", "ENCODING=UTF-8", table, folder.path("streets.csv")},
+                         folder.path(".ogr-out"), folder.path(".ogr-err")),
+              0)
+        << fileBytes(folder.path(".ogr-err"));
+    const std::string before = fileBytes(table);
+    for (const char* direction : {"--to-windows", "--to-dos"}) {
+        const CliRun run = runCli(folder, {direction, table});
+        EXPECT_EQ(run.status, 0) << direction;
+        EXPECT_EQ(run.out, "Файл не нуждается в конвертации\n(текст в UTF-8)\n") << direction;
+        EXPECT_EQ(fileBytes(table), before) << direction;
+    }
+    const CliRun check = runCli(folder, {"--check", table});
+    EXPECT_EQ(check.out, table + ": текст UTF-8, метка 0x00 (нет), файл кодировки " + folder.path("streets.cpg")
+                             + " \"UTF-8\" (UTF-8)\n");
+}
+
+// --check names the index files that a recoding leaves with keys in the old page.
+TEST(Cli, CheckNamesTheIndexFilesBesideATable)
+{
+    TempFolder folder;
+    const std::string table = folder.write("people.dbf", wordsTable(true));
+    const std::string index = folder.write("people.mdx", "keys");
+    const CliRun run = runCli(folder, {"--check", table});
+    EXPECT_EQ(run.out, table + ": текст CP866, метка 0x65 (CP866), индекс " + index + " после перекодировки нужно перестроить\n");
+}
+
+// The work log says why each table was left as it was, and which index files need a rebuild; so
+// does the report of a single table.
+TEST(Cli, TheReportsSayWhyATableWasLeftAndWhichIndexesToRebuild)
+{
+    TempFolder folder;
+    fs::create_directory(pathOf(folder.path("tree")));
+    const std::string dos = folder.write("tree/dos.dbf", wordsTable(true));
+    const std::string index = folder.write("tree/dos.NTX", "keys");
+    const std::string win = folder.write("tree/win.dbf", wordsTable(false));
+    const std::string utf8 = folder.write("tree/utf8.dbf", oneRecordTable('C', 40, "улица Тверская"));
+    const std::string log = folder.path("log.txt");
+
+    EXPECT_EQ(runCli(folder, {"--to-windows", "--mass", "--log", log, folder.path("tree")}).status, 0);
+    const std::string text = workLogText(log);
+    EXPECT_NE(text.find(dos + "\r\n \r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(win + "\r\n    (текст уже в кодировке Windows)\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(utf8 + "\r\n    (текст в UTF-8)\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("======= Таблицы, индексные файлы которых нужно перестроить:1\r\n \r\n" + dos + "\r\n    " + index
+                        + "\r\n \r\n"),
+              std::string::npos)
+        << text;
+
+    const std::string single = folder.write("one.dbf", wordsTable(true));
+    folder.write("one.cdx", "keys");
+    EXPECT_EQ(runCli(folder, {"--to-windows", single}).out,
+              "Файл отконвертирован\nИндексные файлы таблицы нужно перестроить: one.cdx\n");
+}
