@@ -343,6 +343,12 @@ int main(int argc, char** argv)
         if (r != Recoded)
             result = r;
     });
+    // The reading pass alone, the text classified: what --check does.
+    const double reading = best([&](int) {
+        if (CHECKTABLE(path) != Recoded)
+            result = OpenFailed;
+    });
+    const double tableBytes = static_cast<double>(std::filesystem::file_size(path));
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
 
@@ -350,6 +356,7 @@ int main(int argc, char** argv)
     std::printf("cp to a new file:                   %.3f s\n", cp);
     std::printf("recoding with its journal:          %.3f s  (%.2f x floor, %.2f x cp)\n", recode, recode / floor,
                 recode / cp);
+    std::printf("reading pass alone (text classified): %.3f s  (%.2f GB/s)\n", reading, tableBytes / reading / 1e9);
     std::printf("peak resident memory:               %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::filesystem::remove(path);
 

@@ -72,7 +72,7 @@ void reportSingleFile()
     if (jobTally.convertedCount == 1) {
         const std::vector<std::string>& indexes = noteOf(jobTally.convertedList[0]).indexFiles;
         driverState.status = platform::messageBox(
-            indexes.empty() ? "Файл отконвертирован" : lines({"Файл отконвертирован", INDEX_FILES + (" " + fileNames(indexes))}),
+            indexes.empty() ? "Файл отконвертирован" : lines({"Файл отконвертирован", std::string(INDEX_FILES) + " " + fileNames(indexes)}),
             BOX_OK | BOX_ICONINFORMATION);
     } else if (jobTally.damagedCount == 1) {
         const std::string table = tablePath(jobTally.damagedList[0]);

@@ -437,8 +437,8 @@ constexpr double MIXED_SHARE = 0.02;
 constexpr double MIXED_LETTERS = 2;
 
 // The values looked at closely: all of them up to this many bytes, then one in SAMPLE_EVERY.
-constexpr std::uint64_t SAMPLE_WHOLE = std::uint64_t{1} << 20;
-constexpr std::uint64_t SAMPLE_EVERY = 16;
+constexpr std::uint64_t SAMPLE_WHOLE = std::uint64_t{16} << 10;
+constexpr std::uint64_t SAMPLE_EVERY = 64;
 
 void countText(TextEvidence& evidence, const unsigned char* bytes, std::size_t length)
 {
