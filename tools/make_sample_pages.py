@@ -6,21 +6,13 @@ Usage: tools/make_sample_pages.py > tests/support/SamplePages.h
 """
 import sys
 
+from make_text_facts import upper_half
+
 PAGES = [("CP866", "cp866"), ("CP1251", "cp1251"), ("KOI8_R", "koi8_r"), ("ISO_8859_5", "iso8859_5"),
          ("CP1125", "cp1125"), ("CP1252", "cp1252"), ("CP850", "cp850"), ("CP437", "cp437"),
          ("CP852", "cp852")]
 GBK_PHRASES = ["北京市朝阳区建国路", "上海市", "广州市天河区", "张伟", "王芳", "李娜", "有限公司",
                "中华人民共和国", "道路名称", "河流", "湖泊", "公园", "学校", "医院", "火车站"]
-
-
-def upper_half(codec):
-    characters = []
-    for byte in range(0x80, 0x100):
-        try:
-            characters.append(ord(bytes([byte]).decode(codec)))
-        except UnicodeDecodeError:
-            characters.append(0)
-    return characters
 
 
 def main():

@@ -59,13 +59,19 @@ def floats(values):
     return ", ".join(f"{v:.3f}f" for v in values)
 
 
-def page_text(name, codec):
+def upper_half(codec):
+    """The characters of bytes 0x80 to 0xFF in the page, 0 where it has none."""
     characters = []
     for byte in range(0x80, 0x100):
         try:
             characters.append(ord(bytes([byte]).decode(codec)))
         except UnicodeDecodeError:
             characters.append(0)
+    return characters
+
+
+def page_text(name, codec):
+    characters = upper_half(codec)
     rows = [", ".join(f"0x{c:04X}" for c in characters[i:i + 16]) for i in range(0, 128, 16)]
     return f"inline constexpr char16_t {name}[128] = {{\n    " + ",\n    ".join(rows) + ",\n};\n"
 
