@@ -1,429 +1,735 @@
-// How well and how fast the text classifier tells CP866 tables from CP1251 tables, run by hand:
+// How well and how fast the text classifier reads tables, run by hand:
 //
 //   classifier_bench [TABLES_PER_CLASS]
 //
-// Generates tables from varied Russian material (sentences, names, addresses, organisations,
-// notes with digits and Latin, some tables in capitals, some with pseudographics), writes each
-// in both code pages, and prints for each size class how often a table in one page is reported
-// as the other (must be 0), how often it is recognised as its own page, and what comes of mixed
-// tables; then the speed of addText on Cyrillic text, in short fields and in long ones.
+// Generates tables of Russian text in CP866, CP1251, UTF-8, KOI8-R and ISO-8859-5, and of other
+// languages in their pages (SampleTables.h), in six size classes; prints how each source reads,
+// how often decideRecoding recodes it in each direction under each mark, the faults with
+// examples, what comes of tables with both Russian pages in them, the speed of addText and the
+// cost of readingOf; and, where uchardet is installed, how often it names the page and how fast.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <future>
+#include <iconv.h>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "RussianText.h"
+#if QUORVEX_HAVE_UCHARDET
+#include <uchardet.h>
+#endif
+
+#include "RecodeDecision.h"
+#include "SampleTables.h"
 #include "TextClassifier.h"
 
 namespace {
 
-const char* const SURNAMES[] = {
-    "Иванов", "Петрова", "Сидоренко", "Кузнецов", "Смирнова", "Попов", "Васильева", "Соколов", "Михайлова",
-    "Новиков", "Фёдоров", "Морозова", "Волков", "Алексеева", "Лебедев", "Семёнова", "Егоров", "Павлова",
-    "Козлов", "Степанова", "Николаев", "Орлова", "Андреев", "Макарова", "Захаров", "Зайцева", "Соловьёв",
-    "Борисова", "Яковлев", "Григорьева", "Романов", "Воробьёва", "Сергеев", "Кузьмина", "Фролов", "Александрова",
-    "Дмитриев", "Королёва", "Гусев", "Киселёва", "Ильин", "Максимова", "Поляков", "Сорокина", "Виноградов",
-    "Ковалёва", "Белов", "Медведева", "Антонов", "Тарасова", "Жуков", "Баранова", "Филиппов", "Комарова",
-    "Давыдов", "Беляева", "Герасимов", "Богданова", "Осипов", "Сидорова", "Матвеев", "Титова", "Марков",
-    "Миронова", "Крылов", "Куликова", "Абрамов", "Шестакова", "Щербаков", "Юдина", "Цветков", "Чернова",
-    "Хохлов", "Эйхман", "Шубин", "Щукина", "Ющенко", "Цыганков", "Быстрова", "Жданов",
-};
-const char* const FIRST_NAMES[] = {
-    "Александр", "Мария", "Сергей", "Елена", "Дмитрий", "Ольга", "Андрей", "Татьяна", "Алексей", "Наталья",
-    "Михаил", "Ирина", "Николай", "Светлана", "Владимир", "Юлия", "Пётр", "Анна", "Игорь", "Людмила",
-    "Евгений", "Галина", "Юрий", "Екатерина", "Фёдор", "Надежда", "Вячеслав", "Любовь", "Григорий", "Зоя",
-    "Эдуард", "Жанна", "Харитон", "Ульяна", "Тимофей", "Яна", "Степан", "Щедрана", "Цезарь", "Эльвира",
-};
-const char* const PATRONYMICS[] = {
-    "Иванович", "Петровна", "Сергеевич", "Александровна", "Дмитриевич", "Николаевна", "Андреевич",
-    "Владимировна", "Михайлович", "Юрьевна", "Алексеевич", "Викторовна", "Фёдорович", "Григорьевна",
-    "Евгеньевич", "Борисовна", "Степанович", "Ильинична", "Яковлевич", "Эдуардовна",
-};
-const char* const CITIES[] = {
-    "Москва", "Санкт-Петербург", "Новосибирск", "Екатеринбург", "Казань", "Нижний Новгород", "Челябинск",
-    "Самара", "Омск", "Ростов-на-Дону", "Уфа", "Красноярск", "Пермь", "Воронеж", "Волгоград", "Тюмень",
-    "Ижевск", "Барнаул", "Ульяновск", "Иркутск", "Хабаровск", "Ярославль", "Владивосток", "Махачкала",
-    "Томск", "Оренбург", "Кемерово", "Рязань", "Астрахань", "Пенза", "Липецк", "Тула", "Киров", "Чебоксары",
-};
-const char* const STREETS[] = {
-    "Ленина", "Мира", "Советская", "Садовая", "Школьная", "Центральная", "Молодёжная", "Лесная", "Новая",
-    "Набережная", "Гагарина", "Пушкина", "Кирова", "Заводская", "Строителей", "Октябрьская", "Первомайская",
-    "Комсомольская", "Полевая", "Зелёная", "Юбилейная", "Чапаева", "Жукова", "Цветочная", "Фрунзе",
-    "Шевченко", "Энгельса", "Щорса", "Горького", "Маяковского", "Тверская", "Профсоюзная",
-};
-const char* const STREET_KINDS[] = {"ул.", "пр-т", "пер.", "б-р", "наб.", "ш.", "пл.", "улица", "проспект"};
-const char* const ORGANISATIONS[] = {
-    "Ромашка", "Вектор", "Стройинвест", "Техносервис", "Альфа-Трейд", "Северный ветер", "Уралмаш",
-    "Сибирская нефть", "Гарант", "Прогресс", "Дальтранс", "Жилкомсервис", "Хлебозавод № 3", "Электрон",
-    "Энергосбыт", "Цемент", "Фармация", "Шинный завод", "Юнона", "Партнёр", "Агрокомплекс", "Медтехника",
-};
-const char* const ORGANISATION_KINDS[] = {"ООО", "ЗАО", "ОАО", "ПАО", "ИП", "ГУП", "МУП", "АО", "ТОО"};
-const char* const SENTENCES[] = {
-    "Договор поставки заключён на один год с правом продления",
-    "Оплата произведена в полном объёме, претензий нет",
-    "Товар получен на складе, накладная подписана",
-    "Требуется ремонт крыши и замена окон в подъезде",
-    "Абонент просит перенести срок поверки счётчика",
-    "Справка выдана для предъявления по месту требования",
-    "Заявка принята, исполнитель назначен, срок три дня",
-    "Участок граничит с лесом и ручьём с северной стороны",
-    "Здание кирпичное, пятиэтажное, построено после войны",
-    "Вызов отменён по просьбе заявителя",
-    "Необходимо уточнить реквизиты банка получателя",
-    "Сдача объекта перенесена на следующий квартал",
-    "Въезд грузового транспорта ограничен с восьми до двадцати часов",
-    "Щебёночное покрытие, ширина проезжей части шесть метров",
-    "Подъезд к дому затруднён в период распутицы",
-    "Жилой фонд передан в муниципальную собственность",
-    "Сведения о собственнике отсутствуют",
-    "Ученик переведён в другую школу в связи с переездом семьи",
-    "Объявлен выговор за нарушение трудовой дисциплины",
-    "Чердачное помещение используется как склад",
-    "Хозяйственная постройка снесена, фундамент сохранился",
-    "Эксплуатация разрешена после устранения замечаний",
-    "Юридический адрес совпадает с фактическим",
-    "Фактическая численность работников сорок семь человек",
-    "Цена указана без учёта налога на добавленную стоимость",
-    "Шлагбаум установлен по решению общего собрания жильцов",
-    "Яблоневый сад площадью два гектара",
-};
-const char* const NOTES[] = {
-    "ИНН 7701234567, КПП 770101001",
-    "тел. +7 (495) 123-45-67, доб. 12",
-    "e-mail: info@example.ru",
-    "модель ABC-200, сер. № 004512",
-    "счёт № 40702810900000012345 в ПАО Сбербанк",
-    "Windows XP SP3, 512 МБ ОЗУ",
-    "арт. 12-345/Б, 10 шт.",
-    "т/с КАМАЗ-5320, гос. № А123ВС 77",
-    "пл. 54,3 кв. м, эт. 3/9",
-    "р/с 40817810 и к/с 30101810",
-    "до 31.12.2005 г.",
-    "с 8:00 до 17:00, обед 12-13",
-    "GPS 55.7558, 37.6173",
-    "кад. № 50:21:0110102:345",
-};
-const char* const STATUSES[] = {"да", "нет", "оплачен", "новый", "закрыт", "в работе", "брак", "норма", "отказ", "принят"};
+using namespace sample_tables;
+namespace phrases = sample_phrases;
 
-const char* pick(std::mt19937& random, const auto& list)
-{
-    return list[std::uniform_int_distribution<std::size_t>(0, std::size(list) - 1)(random)];
-}
+// ---------------------------------------------------------------------------------------------
+// uchardet, or nothing where it is not installed
 
-int number(std::mt19937& random, int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
-
-// Capitals, as many old tables write everything.
-std::string capitals(const std::string& utf8)
-{
-    std::string result;
-    for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t start = at;
-        char32_t c = russian_text::nextCharacter(utf8, at);
-        if (c >= U'а' && c <= U'я')
-            c -= 0x20;
-        else if (c == U'ё')
-            c = U'Ё';
-        else if (c >= 'a' && c <= 'z')
-            c -= 0x20;
-        else {
-            result.append(utf8, start, at - start);
-            continue;
-        }
-        if (c < 0x80) {
-            result += static_cast<char>(c);
-        } else {
-            result += static_cast<char>(0xC0 | (c >> 6));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        }
+#if QUORVEX_HAVE_UCHARDET
+constexpr bool UCHARDET = true;
+class CharsetDetector {
+public:
+    std::string charsetOf(std::string_view text)
+    {
+        uchardet_reset(handle_.get());
+        uchardet_handle_data(handle_.get(), text.data(), text.size());
+        uchardet_data_end(handle_.get());
+        return uchardet_get_charset(handle_.get());
     }
-    return result;
-}
 
-enum class Kind { Names, Addresses, Organisations, Sentences, Notes, Statuses, Rows, Framed, COUNT };
-const char* const KIND_NAMES[] = {"names", "addresses", "organisations", "sentences", "notes", "statuses", "rows", "framed"};
+private:
+    std::unique_ptr<uchardet, decltype(&uchardet_delete)> handle_{uchardet_new(), uchardet_delete};
+};
+#else
+constexpr bool UCHARDET = false;
+class CharsetDetector {
+public:
+    std::string charsetOf(std::string_view) { return {}; }
+};
+#endif
 
-std::string person(std::mt19937& random)
-{
-    switch (number(random, 0, 3)) {
-    case 0: return std::string(pick(random, SURNAMES)) + " " + pick(random, FIRST_NAMES) + " " + pick(random, PATRONYMICS);
-    case 1: {
-        const std::string first = pick(random, FIRST_NAMES);
-        const std::string middle = pick(random, PATRONYMICS);
-        return std::string(pick(random, SURNAMES)) + " " + first.substr(0, first[0] & 0x80 ? 2 : 1) + "."
-            + middle.substr(0, 2) + ".";
-    }
-    case 2: return pick(random, SURNAMES);
-    default: return std::string(pick(random, FIRST_NAMES)) + " " + pick(random, SURNAMES);
-    }
-}
+// ---------------------------------------------------------------------------------------------
+// What is measured
 
-std::string address(std::mt19937& random)
-{
-    std::string text;
-    if (number(random, 0, 2) == 0)
-        text += std::to_string(number(random, 100000, 699999)) + ", ";
-    if (number(random, 0, 1) == 0)
-        text += std::string("г. ") + pick(random, CITIES) + ", ";
-    text += std::string(pick(random, STREET_KINDS)) + " " + pick(random, STREETS) + ", д. " + std::to_string(number(random, 1, 150));
-    if (number(random, 0, 3) == 0)
-        text += ", корп. " + std::to_string(number(random, 1, 5));
-    if (number(random, 0, 1) == 0)
-        text += ", кв. " + std::to_string(number(random, 1, 300));
-    return text;
-}
-
-// CP866 has no « »: its text gets ASCII quotes from the encoder.
-std::string organisation(std::mt19937& random)
-{
-    return std::string(pick(random, ORGANISATION_KINDS)) + " «" + pick(random, ORGANISATIONS) + "»";
-}
-
-std::string frameRow(std::mt19937& random)
-{
-    switch (number(random, 0, 3)) {
-    case 0: return "┌──────────────┬──────────┐";
-    case 1: return "├──────────────┼──────────┤";
-    case 2: return "└──────────────┴──────────┘";
-    default: return "│ " + std::string(pick(random, SURNAMES)) + " │ " + std::to_string(number(random, 1, 999)) + " │";
-    }
-}
-
-// One value of the kind, in UTF-8.
-std::string value(std::mt19937& random, Kind kind, bool longValues)
-{
-    std::string text;
-    const int parts = longValues ? number(random, 2, 5) : 1;
-    for (int part = 0; part < parts; ++part) {
-        if (part > 0)
-            text += longValues && kind == Kind::Sentences ? ". " : "; ";
-        switch (kind) {
-        case Kind::Names: text += person(random); break;
-        case Kind::Addresses: text += address(random); break;
-        case Kind::Organisations: text += organisation(random); break;
-        case Kind::Sentences: text += pick(random, SENTENCES); break;
-        case Kind::Notes: text += pick(random, NOTES); break;
-        case Kind::Statuses: text += pick(random, STATUSES); break;
-        case Kind::Rows:
-            text += person(random) + " | " + address(random) + " | " + pick(random, NOTES);
-            break;
-        case Kind::Framed: text += number(random, 0, 2) == 0 ? frameRow(random) : person(random); break;
-        case Kind::COUNT: break;
-        }
-    }
-    return text;
-}
-
-struct Table {
-    Kind kind;
-    bool capitalsOnly;
-    std::vector<std::string> values;  // UTF-8
+enum class Expect {
+    Recode,  // Russian in the source page: must be recoded whatever its size
+    Keep,    // must be left as it is once the table has 4 values or more
+    Free,    // no rule (Ukrainian beside the source page): shown, not counted
 };
 
-Table table(std::mt19937& random, int size, bool framed = true)
-{
-    Table t;
-    t.kind = static_cast<Kind>(number(random, 0, static_cast<int>(Kind::COUNT) - (framed ? 1 : 2)));
-    t.capitalsOnly = number(random, 0, 3) == 0;
-    const bool longValues = number(random, 0, 2) == 0;
-    for (int i = 0; i < size; ++i) {
-        std::string text = value(random, t.kind, longValues);
-        t.values.push_back(t.capitalsOnly ? capitals(text) : text);
-    }
-    return t;
-}
+struct Source {
+    const char* name;
+    const Language* language;
+    std::string_view page;
+    Expect dosToWindows;
+    Expect windowsToDos;
+    std::vector<std::string_view> uchardetNames;  // the answers that name the page; none it knows
+};
 
-// The reading of the values, each in CP866 where dos[i] says so and in CP1251 elsewhere.
-TextReading readingOf(const Table& t, const std::vector<bool>& dos, unsigned char mark)
-{
-    TextEvidence evidence{};
-    for (std::size_t i = 0; i < t.values.size(); ++i) {
-        const std::string bytes = russian_text::encoded(t.values[i], dos[i]);
-        addText(evidence, bytes.data(), bytes.size());
-    }
-    return readingOf(evidence, mark);
-}
+const Language RUSSIAN = {"Russian", {}, {}, {}, true};
+const Language UKRAINIAN = {"Ukrainian", phrases::UKRAINIAN_PEOPLE, phrases::UKRAINIAN_PLACES, phrases::UKRAINIAN_NOTES, false};
+const Language CZECH = {"Czech", phrases::CZECH_PEOPLE, phrases::CZECH_PLACES, phrases::CZECH_NOTES, false};
+const Language POLISH = {"Polish", phrases::POLISH_PEOPLE, phrases::POLISH_PLACES, phrases::POLISH_NOTES, false};
+const Language GERMAN = {"German", phrases::GERMAN_PEOPLE, phrases::GERMAN_PLACES, phrases::GERMAN_NOTES, false};
+const Language CATALAN = {"Catalan", phrases::CATALAN_PEOPLE, phrases::CATALAN_PLACES, phrases::CATALAN_NOTES, false};
+const Language FRENCH = {"French", phrases::FRENCH_PEOPLE, phrases::FRENCH_PLACES, phrases::FRENCH_NOTES, false};
+const Language ENGLISH = {"English", phrases::ENGLISH_PEOPLE, phrases::ENGLISH_PLACES, phrases::ENGLISH_NOTES, true};
+const Language CHINESE = {"Chinese", sample_pages::GBK_PHRASES, sample_pages::GBK_PHRASES, sample_pages::GBK_PHRASES, false};
 
-double percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
+const std::vector<std::string_view> LATIN_1 = {"WINDOWS-1252", "ISO-8859-1", "ISO-8859-15"};
 
-const char* readingName(TextReading reading)
-{
-    switch (reading) {
-    case TextReading::AsciiOnly: return "ASCII only";
-    case TextReading::Cp866: return "866";
-    case TextReading::Cp1251: return "1251";
-    case TextReading::Undecided: return "undecided";
-    }
-    return "?";
-}
+const Source SOURCES[] = {
+    {"Russian CP866", &RUSSIAN, "CP866", Expect::Recode, Expect::Keep, {"IBM866"}},
+    {"Russian CP1251", &RUSSIAN, "CP1251", Expect::Keep, Expect::Recode, {"WINDOWS-1251"}},
+    {"Russian UTF-8", &RUSSIAN, UTF8, Expect::Keep, Expect::Keep, {"UTF-8"}},
+    {"Russian KOI8-R", &RUSSIAN, "KOI8_R", Expect::Keep, Expect::Keep, {"KOI8-R"}},
+    {"Russian ISO-8859-5", &RUSSIAN, "ISO_8859_5", Expect::Keep, Expect::Keep, {"ISO-8859-5"}},
+    {"Ukrainian CP1125", &UKRAINIAN, "CP1125", Expect::Free, Expect::Keep, {}},
+    {"Ukrainian CP1251", &UKRAINIAN, "CP1251", Expect::Keep, Expect::Free, {"WINDOWS-1251"}},
+    {"Czech CP852", &CZECH, "CP852", Expect::Keep, Expect::Keep, {"IBM852"}},
+    {"Polish CP852", &POLISH, "CP852", Expect::Keep, Expect::Keep, {"IBM852"}},
+    {"German CP850", &GERMAN, "CP850", Expect::Keep, Expect::Keep, {}},
+    {"Catalan CP850", &CATALAN, "CP850", Expect::Keep, Expect::Keep, {}},
+    {"French CP1252", &FRENCH, "CP1252", Expect::Keep, Expect::Keep, LATIN_1},
+    {"German CP1252", &GERMAN, "CP1252", Expect::Keep, Expect::Keep, LATIN_1},
+    {"English CP437", &ENGLISH, "CP437", Expect::Keep, Expect::Keep, {}},
+    {"Chinese GBK", &CHINESE, GBK, Expect::Keep, Expect::Keep, {"GB18030"}},
+};
 
 struct SizeClass {
     const char* name;
     int low;
     int high;
 };
-constexpr SizeClass SIZES[] = {{"1 value", 1, 1},          {"2-3 values", 2, 3},           {"4-10 values", 4, 10},
-                               {"11-100 values", 11, 100}, {"101-1000 values", 101, 1000}, {"1001-5000 values", 1001, 5000}};
+constexpr SizeClass SIZES[] = {{"1", 1, 1}, {"2-3", 2, 3}, {"4-10", 4, 10}, {"11-100", 11, 100}, {"101-1000", 101, 1000}, {"1001-5000", 1001, 5000}};
+constexpr int SIZE_CLASSES = static_cast<int>(std::size(SIZES));
+constexpr int FEW_VALUES = 4;  // tables with fewer may be recoded whatever they read as
 
-// What came of the tables of one page in one size class.
+struct Direction {
+    const char* name;
+    bool dosToWindows;
+    unsigned char sourceMark, targetMark;
+    const char* sourceCpg;
+    const char* targetCpg;
+    std::string_view targetPage;
+};
+constexpr Direction DIRECTIONS[] = {{"DOS->Windows", true, MARK_866_DBASE, MARK_1251, "866", "1251", "CP1251"},
+                                    {"Windows->DOS", false, MARK_1251, MARK_866_DBASE, "1251", "866", "CP866"}};
+
+Expect expected(const Source& source, int direction)
+{
+    return direction == 0 ? source.dosToWindows : source.windowsToDos;
+}
+
+// A table's marks, and whether they name a page other than the source page.
+struct MarkCase {
+    const char* label;
+    TableMarks marks;
+    bool against;
+};
+constexpr int MARK_CASES = 8;
+
+std::array<MarkCase, MARK_CASES> markCases(const Direction& d)
+{
+    return {{{"none", {0, NamedPage::None}, false},
+             {"src", {d.sourceMark, NamedPage::None}, false},
+             {"tgt", {d.targetMark, NamedPage::None}, true},
+             {"0x57", {0x57, NamedPage::None}, false},
+             {"0x03", {0x03, NamedPage::None}, false},
+             {"cpg:src", {0, pageOfCodePageText(d.sourceCpg)}, false},
+             {"cpg:tgt", {0, pageOfCodePageText(d.targetCpg)}, true},
+             {"cpg:utf8", {0, pageOfCodePageText("UTF-8")}, true}}};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing values
+
+// GBK bytes in UTF-8, for the examples.
+std::string utf8OfGbk(const std::string& bytes)
+{
+    const std::unique_ptr<void, int (*)(iconv_t)> converter(iconv_open("UTF-8", "GBK"), iconv_close);
+    if (converter.get() == reinterpret_cast<iconv_t>(-1))
+        return bytes;
+    std::string in = bytes, out(bytes.size() * 2, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t left = in.size(), room = out.size();
+    iconv(converter.get(), &from, &left, &to, &room);
+    out.resize(out.size() - room);
+    return out;
+}
+
+std::string shown(const Source& source, const std::string& value)
+{
+    return source.page == GBK ? utf8OfGbk(value) : value;
+}
+
+// Some of the values in brackets, cut to about a line.
+std::string someValues(const Source& source, const Table& t)
+{
+    constexpr std::size_t ENOUGH = 160;
+    std::string text;
+    std::size_t i = 0;
+    for (; i < t.values.size() && text.size() < ENOUGH; ++i) {
+        text += '[';
+        text += shown(source, t.values[i]);
+        text += "] ";
+    }
+    if (i < t.values.size())
+        text += "... (" + std::to_string(t.values.size() - i) + " more)";
+    return text;
+}
+
+// The text with blanks after it up to the width, in characters.
+std::string padded(std::string text, std::size_t width)
+{
+    const auto characters = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    if (characters < width)
+        text.append(width - characters, ' ');
+    return text;
+}
+
+std::string share(std::int64_t part, std::int64_t whole)
+{
+    if (whole == 0)
+        return "-";
+    if (part == 0 || part == whole)
+        return part == 0 ? "0" : "100";
+    const double percent = 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+    if (percent < 0.1 || percent > 99.9)
+        return percent < 0.1 ? "<0.1" : ">99.9";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", percent);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Judging generated tables
+
+constexpr int READINGS = static_cast<int>(TextReading::Undecided) + 1;
+
+enum Fault { REFUSED, RECODED_FOREIGN, RECODED_TARGET, FAULTS };
+const char* const FAULT_NAMES[] = {
+    "Russian in the source page not recoded (marks none, src, 0x57, 0x03, cpg:src; any size; a Russian letter in it)",
+    "recoded, though UTF-8, another page or another Cyrillic page (4 values or more, any mark, not ASCII only)",
+    "recoded, though already in the target page (4 values or more, any mark, not ASCII only)",
+};
+constexpr std::size_t EXAMPLES = 10;
+
+// What came of one source's tables in one size class.
 struct Tally {
     int tables = 0;
-    int own = 0;          // read as their page, no mark
-    int ownMarked = 0;    // read as their page, the mark naming it
-    int other = 0;        // read as the other page, with any mark or none
+    std::array<int, READINGS> readings{};
+    int clear = 0;
+    int recoded[2][MARK_CASES] = {};  // of the tables with upper-half bytes
+    int uchardetRight = 0;
+    int capitals = 0;  // tables in capitals
+    int uchardetRightInCapitals = 0;
+    std::map<std::string, int> uchardetWrong;  // the other answers, by name
 };
 
-struct Page {
-    bool dos;
-    const char* name;
-    unsigned char mark;
-    unsigned char otherMark;
-    TextReading reading;
-    TextReading otherReading;
+struct SourceResult {
+    std::array<Tally, SIZE_CLASSES> tallies;
+    int faults[2][FAULTS] = {};
+    std::vector<std::string> examples[2][FAULTS];
 };
-constexpr Page PAGES[] = {{true, "866", 0x65, 0xC9, TextReading::Cp866, TextReading::Cp1251},
-                          {false, "1251", 0xC9, 0x26, TextReading::Cp1251, TextReading::Cp866}};
 
-std::string described(const Table& t, const Page& page)
+struct Judged {
+    Reading reading;
+    std::array<std::array<bool, MARK_CASES>, 2> recode{};
+};
+
+std::vector<std::string> bytesOf(const Table& t, std::string_view page)
 {
-    return std::string(page.name) + ", " + std::to_string(t.values.size()) + " " + KIND_NAMES[static_cast<int>(t.kind)]
-        + ": " + t.values.front() + (t.values.size() > 1 ? " ... " + t.values.back() : "");
+    std::vector<std::string> bytes;
+    for (const std::string& value : t.values)
+        bytes.push_back(encodedIn(value, page));
+    return bytes;
 }
 
-void accuracy(int tablesPerClass)
+TextEvidence evidenceOf(const std::vector<std::string>& values)
 {
-    std::mt19937 random(20240607);
-    std::printf("Tables in one page (%d a size class, each written in both pages; CP1251 has no\n"
-                "pseudographics, so framed tables are CP866 only). 'as other' counts readings as the\n"
-                "other page with no mark, with the page's own mark and with the other page's: it must be 0.\n",
-                tablesPerClass);
-    std::printf("  %-17s %8s %10s %9s   %8s %10s %9s\n", "", "866 read", "866 marked", "as other", "1251 read",
-                "1251 mark.", "as other");
-    std::vector<std::string> misread, unread;
-    int misreadTables = 0;
-    for (const SizeClass& size : SIZES) {
-        Tally tallies[2];
+    TextEvidence evidence{};
+    for (const std::string& value : values)
+        addText(evidence, value.data(), value.size());
+    return evidence;
+}
+
+Judged judge(const std::vector<std::string>& values)
+{
+    Judged judged;
+    judged.reading = readingOf(evidenceOf(values));
+    for (int d = 0; d < 2; ++d) {
+        const auto cases = markCases(DIRECTIONS[d]);
+        for (int m = 0; m < MARK_CASES; ++m)
+            judged.recode[d][m] = decideRecoding(judged.reading, cases[m].marks, DIRECTIONS[d].dosToWindows).recode;
+    }
+    return judged;
+}
+
+// Whether the table holds Russian text at all, not only frames, digits or Latin.
+bool hasRussianLetter(const Table& t)
+{
+    for (const std::string& value : t.values) {
+        for (std::size_t at = 0; at < value.size();) {
+            const char32_t c = russian_text::nextCharacter(value, at);
+            if ((c >= U'А' && c <= U'я') || c == U'Ё' || c == U'ё')
+                return true;
+        }
+    }
+    return false;
+}
+
+// The fault the table shows in the direction (FAULTS for none), and the marks it shows it under.
+int faultOf(const Source& source, const Table& t, const Judged& judged, int d, std::string& marks)
+{
+    const Expect expect = expected(source, d);
+    const bool counted = expect == Expect::Recode
+        ? hasRussianLetter(t)
+        : expect == Expect::Keep && static_cast<int>(t.values.size()) >= FEW_VALUES
+            && judged.reading.page != TextReading::AsciiOnly;  // recoding ASCII changes nothing
+    if (!counted)
+        return FAULTS;
+    const auto cases = markCases(DIRECTIONS[d]);
+    for (int m = 0; m < MARK_CASES; ++m) {
+        const bool fault = expect == Expect::Recode ? !cases[m].against && !judged.recode[d][m] : judged.recode[d][m];
+        if (fault)
+            marks += std::string(marks.empty() ? "" : ",") + cases[m].label;
+    }
+    if (marks.empty())
+        return FAULTS;
+    if (expect == Expect::Recode)
+        return REFUSED;
+    return source.page == DIRECTIONS[d].targetPage ? RECODED_TARGET : RECODED_FOREIGN;
+}
+
+void noteFaults(SourceResult& result, const Source& source, const Table& t, const Judged& judged)
+{
+    for (int d = 0; d < 2; ++d) {
+        std::string marks;
+        const int fault = faultOf(source, t, judged, d, marks);
+        if (fault == FAULTS)
+            continue;
+        ++result.faults[d][fault];
+        std::vector<std::string>& examples = result.examples[d][fault];
+        const std::string example = std::string(source.name) + ", " + std::to_string(t.values.size()) + " values"
+            + (t.capitalsOnly ? " in capitals" : "") + ", read as " + readingName(judged.reading) + ", marks " + marks + ": "
+            + someValues(source, t);
+        if (examples.size() < EXAMPLES && std::find(examples.begin(), examples.end(), example) == examples.end())
+            examples.push_back(example);
+    }
+}
+
+std::string joined(const std::vector<std::string>& values)
+{
+    std::string text;
+    for (const std::string& value : values) {
+        if (!text.empty())
+            text += ' ';
+        text += value;
+    }
+    return text;
+}
+
+void noteUchardet(Tally& tally, const Source& source, const Table& t, const std::vector<std::string>& bytes,
+                  CharsetDetector& detector)
+{
+    if (!UCHARDET)
+        return;
+    const std::string charset = detector.charsetOf(joined(bytes));
+    const auto& names = source.uchardetNames;
+    const bool right = std::find(names.begin(), names.end(), charset) != names.end();
+    tally.uchardetRight += right ? 1 : 0;
+    tally.uchardetRightInCapitals += right && t.capitalsOnly ? 1 : 0;
+    if (!right)
+        ++tally.uchardetWrong[charset];
+}
+
+SourceResult measure(const Source& source, int tablesPerClass, unsigned seed)
+{
+    Random random(seed);
+    CharsetDetector detector;
+    SourceResult result;
+    for (int s = 0; s < SIZE_CLASSES; ++s) {
+        Tally& tally = result.tallies[s];
         for (int n = 0; n < tablesPerClass; ++n) {
-            const Table t = table(random, number(random, size.low, size.high));
-            for (int p = 0; p < 2; ++p) {
-                const Page& page = PAGES[p];
-                if (!page.dos && t.kind == Kind::Framed)
-                    continue;
-                const std::vector<bool> inPage(t.values.size(), page.dos);
-                const TextReading plain = readingOf(t, inPage, 0);
-                const TextReading marked = readingOf(t, inPage, page.mark);
-                const TextReading misMarked = readingOf(t, inPage, page.otherMark);
-                Tally& tally = tallies[p];
-                ++tally.tables;
-                tally.own += plain == page.reading ? 1 : 0;
-                tally.ownMarked += marked == page.reading ? 1 : 0;
-                if (plain == page.otherReading || marked == page.otherReading || misMarked == page.otherReading) {
-                    ++tally.other;
-                    if (misread.size() < 20)
-                        misread.push_back(described(t, page));
+            const int size = number(random, SIZES[s].low, SIZES[s].high);
+            const Table t = table(random, *source.language, size, hasPseudographics(source.page), source.page != GBK);
+            const std::vector<std::string> bytes = bytesOf(t, source.page);
+            const Judged judged = judge(bytes);
+            ++tally.tables;
+            ++tally.readings[static_cast<int>(judged.reading.page)];
+            tally.clear += judged.reading.clear ? 1 : 0;
+            tally.capitals += t.capitalsOnly ? 1 : 0;
+            for (int d = 0; d < 2 && judged.reading.page != TextReading::AsciiOnly; ++d) {
+                for (int m = 0; m < MARK_CASES; ++m)
+                    tally.recoded[d][m] += judged.recode[d][m] ? 1 : 0;
+            }
+            noteFaults(result, source, t, judged);
+            noteUchardet(tally, source, t, bytes, detector);
+        }
+    }
+    return result;
+}
+
+std::vector<SourceResult> measureAll(int tablesPerClass)
+{
+    std::vector<std::future<SourceResult>> running;
+    for (std::size_t i = 0; i < std::size(SOURCES); ++i)
+        running.push_back(std::async(std::launch::async, measure, std::cref(SOURCES[i]), tablesPerClass, 1000 + static_cast<unsigned>(i)));
+    std::vector<SourceResult> results;
+    for (auto& r : running)
+        results.push_back(r.get());
+    return results;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing what was judged
+
+// The source's name on the first row of its size classes only.
+void printRowHead(const Source& source, int s)
+{
+    std::printf("  %-19s %-9s", s == 0 ? source.name : "", SIZES[s].name);
+}
+
+// The answer given most often, with its share of all.
+std::string commonest(const std::map<std::string, int>& answers, int all)
+{
+    const auto most = std::max_element(answers.begin(), answers.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (most == answers.end())
+        return "";
+    return (most->first.empty() ? "(none)" : most->first) + " " + share(most->second, all) + "%";
+}
+
+// The share of the tables uchardet names the page of, "-" where it knows no name for the page.
+std::string rightShare(const Source& source, int right, int tables)
+{
+    return source.uchardetNames.empty() ? "-" : share(right, tables);
+}
+
+void printReadings(const std::vector<SourceResult>& results, int tablesPerClass)
+{
+    std::printf("READINGS. %d tables a source and size class (values in a column: names, places, notes,\n"
+                "sentences, rows, frames; a quarter in capitals, a third with 2-5 phrases a value). %% of the\n"
+                "tables readingOf reads as each page; 'clear' = Reading::clear. uchardet: %% of the tables\n"
+                "(values joined with blanks) it names the page of ('-' where it knows no name for it), of all\n"
+                "and of those in capitals, and its commonest other answer.\n",
+                tablesPerClass);
+    std::printf("  %-19s %-9s %5s %5s %5s %5s %5s %5s %5s %5s %5s %5s | %5s %5s  %s\n", "source", "values", "ASCII", "866",
+                "1251", "UTF8", "KOI8", "ISO5", "other", "mixed", "undec", "clear", "uchar", "caps", "uchardet's commonest other answer");
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        for (int s = 0; s < SIZE_CLASSES; ++s) {
+            const Tally& tally = results[i].tallies[s];
+            printRowHead(SOURCES[i], s);
+            for (const int count : tally.readings)
+                std::printf(" %5s", share(count, tally.tables).c_str());
+            std::printf(" %5s |", share(tally.clear, tally.tables).c_str());
+            if (!UCHARDET)
+                std::printf(" not measured\n");
+            else
+                std::printf(" %5s %5s  %s\n", rightShare(SOURCES[i], tally.uchardetRight, tally.tables).c_str(),
+                            rightShare(SOURCES[i], tally.uchardetRightInCapitals, tally.capitals).c_str(),
+                            commonest(tally.uchardetWrong, tally.tables).c_str());
+        }
+    }
+}
+
+const char* expectation(Expect expect)
+{
+    switch (expect) {
+    case Expect::Recode: return "must recode";
+    case Expect::Keep: return "must keep (4+ values)";
+    case Expect::Free: return "no rule";
+    }
+    return "";
+}
+
+void printDecisions(const std::vector<SourceResult>& results, int d)
+{
+    const Direction& direction = DIRECTIONS[d];
+    const auto cases = markCases(direction);
+    std::printf("\nRECODED %s: %% of the tables decideRecoding recodes (of those not ASCII only, which no\n"
+                "recoding changes), under each mark: none (0x00), src (0x%02X), tgt (0x%02X), the generic 0x57\n"
+                "and 0x03, and a .cpg of \"%s\", \"%s\" or \"UTF-8\". Then the faults, with examples.\n",
+                direction.name, direction.sourceMark, direction.targetMark, direction.sourceCpg, direction.targetCpg);
+    std::printf("  %-19s %-9s", "source", "values");
+    for (const MarkCase& c : cases)
+        std::printf(" %8s", c.label);
+    std::printf("\n");
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        for (int s = 0; s < SIZE_CLASSES; ++s) {
+            const Tally& tally = results[i].tallies[s];
+            const int withHighBytes = tally.tables - tally.readings[static_cast<int>(TextReading::AsciiOnly)];
+            printRowHead(SOURCES[i], s);
+            for (int m = 0; m < MARK_CASES; ++m)
+                std::printf(" %8s", share(tally.recoded[d][m], withHighBytes).c_str());
+            std::printf("%s\n", s == 0 ? ("   " + std::string(expectation(expected(SOURCES[i], d)))).c_str() : "");
+        }
+    }
+}
+
+// The faults of the direction, counted by source, with examples taken from each source in turn.
+void printFaults(const std::vector<SourceResult>& results, int d)
+{
+    for (int fault = 0; fault < FAULTS; ++fault) {
+        int total = 0;
+        std::string bySource;
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            const int count = results[i].faults[d][fault];
+            total += count;
+            if (count > 0)
+                bySource += std::string(bySource.empty() ? "" : ", ") + SOURCES[i].name + " " + std::to_string(count);
+        }
+        std::printf("  %s: %d tables%s\n", FAULT_NAMES[fault], total, bySource.empty() ? "" : (" (" + bySource + ")").c_str());
+        std::size_t printed = 0;
+        for (std::size_t round = 0; round < EXAMPLES && printed < EXAMPLES; ++round) {
+            for (std::size_t i = 0; i < results.size() && printed < EXAMPLES; ++i) {
+                const auto& examples = results[i].examples[d][fault];
+                if (round < examples.size()) {
+                    std::printf("    %s\n", examples[round].c_str());
+                    ++printed;
                 }
-                if (plain != page.reading && size.low >= 4 && unread.size() < 12)
-                    unread.push_back(described(t, page) + " (" + readingName(plain) + ")");
             }
         }
-        std::printf("  %-17s", size.name);
-        for (const Tally& tally : tallies) {
-            std::printf(" %7.1f%% %9.1f%% %9d  ", percent(tally.own, tally.tables), percent(tally.ownMarked, tally.tables),
-                        tally.other);
-            misreadTables += tally.other;
-        }
-        std::printf("\n");
     }
-    std::printf("  tables read as the other page: %d\n", misreadTables);
-    for (const std::string& example : misread)
-        std::printf("    read as the other page: %s\n", example.c_str());
-    for (const std::string& example : unread)
-        std::printf("    not read as its page, 4 values or more: %s\n", example.c_str());
 }
 
-// Tables whose values are in CP866 with the given share, the others in CP1251.
+// ---------------------------------------------------------------------------------------------
+// Tables of both Russian pages
+
+// The reading of a Russian table whose values are each in CP866 with the share, in CP1251 otherwise.
+Reading mixedReading(Random& random, double dosShare)
+{
+    const Table t = table(random, RUSSIAN, number(random, 20, 2000), false);
+    TextEvidence evidence{};
+    for (const std::string& value : t.values) {
+        const bool dos = std::uniform_real_distribution<double>(0, 1)(random) < dosShare;
+        const std::string bytes = encodedIn(value, dos ? "CP866" : "CP1251");
+        addText(evidence, bytes.data(), bytes.size());
+    }
+    return readingOf(evidence);
+}
+
 void mixed(int tablesPerShare)
 {
-    std::mt19937 random(7);
+    Random random(7);
     constexpr double DOS_SHARES[] = {0.5, 0.8, 0.9, 0.95, 0.98, 0.995, 0.2, 0.1, 0.05, 0.02, 0.005};
-    std::printf("\nMixed tables of 20-2000 values (%d each), no mark: readings\n", tablesPerShare);
-    std::printf("  %-14s %8s %8s %10s\n", "values in 866", "866", "1251", "undecided");
-    for (double share : DOS_SHARES) {
-        int counts[4] = {};
+    constexpr TextReading SHOWN[] = {TextReading::Cp866, TextReading::Cp1251, TextReading::Mixed, TextReading::Undecided};
+    std::printf("\nMIXED. Tables of 20-2000 Russian values (%d a share), each value in CP866 with the share, in\n"
+                "CP1251 otherwise: %% of the readings, and of the tables recoded with no mark.\n",
+                tablesPerShare);
+    std::printf("  %-14s %6s %6s %6s %6s %6s %8s %8s\n", "values in 866", "866", "1251", "mixed", "undec", "other", "DOS->Win",
+                "Win->DOS");
+    std::map<std::string, int> others;  // what the other readings were, over all shares
+    for (const double dosShare : DOS_SHARES) {
+        std::array<int, READINGS> readings{};
+        int recoded[2] = {};
         for (int n = 0; n < tablesPerShare; ++n) {
-            const Table t = table(random, number(random, 20, 2000), false);
-            std::vector<bool> dos(t.values.size());
-            for (std::size_t i = 0; i < dos.size(); ++i)
-                dos[i] = std::uniform_real_distribution<double>(0, 1)(random) < share;
-            ++counts[static_cast<int>(readingOf(t, dos, 0))];
+            const Reading reading = mixedReading(random, dosShare);
+            ++readings[static_cast<int>(reading.page)];
+            for (int d = 0; d < 2; ++d)
+                recoded[d] += decideRecoding(reading, TableMarks{}, DIRECTIONS[d].dosToWindows).recode ? 1 : 0;
+            if (std::find(std::begin(SHOWN), std::end(SHOWN), reading.page) == std::end(SHOWN))
+                ++others[readingName(reading)];
         }
-        std::printf("  %13.1f%% %7.1f%% %7.1f%% %9.1f%%\n", 100 * share,
-                    percent(counts[static_cast<int>(TextReading::Cp866)], tablesPerShare),
-                    percent(counts[static_cast<int>(TextReading::Cp1251)], tablesPerShare),
-                    percent(counts[static_cast<int>(TextReading::Undecided)], tablesPerShare));
+        int other = tablesPerShare;
+        std::printf("  %13.1f%%", 100 * dosShare);
+        for (const TextReading page : SHOWN) {
+            std::printf(" %6s", share(readings[static_cast<int>(page)], tablesPerShare).c_str());
+            other -= readings[static_cast<int>(page)];
+        }
+        std::printf(" %6s %8s %8s\n", share(other, tablesPerShare).c_str(), share(recoded[0], tablesPerShare).c_str(),
+                    share(recoded[1], tablesPerShare).c_str());
     }
+    for (const auto& [name, count] : others)
+        std::printf("  other: %s, %d tables\n", name.c_str(), count);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speed
+
+// The best of several runs: the machine is shared, and a run can only be slowed.
+template <typename Work>
+double bestSeconds(int runs, Work work)
+{
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
 }
 
 // Values one after another in one buffer, as the fields of records stand in a table.
 struct Values {
     std::string bytes;
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // offset and length
+
+    void add(std::string_view value)
+    {
+        spans.emplace_back(bytes.size(), value.size());
+        bytes += value;
+    }
 };
 
-// The best of many runs over the values: the machine is shared, and a run can only be slowed.
-double bestSeconds(const Values& values, TextEvidence& evidence)
+// Encoded values of one kind to draw fields from.
+std::vector<std::string> pool(Random& random, Kind kind, bool longValues, std::string_view page)
 {
-    double best = 1e9;
-    for (int run = 0; run < 40; ++run) {
-        evidence = TextEvidence{};
-        const auto start = std::chrono::steady_clock::now();
-        for (const auto& [offset, length] : values.spans)
-            addText(evidence, values.bytes.data() + offset, length);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::vector<std::string> values;
+    for (int i = 0; i < 4096; ++i)
+        values.push_back(encodedIn(value(random, RUSSIAN, kind, longValues), page));
+    return values;
+}
+
+const std::string& drawn(Random& random, const std::vector<std::string>& values)
+{
+    return values[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)];
+}
+
+// Records of fixed-width, blank-padded fields (names, addresses, statuses), a span a field.
+Values records(Random& random, std::size_t count, std::string_view page)
+{
+    constexpr std::size_t WIDTHS[] = {40, 80, 30};
+    const std::vector<std::string> pools[] = {pool(random, Kind::People, false, page), pool(random, Kind::Places, false, page),
+                                              pool(random, Kind::Statuses, false, page)};
+    Values values;
+    values.bytes.reserve(count * (WIDTHS[0] + WIDTHS[1] + WIDTHS[2]));
+    for (std::size_t r = 0; r < count; ++r) {
+        for (int f = 0; f < 3; ++f) {
+            std::string field = drawn(random, pools[f]);
+            field.resize(WIDTHS[f], ' ');
+            values.add(field);
+        }
     }
-    return best;
+    return values;
+}
+
+// The same bytes as one span a record: the scan passes adjacent text fields at once.
+Values asRuns(Values values, std::size_t recordLength)
+{
+    values.spans.clear();
+    for (std::size_t offset = 0; offset < values.bytes.size(); offset += recordLength)
+        values.spans.emplace_back(offset, recordLength);
+    return values;
+}
+
+// Unpadded values of the kinds, up to about the size.
+Values unpadded(Random& random, std::initializer_list<Kind> kinds, bool longValues, std::size_t bytes, std::string_view page)
+{
+    std::vector<std::vector<std::string>> pools;
+    for (const Kind kind : kinds)
+        pools.push_back(pool(random, kind, longValues, page));
+    Values values;
+    while (values.bytes.size() < bytes)
+        values.add(drawn(random, pools[values.spans.size() % pools.size()]));
+    return values;
+}
+
+TextEvidence evidenceOf(const Values& values)
+{
+    TextEvidence evidence{};
+    for (const auto& [offset, length] : values.spans)
+        addText(evidence, values.bytes.data() + offset, length);
+    return evidence;
+}
+
+void printSpeedOf(const char* what, std::string_view page, const Values& values, int runs)
+{
+    const double seconds = bestSeconds(runs, [&] { (void)evidenceOf(values); });
+    const auto bytes = static_cast<double>(values.bytes.size());
+    const auto high = std::count_if(values.bytes.begin(), values.bytes.end(), [](char c) { return c & 0x80; });
+    std::printf("  %-44s %-6s %6.1f MB %5.2f GB/s %7.1f ms  (%3.0f bytes a span, %2.0f%% upper half; %s)\n", what,
+                std::string(page).c_str(), bytes / 1e6, bytes / seconds / 1e9, seconds * 1e3,
+                bytes / static_cast<double>(values.spans.size()), 100.0 * static_cast<double>(high) / bytes,
+                readingName(readingOf(evidenceOf(values))).c_str());
+    if (!UCHARDET)
+        return;
+    constexpr std::size_t UCHARDET_BYTES = 8'000'000;  // it takes about a second for them
+    const std::string_view text = std::string_view(values.bytes).substr(0, UCHARDET_BYTES);
+    CharsetDetector detector;
+    std::string charset;
+    const double detecting = bestSeconds(1, [&] { charset = detector.charsetOf(text); });
+    std::printf("  %-51s %6.1f MB/s by uchardet over the first %zu MB; it says %s\n", "",
+                static_cast<double>(text.size()) / detecting / 1e6, text.size() / 1'000'000, charset.c_str());
 }
 
 void speed()
 {
-    std::mt19937 random(99);
-    constexpr std::size_t BYTES = 32'000'000;
-    std::printf("\naddText speed, best of 40 runs over %zu MB of values standing one after another:\n", BYTES / 1'000'000);
-    const struct {
-        const char* what;
-        bool longValues;
-        bool padded;  // to fields of 40, 80 and 30 bytes, as in recode_bench
-    } cases[] = {
-        {"short values (names, addresses), unpadded", false, false},
-        {"long values (several sentences), unpadded", true, false},
-        {"fields of 40, 80 and 30 bytes, blank-padded", false, true},
-    };
-    for (const auto& c : cases) {
-        for (bool dos : {true, false}) {
-            Values values;
-            std::size_t high = 0;
-            for (int field = 0; values.bytes.size() < BYTES; ++field) {
-                const Kind kind = c.longValues ? Kind::Sentences : static_cast<Kind>(number(random, 0, 2));
-                std::string v = russian_text::encoded(value(random, kind, c.longValues), dos);
-                if (c.padded) {
-                    constexpr std::size_t WIDTHS[] = {40, 80, 30};
-                    v.resize(WIDTHS[field % 3], ' ');
-                }
-                high += static_cast<std::size_t>(std::count_if(v.begin(), v.end(), [](char ch) { return ch & 0x80; }));
-                values.spans.emplace_back(values.bytes.size(), v.size());
-                values.bytes += v;
-            }
+    Random random(99);
+    constexpr std::size_t RECORDS = 1'000'000;
+    constexpr std::size_t TEXT = 32'000'000;
+    std::printf("\nSPEED of addText, best of several runs over values standing one after another in memory (and\n"
+                "what readingOf makes of them); below each, uchardet over the start of the same bytes as one text.\n");
+    {
+        const Values fields = records(random, RECORDS, "CP866");
+        printSpeedOf("1,000,000 records, fields of 40, 80, 30", "CP866", fields, 8);
+        printSpeedOf("... each record's 150 bytes as one run", "CP866", asRuns(fields, 150), 8);
+    }
+    for (const std::string_view page : {"CP866", "CP1251"}) {
+        printSpeedOf("long values (2-5 sentences), unpadded", page, unpadded(random, {Kind::Sentences}, true, TEXT, page), 10);
+        printSpeedOf("short values (names, addresses, statuses)", page,
+                     unpadded(random, {Kind::People, Kind::Places, Kind::Statuses}, false, TEXT, page), 10);
+    }
+}
+
+// The cost of readingOf for small tables, alone and with all of a table's work.
+void readingCost()
+{
+    Random random(5);
+    constexpr int TABLES = 200;
+    std::printf("\nCOST of readingOf a table (Russian CP866, %d tables a size; best of 5 runs), alone and with\n"
+                "a fresh TextEvidence and addText of every value; and for the 2,000 tables of a mass job.\n",
+                TABLES);
+    std::printf("  %-8s %12s %14s %20s\n", "values", "readingOf", "whole table", "2,000 tables, whole");
+    for (const int size : {1, 3, 10, 100, 1000}) {
+        std::vector<std::vector<std::string>> tables;
+        std::vector<TextEvidence> evidences;
+        for (int n = 0; n < TABLES; ++n) {
+            tables.push_back(bytesOf(table(random, RUSSIAN, size, true), "CP866"));
+            evidences.push_back(evidenceOf(tables.back()));
+        }
+        int kept = 0;  // what the timed loops make, that the compiler keeps them
+        const double reading = bestSeconds(5, [&] {
+            for (const TextEvidence& evidence : evidences)
+                kept += readingOf(evidence).clear ? 1 : 0;
+        });
+        const double whole = bestSeconds(5, [&] {
+            for (const std::vector<std::string>& values : tables)
+                kept += readingOf(evidenceOf(values)).clear ? 1 : 0;
+        });
+        std::printf("  %-8d %9.1f us %11.1f us %17.1f ms%s\n", size, reading / TABLES * 1e6, whole / TABLES * 1e6,
+                    whole / TABLES * 2000 * 1e3, kept < 0 ? "!" : "");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// uchardet on single values
+
+void singleValues()
+{
+    std::printf("\nSINGLE VALUES: what uchardet and readingOf make of one value in each Russian page.\n");
+    if (!UCHARDET)
+        std::printf("  uchardet was not measured: libuchardet-dev was not found when the benchmark was built.\n");
+    CharsetDetector detector;
+    for (const char* value : {"Москва", "Иванов И.И.", "г. Тула, ул. Мира", "ООО \"Ромашка\""}) {
+        for (const std::string_view page : {"CP866", "CP1251"}) {
+            const std::string bytes = encodedIn(value, page);
             TextEvidence evidence{};
-            const double seconds = bestSeconds(values, evidence);
-            const auto bytes = static_cast<double>(values.bytes.size());
-            std::printf("  %-45s %-4s %5.2f GB/s (%.0f bytes a value, %.0f%% of them Cyrillic; read as %s)\n", c.what,
-                        dos ? "866" : "1251", bytes / seconds / 1e9, bytes / static_cast<double>(values.spans.size()),
-                        100.0 * static_cast<double>(high) / bytes, readingName(readingOf(evidence, 0)));
-            if (c.padded && dos)
-                std::printf("  %-50s %5.0f ms for the 150 MB of text of recode_bench's 1,000,000 records\n", "",
-                            150e6 / (bytes / seconds) * 1e3);
+            addText(evidence, bytes.data(), bytes.size());
+            std::printf("  %s %-6s uchardet: %-14s readingOf: %s\n", padded(value, 18).c_str(), std::string(page).c_str(),
+                        UCHARDET ? detector.charsetOf(bytes).c_str() : "-", readingName(readingOf(evidence)).c_str());
         }
     }
 }
@@ -432,9 +738,18 @@ void speed()
 
 int main(int argc, char** argv)
 {
-    const int tablesPerClass = argc > 1 ? std::atoi(argv[1]) : 2000;
-    accuracy(tablesPerClass);
-    mixed(std::max(tablesPerClass / 10, 1));
+    const int tablesPerClass = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 200;
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<SourceResult> results = measureAll(tablesPerClass);
+    printReadings(results, tablesPerClass);
+    for (int d = 0; d < 2; ++d) {
+        printDecisions(results, d);
+        printFaults(results, d);
+    }
+    mixed(std::max(tablesPerClass / 4, 1));
+    singleValues();
+    readingCost();
     speed();
+    std::printf("\n%.0f s in all\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;
 }

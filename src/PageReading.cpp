@@ -99,7 +99,7 @@ constexpr double SMALL_THEN_CAPITAL = 0.005;
 constexpr double LETTER_BY_GRAPHIC = 0.02;
 constexpr double GRAPHIC_RUN_GAIN = 1.0;
 constexpr double LETTER_RUN = 0.001;
-constexpr double NO_BREAK_SPACE_AT_END = 0.05;
+constexpr double NO_BREAK_SPACE_AT_END = 0.001;
 // KOI8-R and ISO-8859-5 tables are far rarer than CP866 and CP1251 ones: a text must read better
 // in them by this much (natural log) before they win.
 constexpr double RARE_PAGE = -4;
@@ -227,6 +227,8 @@ std::array<PageScore, CYRILLIC_PAGES> scorePages(const TextSample& sample)
             const Symbol& second = model.symbols[pair & 0x7F];
             if ((first.kind == Kind::Letter && oddBesideLetter(second)) || (second.kind == Kind::Letter && oddBesideLetter(first)))
                 score.oddInWords += count;
+            if ((first.kind == Kind::Letter && second.kind == Kind::Graphic) || (first.kind == Kind::Graphic && second.kind == Kind::Letter))
+                score.graphicsBesideLetters += count;
         }
     }
     return scores;

@@ -16,6 +16,7 @@ struct PageScore {
     double otherLetters = 0;   // ... Cyrillic letters of other languages (і ї є ґ ў ђ ...)
     double unlikely = 0;       // ... characters Russian text hardly holds, or none at all
     double signs = 0;          // ... punctuation and symbols of Russian text
+    double graphicsBesideLetters = 0;  // pairs of a Russian letter and pseudographics
     double inLatinWords = 0;   // Russian letters in words with Latin letters
     double oddInWords = 0;     // ... letters of other languages, symbols and unlikely characters
                                // right beside a Russian letter: inside or at the edge of a word

@@ -408,7 +408,6 @@ int prepare(const std::string& path, Preparation& p, bool forUpdate)
     }
     if (structure.fieldCount == 0 || structure.records == 0 || (structure.textFields.empty() && !p.memo.file)) {
         recodeDetails.reading.page = TextReading::AsciiOnly;  // no text at all
-        recodeDetails.whyLeft = "в таблице нет текстовых полей или записей";
         return Recoded;
     }
     p.recoding.emplace(*p.table.file, structure);
@@ -463,10 +462,8 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return result;
     if (!p.recoding)
         return NothingToRecode;
-    if (!p.scan.changes()) {
-        recodeDetails.whyLeft = "перекодировка не изменила бы ни одного байта (текст только в ASCII)";
+    if (!p.scan.changes())
         return NothingToRecode;
-    }
     const RecodeDecision decision = decideRecoding(
         recodeDetails.reading, {p.structure.languageDriver(), recodeDetails.codePage}, dosToWindows);
     if (!recodeOptions.force && !decision.recode) {

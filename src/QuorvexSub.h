@@ -30,7 +30,7 @@ struct RecodeDetails {
     std::string codePagePath;          // the .cpg file beside the table, if any
     std::string codePageText;          // ... its text, and the page it names
     NamedPage codePage = NamedPage::None;
-    std::string whyLeft;               // why a table was left as it was (a negative result)
+    std::string whyLeft;               // why a table with text to recode was left as it was
     std::vector<std::string> indexFiles;  // index files beside the table, whose keys hold its old text
     bool structuralIndexMissing = false;  // header byte 28 flags a structural index that is not there
     bool memoMissing = false;          // the table has memo fields and no memo file beside it

@@ -521,12 +521,17 @@ CountedReading countedReading(const TextEvidence& evidence)
 // as Russian, per byte from 0x80 up, stays below RUSSIAN_LEVEL in every page is no Russian text.
 constexpr double LEANING = 3;
 constexpr double CLEAR = 6;
-constexpr double RUSSIAN_LEVEL = -5.5;
+constexpr double RUSSIAN_LEVEL = -6;
 // UTF-8 wins when at most one sequence in this many is broken or unlikely.
 constexpr std::uint64_t UTF8_FAULTS_PER = 100;
-// Letters in words with Latin letters, as accented letters of another page read as Cyrillic give,
-// more often than one letter in this many: another language.
+// Bytes from 0x80 up in words with Latin letters, as accented letters of another page give, more
+// often than one in this many, or letters of a page in such words as often: another language.
 constexpr double LATIN_WORDS_PER = 5;
+// Pseudographics right beside a letter more often than once in this many letters (as a two-byte
+// page read as CP866 gives), or this many times more Latin letters than Russian ones in the
+// values looked at: no Russian text.
+constexpr double GRAPHICS_BESIDE_PER = 3;
+constexpr double LATIN_LETTERS_PER = 10;
 // Cyrillic letters of other languages, and symbols or letters of other languages right beside a
 // Russian letter, more often than one in this many letters: not Russian.
 constexpr double OTHER_LETTERS_PER = 50;
@@ -562,38 +567,47 @@ SampleReading sampleReading(const TextSample& sample)
         return result;
     }
     reading.page = TextReading::OtherPage;
-    const std::array<PageScore, CYRILLIC_PAGES> scores = scorePages(sample);
-    // Only a page that reads some of the bytes as Russian letters reads the text as Russian.
-    int best = -1;
-    for (int page = 0; page < CYRILLIC_PAGES; ++page) {
-        if (scores[page].letters > 0 && (best < 0 || scores[page].logLikelihood > scores[best].logLikelihood))
-            best = page;
-    }
     const double high = static_cast<double>(sample.high);
-    const auto latin = [&](int page) { return scores[page].inLatinWords * LATIN_WORDS_PER > scores[page].letters; };
-    const auto otherLanguage = [&](int page) {
-        return (scores[page].otherLetters + scores[page].oddInWords) * OTHER_LETTERS_PER > scores[page].letters;
-    };
-    const auto plausible = [&](int page) {
-        return scores[page].letters > 0 && scores[page].logLikelihood / high >= RUSSIAN_LEVEL && !latin(page)
-            && !otherLanguage(page);
-    };
-    if (best >= 0 && latin(best)) {
+    double inLatinWords = 0;
+    for (const std::uint32_t count : sample.inLatinWords)
+        inLatinWords += count;
+    if (inLatinWords * LATIN_WORDS_PER > high) {
         reading.otherPage = otherPageOf(sample);
         return result;
     }
-    if (best >= 0 && otherLanguage(best) && scores[best].logLikelihood / high >= RUSSIAN_LEVEL) {
-        reading.otherPage = OTHER_CYRILLIC_LANGUAGE;
-        return result;
+    const std::array<PageScore, CYRILLIC_PAGES> scores = scorePages(sample);
+    const auto otherLanguage = [&](int page) {
+        return (scores[page].otherLetters + scores[page].oddInWords) * OTHER_LETTERS_PER > scores[page].letters;
+    };
+    // A page reads the text as Russian where it gives letters, in letter pairs likely enough,
+    // few letters of other languages, few pseudographics right beside a letter, and not far more
+    // Latin letters around them than Russian ones.
+    const auto plausible = [&](int page) {
+        const PageScore& score = scores[page];
+        return score.letters > 0 && score.logLikelihood / high >= RUSSIAN_LEVEL && !otherLanguage(page)
+            && score.inLatinWords * LATIN_WORDS_PER <= score.letters
+            && score.graphicsBesideLetters * GRAPHICS_BESIDE_PER <= score.letters
+            && static_cast<double>(sample.latinLetters) <= LATIN_LETTERS_PER * score.letters;
+    };
+    int best = -1;
+    int likeliest = -1;  // of the pages that give letters, plausible or not
+    for (int page = 0; page < CYRILLIC_PAGES; ++page) {
+        if (scores[page].letters > 0 && (likeliest < 0 || scores[page].logLikelihood > scores[likeliest].logLikelihood))
+            likeliest = page;
+        if (plausible(page) && (best < 0 || scores[page].logLikelihood > scores[best].logLikelihood))
+            best = page;
     }
-    if (best < 0 || !plausible(best)) {
-        // No letters to go by: signs alone (№, °, quotes) could be either page's where they are
-        // signs in it.
+    if (best < 0) {
+        // No letters to go by: signs alone (№, °, quotes) in text of no Latin words could be
+        // either page's where they are signs in it.
         const auto signsOnly = [&](CyrillicPage page) { return scores[static_cast<int>(page)].signs == high; };
-        if (signsOnly(CyrillicPage::Cp866) || signsOnly(CyrillicPage::Cp1251)) {
+        const bool latinText = static_cast<double>(sample.latinLetters) > LATIN_LETTERS_PER * high;
+        if ((signsOnly(CyrillicPage::Cp866) || signsOnly(CyrillicPage::Cp1251)) && !latinText) {
             reading.page = TextReading::Undecided;
             reading.could866 = signsOnly(CyrillicPage::Cp866);
             reading.could1251 = signsOnly(CyrillicPage::Cp1251);
+        } else if (likeliest >= 0 && otherLanguage(likeliest) && scores[likeliest].logLikelihood / high >= RUSSIAN_LEVEL) {
+            reading.otherPage = OTHER_CYRILLIC_LANGUAGE;
         } else {
             reading.otherPage = otherPageOf(sample);
         }
@@ -601,7 +615,7 @@ SampleReading sampleReading(const TextSample& sample)
     }
     double second = -1e300;
     for (int page = 0; page < CYRILLIC_PAGES; ++page) {
-        if (page != best && scores[page].letters > 0)
+        if (page != best && plausible(page))
             second = std::max(second, scores[page].logLikelihood);
     }
     const double margin = scores[best].logLikelihood - second;

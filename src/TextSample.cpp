@@ -129,8 +129,9 @@ void sampleText(TextSample& sample, const unsigned char* bytes, std::size_t leng
             } else {
                 ++run;
             }
-        } else if (isLatin(byte) && !looksCyrillic(byte)) {
-            wordLatin = true;
+        } else if (isLatin(byte)) {
+            ++sample.latinLetters;
+            wordLatin = wordLatin || !looksCyrillic(byte);
         }
         if (byte >= 0x80 || utf8.needed > 0)
             utf8.read(byte);

@@ -11,6 +11,7 @@
 struct TextSample {
     std::uint64_t bytes = 0;                   // all bytes looked at
     std::uint64_t high = 0;                    // bytes from 0x80 up
+    std::uint64_t latinLetters = 0;            // ASCII letters
     std::array<std::uint32_t, 128> byCode{};   // each of them, by byte - 0x80
     std::array<std::uint32_t, 128> starting{}; // ... where it starts a word
     std::array<std::uint32_t, 128> ending{};   // ... where it ends a word

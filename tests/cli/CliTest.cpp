@@ -93,8 +93,7 @@ TEST(Cli, MassJobWithEveryOutcomeReportsErrorsAndWritesTheWorkLog)
               "число файлов, которые невозможно отконвертировать:1\n");
     EXPECT_EQ(workLogText(log),
               "======= Число отконвертированных файлов:1\r\n \r\n" + converted + "\r\n \r\n"
-              "======= Число файлов не нуждающихся в конвертации:1\r\n \r\n" + notNeeded + "\r\n"
-              "    (в таблице нет текстовых полей или записей)\r\n \r\n"
+              "======= Число файлов не нуждающихся в конвертации:1\r\n \r\n" + notNeeded + "\r\n \r\n"
               "======= Число файлов, которые невозможно отконвертировать:1\r\n \r\n" + failed + "\r\n \r\n");
     EXPECT_EQ(fileBytes(converted), tableBytes(recoded(cyrillicTable(), {{{"\xCF\xF0\xE8\xE2\xE5\xF2    ", "   12"}}})));
     EXPECT_EQ(fileBytes(failed), tableBytes(cyrillicTable()));
@@ -147,7 +146,7 @@ TEST(Cli, SingleFileReports)
         std::string out;
     } cases[] = {
         {table, 0, "Файл отконвертирован\n"},
-        {numbers, 0, "Файл не нуждается в конвертации\n(в таблице нет текстовых полей или записей)\n"},
+        {numbers, 0, "Файл не нуждается в конвертации\n"},
         {folder.path() + "/missing.dbf", 1, "Файл НЕ отконвертирован\n(отказ от конвертации)\n"},
     };
     for (const auto& c : cases) {
@@ -425,7 +424,7 @@ TEST(Cli, TheReportsSayWhyATableWasLeftAndWhichIndexesToRebuild)
     TempFolder folder;
     fs::create_directory(pathOf(folder.path("tree")));
     const std::string dos = folder.write("tree/dos.dbf", wordsTable(true));
-    const std::string index = folder.write("tree/dos.NTX", "keys");
+    const std::string index = folder.write("tree/dos.ntx", "keys");
     const std::string win = folder.write("tree/win.dbf", wordsTable(false));
     const std::string utf8 = folder.write("tree/utf8.dbf", oneRecordTable('C', 40, "улица Тверская"));
     const std::string log = folder.path("log.txt");

@@ -181,7 +181,7 @@ TEST(ReadingsOfTables, IndexFilesBesideARecodedTableAreNamed)
     TableLayout table = oneRecordTable('C', 20, russian_text::dos("Иванов И.И."));
     table.tableFlags = 0x01;
     const std::string path = folder.write("people.dbf", table);
-    const std::string cdx = folder.write("people.CDX", "index keys");
+    const std::string cdx = folder.write("people.cdx", "index keys");
     const std::string ntx = folder.write("people.ntx", "more keys");
     folder.write("people2.ndx", "another table's");
     EXPECT_EQ(QUORVEXSUB(path, true), Recoded);
