@@ -295,7 +295,7 @@ int rollBack(const std::string& path, platform::File& table, platform::File* mem
     // Still held: the journal is let go only once its name is gone, or it stays for later.
     const Rollback rollback = journal.file ? rollBackJournal(path, table, reason, memo, journal.file.get())
                                            : Rollback::Failed;
-    journal.file.reset();
+    letGoOfJournal(journal);
     if (rollback != Rollback::RolledBack) {
         recodeDetails.problem = failure + "; восстановить таблицу не удалось (" + reason + "), её исходные байты в "
                                 + journal.path;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "FilesBeside.h"
 #include "platform/ReplacingTextFile.h"
 
 namespace {
@@ -309,6 +310,8 @@ bool removeJournal(JournalWriter& journal, std::string& reason)
     return true;
 }
 
+void letGoOfJournal(JournalWriter& journal) { journal.file.reset(); }
+
 namespace {
 
 // The name of a journal rolled back goes, while it is still held. Should the folder not be
@@ -398,6 +401,16 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         headWhole = reader.checked(0);
     }
     const std::string folder = platform::folderOf(tablePath);
+    // The recoding writes only the memo and code-page files it finds beside the table: a
+    // journal that names any other file is not its own.
+    const auto foreignName = [&](const std::string& name, const std::vector<std::string>& extensions) {
+        return !name.empty() && !isNameBeside(tablePath, name, extensions);
+    };
+    if (headWhole && (foreignName(head.memoName, {".fpt", ".dbt"}) || foreignName(head.codePageName, {".cpg"}))) {
+        reason = path + " называет файл, который не лежит рядом с таблицей как её мемо-файл или файл кодовой "
+                 "страницы: это не её журнал перекодировки, он и таблица оставлены как есть";
+        return Rollback::Foreign;
+    }
     if (!headWhole) {
         // The head was never made durable, so nothing was written after it.
         return removeRolledBack(path, folder, found, reason);

@@ -56,6 +56,8 @@ bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t 
 bool commitJournal(JournalWriter& journal, std::string& reason);
 // Removes its name while it is still held, then lets it go.
 bool removeJournal(JournalWriter& journal, std::string& reason);
+// Lets it go with its name: it stays for a later run to roll back.
+void letGoOfJournal(JournalWriter& journal);
 
 enum class JournalBeside {
     None,     // no journal, or one not yet begun: nothing was written under it
