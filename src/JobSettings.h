@@ -31,6 +31,8 @@ struct JobSettings {
     RecodeDirection direction = RecodeDirection::DosToWindows;
     int fileCount = 0;
     FileList fileList;
+    // The real path of the folder the last table search listed: a mass job writes only inside it.
+    std::string searchedFolder;
 };
 
 // Indices into the FileList (numbered from 1), by outcome, in processing order. A damaged

@@ -63,6 +63,10 @@ bool RUNJOB()
     const int count = jobSettings.fileCount;
     const bool dosToWindows = jobSettings.direction == RecodeDirection::DosToWindows;
     platform::JobProgress& progress = platform::progress();
+    recodeJob = RecodeJob{};
+    recodeJob.running = true;
+    if (jobSettings.mode == ProcessingMode::MassProcessing)
+        recodeJob.folder = jobSettings.searchedFolder;
     for (driverState.fileIndex = 1; driverState.fileIndex <= count; ++driverState.fileIndex) {
         const std::string& path = jobSettings.fileList[driverState.fileIndex - 1];
         progress.tableStarted(driverState.fileIndex, count, path);
@@ -74,6 +78,7 @@ bool RUNJOB()
             break;
         }
     }
+    recodeJob = RecodeJob{};
     progress.jobEnded();
     return JOBREPORT();
 }

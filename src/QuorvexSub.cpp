@@ -20,6 +20,7 @@
 
 RecodeOptions recodeOptions;
 RecodeDetails recodeDetails;
+RecodeJob recodeJob;
 std::vector<std::string> tablesWithoutMemo;
 
 namespace {
@@ -287,13 +288,32 @@ void updateHeader(unsigned char* header, bool dosToWindows)
     header[LANGUAGE_DRIVER_BYTE] = markAfter(header[LANGUAGE_DRIVER_BYTE], header[0], dosToWindows);
 }
 
+// The folder that every file written for the table lies in: the job's, or the table's own.
+std::string writingFolder(const std::string& path)
+{
+    if (!recodeJob.folder.empty())
+        return recodeJob.folder;
+    const std::string folder = platform::folderOf(path);
+    return platform::realPath(folder.empty() ? "." : folder).value_or("");
+}
+
+// Whether the open file lies inside the folder; the reason in words when it does not.
+bool checkInside(platform::File& file, const std::string& name, const std::string& folder)
+{
+    if (platform::liesInside(file, folder))
+        return true;
+    recodeDetails.problem = name + " лежит за пределами папки " + folder + ": не перекодируется";
+    return false;
+}
+
 // Gives the table back as it was after a failure mid-way: IoFailed, or Damaged when that fails.
 int rollBack(const std::string& path, platform::File& table, platform::File* memo, JournalWriter& journal,
              std::string failure)
 {
     std::string reason;
     // Still held: the journal is let go only once its name is gone, or it stays for later.
-    const Rollback rollback = journal.file ? rollBackJournal(path, table, reason, memo, journal.file.get())
+    const Rollback rollback = journal.file ? rollBackJournal(path, table, writingFolder(path), reason, memo,
+                                                             journal.file.get())
                                            : Rollback::Failed;
     letGoOfJournal(journal);
     if (rollback != Rollback::RolledBack) {
@@ -329,8 +349,11 @@ int openTable(const std::string& path, platform::OpenedFile& table)
         }
         return OpenFailed;
     }
+    const std::string folder = writingFolder(path);
+    if (!checkInside(*table.file, path, folder))
+        return OpenFailed;
     std::string reason;
-    switch (rollBackJournal(path, *table.file, reason)) {
+    switch (rollBackJournal(path, *table.file, folder, reason)) {
     case Rollback::Failed:
         recodeDetails.problem = "прерванную перекодировку не удалось откатить: " + reason;
         return Damaged;
@@ -342,6 +365,46 @@ int openTable(const std::string& path, platform::OpenedFile& table)
         break;
     }
     return Recoded;
+}
+
+// Whether neither the table nor its memo file was recoded before in the job, and the memo file is
+// not the table itself under another name; the reason in words when not.
+bool recodedOnce(platform::File& table, platform::File* memo, const std::string& memoPath)
+{
+    const std::optional<platform::FileIdentity> tableIdentity = table.identity();
+    const std::optional<platform::FileIdentity> memoIdentity =
+        memo != nullptr ? memo->identity() : std::optional<platform::FileIdentity>();
+    if (!tableIdentity || (memo != nullptr && !memoIdentity)) {
+        recodeDetails.problem = "не удалось узнать, тот ли это файл: " + (tableIdentity ? memo->lastError() : table.lastError());
+        return false;
+    }
+    if (memoIdentity == tableIdentity) {
+        recodeDetails.problem = "мемо-файл таблицы " + memoPath + " - это она сама";
+        return false;
+    }
+    if (!recodeJob.running)
+        return true;
+    if (recodeJob.recoded.contains(*tableIdentity)) {
+        recodeDetails.problem = "этот файл уже перекодирован в этом задании под другим именем";
+        return false;
+    }
+    if (memoIdentity && recodeJob.recoded.contains(*memoIdentity)) {
+        recodeDetails.problem = "мемо-файл " + memoPath + " уже перекодирован в этом задании с другой таблицей";
+        return false;
+    }
+    return true;
+}
+
+void noteRecoded(platform::File& table, platform::File* memo)
+{
+    if (!recodeJob.running)
+        return;
+    for (platform::File* file : {&table, memo}) {
+        if (file != nullptr) {
+            if (const std::optional<platform::FileIdentity> identity = file->identity())
+                recodeJob.recoded.insert(*identity);
+        }
+    }
 }
 
 // What the recoding needs to know before it writes.
@@ -444,19 +507,30 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
 
     platform::File& table = *p.table.file;
     platform::File* memo = p.memo.file.get();
+    const std::string folder = writingFolder(path);
+    if (memo != nullptr && !checkInside(*memo, "мемо-файл " + p.memo.path, folder))
+        return OpenFailed;
+    if (!recodedOnce(table, memo, p.memo.path))
+        return OpenFailed;
     const TableStructure& structure = p.structure;
     JournalHead head;
     head.tableSize = structure.fileSize;
     if (memo != nullptr)
         head.memoName = platform::nameOf(p.memo.path);
-    const std::optional<CodePageFile> codePage = codePageFileToRewrite(path, dosToWindows);
+    std::optional<CodePageFile> codePage = codePageFileToRewrite(path, dosToWindows);
+    // A code-page file that is a link is left as it is: written through it would change a file
+    // elsewhere, replaced it would stop being the link.
+    if (codePage && platform::nameType(codePage->path) != platform::NameType::RegularFile)
+        codePage.reset();
     if (codePage) {
         head.codePageName = platform::nameOf(codePage->path);
         head.codePageText = codePage->text;
     }
     JournalWriter journal;
     std::string reason;
-    if (!beginJournal(journal, path, head, reason)) {
+    if (!beginJournal(journal, path, head, reason) || !platform::liesInside(*journal.file, folder)) {
+        if (reason.empty())
+            reason = "журнал " + journal.path + " оказался за пределами папки " + folder;
         if (journal.file)
             removeJournal(journal, reason);
         recodeDetails.problem = reason;
@@ -500,6 +574,7 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return rollBack(path, table, memo, journal, reason);
     if (recodeDetails.memoMissing)
         tablesWithoutMemo.push_back(listed);
+    noteRecoded(table, memo);
     // Everything is durable by now: a failing close loses nothing.
     table.close();
     if (memo != nullptr)

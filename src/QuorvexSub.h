@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "TextClassifier.h"  // TextReading
+#include "platform/Platform.h"
 
 // Recodes every text field of every record of the table in place: DOS (866) to Windows (1251)
 // when dosToWindows is true, the other way when false. Returns a RecodeResult.
@@ -31,6 +33,15 @@ struct RecodeDetails {
     std::string problem;               // a failure's cause, in words, for the report
 };
 extern RecodeDetails recodeDetails;
+
+// The job the recodings belong to, from RUNJOB's start to its end: every file a recoding writes
+// lies inside its folder, and each file (by its identity) is recoded at most once in it.
+struct RecodeJob {
+    bool running = false;
+    std::string folder;  // a mass job's searched folder, a real path; empty: each table's own folder
+    std::set<platform::FileIdentity> recoded;
+};
+extern RecodeJob recodeJob;
 
 // The tables recoded without their memo file, in order, since the caller last emptied the list.
 extern std::vector<std::string> tablesWithoutMemo;

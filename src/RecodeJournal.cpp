@@ -342,8 +342,8 @@ JournalBeside journalBeside(const std::string& tablePath)
     return hold->size == 0 ? JournalBeside::None : JournalBeside::Left;
 }
 
-Rollback rollBackJournal(const std::string& tablePath, platform::File& table, std::string& reason,
-                         platform::File* memo, platform::File* journalFile)
+Rollback rollBackJournal(const std::string& tablePath, platform::File& table, const std::string& inside,
+                         std::string& reason, platform::File* memo, platform::File* journalFile)
 {
     const bool found = journalFile == nullptr;
     const std::string path = journalPathOf(tablePath);
@@ -425,6 +425,10 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, st
         }
         ownMemo = std::move(memoFile.file);
         memo = ownMemo.get();
+        if (!platform::liesInside(*memo, inside)) {
+            reason = "файл примечаний " + folder + head.memoName + " лежит за пределами папки " + inside;
+            return Rollback::Failed;
+        }
     }
 
     // A file that another program cut short or grew gets back what lies inside it, and the

@@ -82,5 +82,6 @@ enum class Rollback {
 // here while it is rolled back, and a table whose size has changed since gets nothing written
 // (a failure within the run puts back what still lies inside the table). The journal's name goes
 // while it is still held: no other run ever sees it let go.
-Rollback rollBackJournal(const std::string& tablePath, platform::File& table, std::string& reason,
-                         platform::File* memo = nullptr, platform::File* journal = nullptr);
+// Every file it writes lies inside `folder`.
+Rollback rollBackJournal(const std::string& tablePath, platform::File& table, const std::string& folder,
+                         std::string& reason, platform::File* memo = nullptr, platform::File* journal = nullptr);

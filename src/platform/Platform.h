@@ -287,6 +287,11 @@ public:
     // Closes the file (releasing its lock); the destructor closes it too, ignoring failure.
     virtual bool close() = 0;
     virtual std::string lastError() const = 0;
+    // What every name of the open file shares; nothing when the system cannot tell.
+    virtual std::optional<FileIdentity> identity() { return std::nullopt; }
+    // The absolute real path by which the system knows the open file now, whatever became of
+    // the name it was opened by; nothing when it cannot tell (or the file has no name any more).
+    virtual std::optional<std::string> openedPath() { return std::nullopt; }
 };
 
 enum class OpenStatus {
@@ -331,6 +336,9 @@ bool removeFile(const std::string& path, std::string& reason);
 bool replaceFile(const std::string& from, const std::string& to, std::string& reason);
 // Makes the folder's names (a new, renamed or removed file) durable.
 bool syncFolder(const std::string& folder);
+// The names in the folder (hidden ones included, "." and ".." not), in the order the system
+// gives them; nothing when it cannot be listed. The current directory stays as it is.
+std::optional<std::vector<std::string>> namesIn(const std::string& folder);
 // Whether the name stands for anything at all (a dangling link included).
 bool nameExists(const std::string& path);
 // What the name itself stands for, a symlink not followed.
@@ -360,6 +368,13 @@ std::string pathInFolder(const std::string& searchFolder, std::string_view name)
 std::string folderToEnter(const std::string& searchFolder);
 // Both absolute real paths: the path is the folder or lies below it.
 bool isInside(const std::string& path, const std::string& folder);
+// The open file lies inside the folder (an absolute real path), told by the file itself: a link
+// or a folder swapped on the way to it changes nothing.
+inline bool liesInside(File& file, const std::string& folder)
+{
+    const std::optional<std::string> path = file.openedPath();
+    return path && !folder.empty() && isInside(*path, folder);
+}
 
 // ---------------------------------------------------------------- console programs
 

@@ -2,8 +2,13 @@
 // memo files elsewhere.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <csignal>
+#include <sys/wait.h>
 
+#include <filesystem>
+#include <thread>
+
+#include "FaultRuns.h"
 #include "FileBytes.h"
 #include "JobSettings.h"
 #include "MemoBuilder.h"
@@ -112,4 +117,103 @@ TEST(HostileGround, AJournalNamingAnotherFileIsForeign)
     EXPECT_EQ(fileBytes(memo).substr(note, 7), "PLANTED");
     EXPECT_EQ(fileBytes(folder.path("t.CPG")), "PLANTED");
     EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path))));
+}
+
+namespace {
+
+// A mass job of the batch front end, DOS to Windows, over the folder.
+RunOutcome massJob(const std::string& folder) { return runWithFaults({QUORVEX_CLI, "--to-windows", "--mass", folder}, {}, true); }
+
+// The table and memo file as one recoding leaves them.
+TableAndMemo recodedOnce(const TempFolder& folder, const TableAndMemo& fox)
+{
+    std::filesystem::create_directory(pathOf(folder.path("reference")));
+    const std::string path = folder.write("reference/t.dbf", fox.table);
+    folder.write("reference/t.fpt", fox.memo);
+    EXPECT_EQ(runProbe(path, ""), "0");
+    return {TableLayout{}, fileBytes(folder.path("reference/t.fpt"))};
+}
+
+}  // namespace
+
+// The memo file follows the link rule of tables: one that leads outside the job's folder makes
+// its table "cannot be converted", and nothing is written; the table where the memo really lies
+// recodes it once.
+TEST(HostileGround, AMemoFileLinkedFromOutsideTheFolderIsNotRecoded)
+{
+    TempFolder folder;
+    const TableAndMemo fox = foxTable();
+    const std::string once = recodedOnce(folder, fox).memo;
+    for (const char* name : {"tree", "outside"})
+        std::filesystem::create_directory(pathOf(folder.path(name)));
+    const std::string inside = folder.write("tree/t.dbf", fox.table);
+    const std::string outside = folder.write("outside/t.dbf", fox.table);
+    const std::string memo = folder.write("outside/t.fpt", fox.memo);
+    std::filesystem::create_symlink("../outside/t.fpt", pathOf(folder.path("tree/t.fpt")));
+
+    const RunOutcome run = massJob(folder.path("tree"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(fileBytes(inside) == tableBytes(fox.table));
+    EXPECT_TRUE(fileBytes(memo) == fox.memo);
+    EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(inside))));
+
+    EXPECT_EQ(runProbe(inside, ""), "1");  // alone, its folder is the table's own
+    EXPECT_EQ(runProbe(outside, ""), "0");
+    EXPECT_TRUE(fileBytes(memo) == once);
+}
+
+// One memo file shared by two tables through a hard link is recoded once in a job: the second
+// table to reach it cannot be converted.
+TEST(HostileGround, AMemoFileSharedByTwoTablesIsRecodedOnce)
+{
+    TempFolder folder;
+    const TableAndMemo fox = foxTable();
+    const std::string once = recodedOnce(folder, fox).memo;
+    std::filesystem::create_directory(pathOf(folder.path("tree")));
+    const std::string a = folder.write("tree/a.dbf", fox.table);
+    const std::string b = folder.write("tree/b.dbf", fox.table);
+    const std::string memo = folder.write("tree/a.fpt", fox.memo);
+    std::filesystem::create_hard_link(pathOf(memo), pathOf(folder.path("tree/b.fpt")));
+
+    const RunOutcome run = massJob(folder.path("tree"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("число отконвертированных файлов:1"), std::string::npos) << run.output;
+    EXPECT_TRUE(fileBytes(memo) == once);
+    EXPECT_EQ((fileBytes(a) == tableBytes(fox.table)) + (fileBytes(b) == tableBytes(fox.table)), 1);
+}
+
+// A listed folder replaced by a link to a folder outside while the job runs: the tables reached
+// through it are outside the job's folder when they are opened, and are left alone.
+TEST(HostileGround, AFolderSwappedForALinkDuringAJobChangesNothingOutside)
+{
+    TempFolder folder;
+    const TableAndMemo fox = foxTable();
+    for (const char* name : {"tree", "tree/a", "tree/b", "outside"})
+        std::filesystem::create_directory(pathOf(folder.path(name)));
+    const std::string tables[] = {folder.write("tree/a/t.dbf", fox.table), folder.write("tree/b/t.dbf", fox.table)};
+    const std::string outside = folder.write("outside/t.dbf", fox.table);
+
+    // Stopped before it removes the first table's journal, the job has listed both folders.
+    Started job = startWithFaults({QUORVEX_CLI, "--to-windows", "--mass", folder.path("tree")},
+                                  {"QUORVEX_STOP_AT_JOURNAL_UNLINK=1"}, true);
+    int status = 0;
+    ASSERT_EQ(::waitpid(job.child, &status, WUNTRACED), job.child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const bool firstIsA = std::filesystem::exists(pathOf(journalPathOf(tables[0])));
+    const std::string later = folder.path(firstIsA ? "tree/b" : "tree/a");
+    std::filesystem::rename(pathOf(later), pathOf(later + ".moved"));
+    std::filesystem::create_directory_symlink(pathOf(folder.path("outside")), pathOf(later));
+    // Every later stop before a journal's removal goes on at once.
+    std::string output;
+    std::thread reader([&] { output = readAndClose(job.output); });
+    ::kill(job.child, SIGCONT);
+    while (::waitpid(job.child, &status, WUNTRACED) == job.child && WIFSTOPPED(status))
+        ::kill(job.child, SIGCONT);
+    reader.join();
+    EXPECT_TRUE(fileBytes(outside) == tableBytes(fox.table));
+    EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(outside))));
+    EXPECT_TRUE(fileBytes(later + ".moved/t.dbf") == tableBytes(fox.table));
+    EXPECT_FALSE(fileBytes(tables[firstIsA ? 0 : 1]) == tableBytes(fox.table));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("число отконвертированных файлов:1"), std::string::npos) << output;
 }

@@ -1,6 +1,7 @@
 // Files rewritten in place, and the names around them, on POSIX.
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +87,26 @@ public:
     }
 
     std::string lastError() const override { return error_; }
+
+    std::optional<FileIdentity> identity() override
+    {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0)
+            return fail();
+        return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    }
+
+    std::optional<std::string> openedPath() override
+    {
+        // Linux names every open descriptor's file; a removed one's name ends in " (deleted)".
+        struct stat info {};
+        struct stat named {};
+        const std::optional<std::string> path = realPath("/proc/self/fd/" + std::to_string(fd_));
+        if (!path || ::fstat(fd_, &info) != 0 || ::stat(path->c_str(), &named) != 0 || info.st_dev != named.st_dev
+            || info.st_ino != named.st_ino)
+            return std::nullopt;
+        return path;
+    }
 
 private:
     std::nullopt_t fail(int error = errno)
@@ -243,6 +264,26 @@ bool syncFolder(const std::string& folder)
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);  // nothing was written through it
     return synced;
+}
+
+std::optional<std::vector<std::string>> namesIn(const std::string& folder)
+{
+    const std::string name = folder.empty() ? "." : folder;
+    if (hasNul(name))
+        return std::nullopt;
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(name.c_str()), &::closedir);
+    if (!directory)
+        return std::nullopt;
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName != "." && entryName != "..")
+            names.emplace_back(entryName);
+    }
+    if (errno != 0)
+        return std::nullopt;
+    return names;
 }
 
 bool nameExists(const std::string& path)
