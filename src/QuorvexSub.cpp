@@ -17,6 +17,7 @@
 #include "TextClassifier.h"
 #include "Text.h"
 #include "platform/Platform.h"
+#include "platform/ReplacingTextFile.h"
 
 RecodeOptions recodeOptions;
 RecodeDetails recodeDetails;
@@ -331,12 +332,12 @@ int openTable(const std::string& path, platform::OpenedFile& table)
 {
     table = platform::openForUpdate(path);
     if (!table.file) {
-        recodeDetails.problem = table.reason;
+        recodeDetails.problem = table.status == platform::OpenStatus::Locked ? TABLE_IN_USE : table.reason;
         switch (journalBeside(path)) {
         case JournalBeside::None:
             break;
         case JournalBeside::Running:
-            recodeDetails.problem += "; таблицу сейчас перекодирует другой запуск";
+            recodeDetails.problem = TABLE_IN_USE;
             break;
         case JournalBeside::Unknown:
             recodeDetails.problem += "; рядом журнал перекодировки " + journalPathOf(path)
@@ -358,6 +359,7 @@ int openTable(const std::string& path, platform::OpenedFile& table)
         recodeDetails.problem = "прерванную перекодировку не удалось откатить: " + reason;
         return Damaged;
     case Rollback::Foreign:
+    case Rollback::InUse:
         recodeDetails.problem = reason;
         return OpenFailed;
     case Rollback::NoJournal:
@@ -528,6 +530,18 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
     }
     JournalWriter journal;
     std::string reason;
+    // The code-page file's new text is on the disk before the table is written: a full disk
+    // stops the recoding before it began.
+    platform::Replacement newCodePage;
+    if (codePage) {
+        platform::removeStaleBeside(codePage->path);
+        if (!newCodePage.prepare(codePage->path, codePage->after, reason)
+            || !checkInside(newCodePage.file(), "новый файл кодовой страницы", folder)) {
+            if (!reason.empty())
+                recodeDetails.problem = "файл кодовой страницы " + codePage->path + " не подготовлен: " + reason;
+            return OpenFailed;
+        }
+    }
     if (!beginJournal(journal, path, head, reason) || !platform::liesInside(*journal.file, folder)) {
         if (reason.empty())
             reason = "журнал " + journal.path + " оказался за пределами папки " + folder;
@@ -568,9 +582,13 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return rollBack(path, table, memo, journal, table.lastError());
     if (memo != nullptr && !memo->sync())
         return rollBack(path, table, memo, journal, memo->lastError());
-    if (codePage && !rewriteCodePageFile(*codePage, reason))
-        return rollBack(path, table, memo, journal, reason);
-    if (!removeJournal(journal, reason))
+    // The code-page file's new name made durable with the folder, or the recoding fails; then
+    // the emptied journal marks the recoding done, whatever becomes of its name.
+    if (codePage && (!newCodePage.put(reason) || !platform::syncFolder(platform::folderOf(path))))
+        return rollBack(path, table, memo, journal,
+                        "файл кодовой страницы " + codePage->path + " не заменён: "
+                            + (reason.empty() ? "его папка не записана на диск" : reason));
+    if (!markJournalDone(journal, reason) || !removeJournal(journal, reason))
         return rollBack(path, table, memo, journal, reason);
     if (recodeDetails.memoMissing)
         tablesWithoutMemo.push_back(listed);

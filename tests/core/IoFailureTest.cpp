@@ -96,8 +96,8 @@ TEST(IoFailure, APersistentFaultIsNeverReportedAsSuccess)
             const std::string result = runProbe(path, {at}, "dos", "700");
             if (result == "0")
                 break;
-            ASSERT_TRUE(result == "1" || result == "3") << at << ": " << result;
-            if (result == "1") {
+            ASSERT_TRUE(result == "1" || result == "2" || result == "3") << at << ": " << result;
+            if (result != "3") {  // nothing written yet, or nothing left written after the rollback
                 ASSERT_TRUE(fileBytes(path) == tableBytes(table)) << at;
                 EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
                 continue;
@@ -205,6 +205,9 @@ TEST(IoFailure, EveryInterruptionLeavesTheOriginalOrTheWholeRecoding)
             for (const bool half : {false, true}) {
                 if (half && std::string_view(fault) != "QUORVEX_CRASH_WRITE_AT=")
                     continue;
+                // Only the mark that the recoding is done, the last write, torn by the crash, leaves
+                // the whole recoding: everything else was durable before it.
+                std::optional<int> tornDoneMark;
                 for (int n = 0;; ++n) {
                     const std::string at = t.what + (fault + std::to_string(n)) + (half ? " (half written)" : "");
                     const std::string path = writeTables("t");
@@ -215,6 +218,8 @@ TEST(IoFailure, EveryInterruptionLeavesTheOriginalOrTheWholeRecoding)
                     if (result == "0") {  // the fault came after the last write
                         EXPECT_TRUE(state("t") == after) << at;
                         EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                        if (tornDoneMark)
+                            EXPECT_EQ(*tornDoneMark, n - 1) << at;
                         break;
                     }
                     ASSERT_TRUE(result == "crashed" || result == "1" || result == "2") << at << ": " << result;
@@ -225,8 +230,12 @@ TEST(IoFailure, EveryInterruptionLeavesTheOriginalOrTheWholeRecoding)
                     }
                     // The next look at the table rolls the interrupted recoding back...
                     EXPECT_EQ(runProbe(path, {}, "check"), "0") << at;
-                    ASSERT_TRUE(state("t") == original) << at;
                     EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                    if (half && !tornDoneMark && state("t") == after) {
+                        tornDoneMark = n;
+                        continue;
+                    }
+                    ASSERT_TRUE(state("t") == original) << at;
                     // ...and the next recoding recodes it whole, once.
                     EXPECT_EQ(runProbe(path, {}, mode), "0") << at;
                     EXPECT_TRUE(state("t") == after) << at;
@@ -259,7 +268,7 @@ TEST(IoFailure, OneRecodingOfATableAtATime)
         EXPECT_EQ(runProbe(path, ""), "1");
         EXPECT_EQ(runProbe(path, {}, "check"), "1");
         // ...while the same journal let go by a holder that is not recoding is one left behind.
-        journal.file.reset();
+        letGoOfJournal(journal);
         const std::string journalBytes = fileBytes(journal.path);
         EXPECT_EQ(runProbe(path, ""), "3");
         EXPECT_EQ(fileBytes(journal.path), journalBytes);
@@ -350,7 +359,7 @@ TEST(IoFailure, AJournalIsHeldUntilItsNameIsGone)
     };
     const Case cases[] = {
         {"after the recoding", {"QUORVEX_STOP_AT_JOURNAL_UNLINK=1"}, "0"},
-        {"after a rollback", {"QUORVEX_STOP_AT_JOURNAL_UNLINK=1", "QUORVEX_FAIL_SYNC_AT=2"}, "2"},
+        {"after a rollback", {"QUORVEX_STOP_AT_JOURNAL_UNLINK=1", "QUORVEX_FAIL_SYNC_AT=3"}, "2"},
     };
     for (const Case& c : cases) {
         folder.write("t.dbf", table);
@@ -425,7 +434,9 @@ TEST(IoFailure, AJournalFoundLaterIsHandledWithCare)
     const std::string sealed = crashMidway("sealed.dbf");
     const std::string sealedHalf = fileBytes(sealed);
     std::string journalBytes = fileBytes(journalPathOf(sealed));
-    const std::size_t head = 8 + 8 + 2 + 2 + 4 + 8;  // no memo file, no code-page file
+    // No memo file, no code-page file: the magic, the held mark, the holder's token and the rest.
+    const std::size_t token = static_cast<unsigned char>(journalBytes[9]) | static_cast<unsigned char>(journalBytes[10]) << 8;
+    const std::size_t head = 8 + 1 + 2 + token + 8 + 2 + 2 + 4 + 8;
     ASSERT_GT(journalBytes.size(), head + 40);
     journalBytes[head + 13 + 20] ^= 0x01;
     writeFile(journalPathOf(sealed), journalBytes);

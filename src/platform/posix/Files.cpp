@@ -1,5 +1,6 @@
 // Files rewritten in place, and the names around them, on POSIX.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -87,6 +88,14 @@ public:
     }
 
     std::string lastError() const override { return error_; }
+
+    bool cut(std::uint64_t size) override
+    {
+        if (::ftruncate(fd_, static_cast<off_t>(size)) == 0)
+            return true;
+        fail();
+        return false;
+    }
 
     std::optional<FileIdentity> identity() override
     {
@@ -253,6 +262,26 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
         return true;
     reason = reasonOf(hasNul(from) || hasNul(to) ? ENOENT : errno);
     return false;
+}
+
+OpenStatus renameToNew(const std::string& from, const std::string& to, std::string& reason)
+{
+    if (hasNul(from) || hasNul(to)) {
+        reason = reasonOf(ENOENT);
+        return OpenStatus::Failed;
+    }
+    // A second name made and the first removed, where the system has no rename that keeps a
+    // taken name: a file system without hard links takes the rename.
+    int result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        result = ::link(from.c_str(), to.c_str());
+        if (result == 0)
+            ::unlink(from.c_str());
+    }
+    if (result == 0)
+        return OpenStatus::Opened;
+    reason = reasonOf(errno);
+    return errno == EEXIST ? OpenStatus::Exists : OpenStatus::Failed;
 }
 
 bool syncFolder(const std::string& folder)

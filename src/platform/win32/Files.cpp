@@ -92,6 +92,16 @@ public:
 
     std::string lastError() const override { return error_; }
 
+    bool cut(std::uint64_t size) override
+    {
+        FILE_END_OF_FILE_INFO end {};
+        end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+        if (::SetFileInformationByHandle(handle_.get(), FileEndOfFileInfo, &end, sizeof end))
+            return true;
+        fail();
+        return false;
+    }
+
     std::optional<FileIdentity> identity() override
     {
         const std::optional<win32::FileFacts> facts = win32::factsOf(handle_.get());
@@ -295,6 +305,17 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
         return true;
     reason = win32::reasonOf(source && target ? ::GetLastError() : ERROR_INVALID_NAME);
     return false;
+}
+
+OpenStatus renameToNew(const std::string& from, const std::string& to, std::string& reason)
+{
+    const std::optional<std::wstring> source = win32::wide(from);
+    const std::optional<std::wstring> target = win32::wide(to);
+    if (source && target && ::MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_WRITE_THROUGH))
+        return OpenStatus::Opened;
+    const DWORD error = source && target ? ::GetLastError() : ERROR_INVALID_NAME;
+    reason = win32::reasonOf(error);
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OpenStatus::Exists : OpenStatus::Failed;
 }
 
 bool syncFolder(const std::string& folder)
