@@ -266,11 +266,15 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, co
     const std::string folder = platform::folderOf(tablePath);
     if (std::memcmp(prefix, MAGIC, prefixLength) != 0) {
         // A head of zeros is one that never reached the disk: without a seal, nothing was
-        // written under it.
-        if (!sealed && std::all_of(prefix, prefix + prefixLength, [](char c) { return c == 0; }))
+        // written under it; with one, it was lost since.
+        if (!std::all_of(prefix, prefix + prefixLength, [](char c) { return c == 0; })) {
+            reason = path + " не является журналом перекодировки";
+            return Rollback::Foreign;
+        }
+        if (!sealed)
             return removeRolledBack(path, folder, found, reason);
-        reason = path + " не является журналом перекодировки";
-        return Rollback::Foreign;
+        reason = "журнал перекодировки " + path + " повреждён: его начало не читается";
+        return Rollback::Failed;
     }
     PieceReader journal(*journalFile, *journalSize);
     const std::optional<Head> read = parseHead(readHead(journal));

@@ -217,3 +217,152 @@ TEST(HostileGround, AFolderSwappedForALinkDuringAJobChangesNothingOutside)
     EXPECT_EQ(WEXITSTATUS(status), 1) << output;
     EXPECT_NE(output.find("число отконвертированных файлов:1"), std::string::npos) << output;
 }
+
+namespace {
+
+// A table of several hundred records of CP866 text, many windows of 700 bytes, with a code-page
+// file beside it; and the same as one recoding leaves them.
+struct Tables {
+    TableLayout table;
+    std::string original;
+    std::string recoded;
+    std::string recodedCodePage;
+};
+
+Tables wordTables(const TempFolder& folder)
+{
+    Tables t;
+    t.table.fields = {{"NAME", 'C', 24}, {"NUM", 'N', 5}};
+    for (int i = 0; i < 600; ++i)
+        t.table.rows.push_back({{NOTE_866 + " " + std::to_string(i), "    1"}});
+    t.original = tableBytes(t.table);
+    std::filesystem::create_directories(pathOf(folder.path("reference")));
+    const std::string path = folder.write("reference/w.dbf", t.table);
+    folder.write("reference/w.cpg", "866");
+    EXPECT_EQ(runProbe(path, {}, "dos", "700"), "0");
+    t.recoded = fileBytes(path);
+    t.recodedCodePage = fileBytes(folder.path("reference/w.cpg"));
+    return t;
+}
+
+// A probe started on the table and stopped before its write number `at`.
+struct StoppedProbe {
+    Started started;
+    ~StoppedProbe()
+    {
+        if (started.child != 0) {
+            ::kill(started.child, SIGKILL);
+            ::waitpid(started.child, nullptr, 0);
+        }
+    }
+};
+
+}  // namespace
+
+// Where two runs cannot see each other's locks, a run's live journal is never rolled back by
+// the other: the holder it names still runs, so the table is in use. Once the holder is gone
+// the journal is rolled back and the table recoded whole.
+TEST(HostileGround, ALiveJournalIsNeverRolledBackWhereLocksAreNotShared)
+{
+    TempFolder folder;
+    const Tables t = wordTables(folder);
+    const std::string path = folder.path("w.dbf");
+    const std::vector<std::string> unshared = {"QUORVEX_LOCKS_NOT_SHARED=1"};
+    for (const bool holderEnds : {false, true}) {
+        // Stopped in the middle of writing the table: some windows recoded, some not.
+        StoppedProbe first;
+        for (int at = 0; at < 200; ++at) {
+            folder.write("w.dbf", t.table);
+            folder.write("w.cpg", "866");
+            first.started = startWithFaults({QUORVEX_RECODE_PROBE, path, "dos", "700"},
+                                            {"QUORVEX_LOCKS_NOT_SHARED=1", "QUORVEX_STOP_AT_WRITE=" + std::to_string(at)});
+            int status = 0;
+            ASSERT_EQ(::waitpid(first.started.child, &status, WUNTRACED), first.started.child);
+            ASSERT_TRUE(WIFSTOPPED(status)) << at;
+            const std::string now = fileBytes(path);
+            if (now != t.original && now != t.recoded)
+                break;
+            ::kill(first.started.child, SIGKILL);
+            ::waitpid(first.started.child, nullptr, 0);
+            ::close(first.started.output);
+            first.started = Started{};
+        }
+        ASSERT_NE(first.started.child, 0) << "no write left the table half recoded";
+        const std::string half = fileBytes(path);
+        const std::string journal = fileBytes(journalPathOf(path));
+        if (!holderEnds) {
+            EXPECT_EQ(runProbe(path, unshared, "dos", "700"), "1");
+            EXPECT_EQ(runProbe(path, unshared, "check"), "1");
+            const RunOutcome check = runWithFaults({QUORVEX_CLI, "--check", path}, unshared, true);
+            EXPECT_NE(check.output.find(TABLE_IN_USE), std::string::npos) << check.output;
+            EXPECT_TRUE(fileBytes(path) == half);
+            EXPECT_TRUE(fileBytes(journalPathOf(path)) == journal);
+            ::kill(first.started.child, SIGCONT);
+            EXPECT_EQ(finish(first.started).output, "0\n");
+        } else {
+            ::kill(first.started.child, SIGKILL);
+            finish(first.started);
+            EXPECT_EQ(runProbe(path, unshared, "dos", "700"), "0");
+        }
+        first.started = Started{};
+        EXPECT_TRUE(fileBytes(path) == t.recoded) << holderEnds;
+        EXPECT_EQ(fileBytes(folder.path("w.cpg")), t.recodedCodePage) << holderEnds;
+        EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path)))) << holderEnds;
+    }
+}
+
+// Every state a crash can leave before the journal is durable (its head lost, an entry lost or
+// cut short, its seal not yet written or torn) says nothing was written: the table is recoded
+// as if no journal were there. A sealed journal that lost its head since is damage.
+TEST(HostileGround, AJournalNeverMadeDurableIsAsIfNoneWereThere)
+{
+    TempFolder folder;
+    const Tables t = wordTables(folder);
+    const std::string path = folder.path("w.dbf");
+    // The journal as it stands just before the first write of the table: whole and sealed.
+    std::string sealed;
+    for (int at = 0; at < 200 && sealed.empty(); ++at) {
+        folder.write("w.dbf", t.table);
+        folder.write("w.cpg", "866");
+        std::filesystem::remove(pathOf(journalPathOf(path)));
+        ASSERT_EQ(runProbe(path, {"QUORVEX_CRASH_WRITE_AT=" + std::to_string(at + 1)}, "dos", "700"), "crashed");
+        if (fileBytes(path) != t.original) {
+            folder.write("w.dbf", t.table);
+            std::filesystem::remove(pathOf(journalPathOf(path)));
+            ASSERT_EQ(runProbe(path, {"QUORVEX_CRASH_WRITE_AT=" + std::to_string(at)}, "dos", "700"), "crashed");
+            sealed = fileBytes(journalPathOf(path));
+        }
+    }
+    ASSERT_GT(sealed.size(), 4096u + 21);
+    constexpr std::size_t SEAL = 21;
+    const std::string unsealed = sealed.substr(0, sealed.size() - SEAL);
+    auto zeroed = [](std::string bytes, std::size_t from, std::size_t count) {
+        return bytes.replace(from, count, std::string(count, '\0'));
+    };
+    const struct {
+        const char* what;
+        std::string journal;
+        const char* result;
+    } cases[] = {
+        {"no seal yet", unsealed, "0"},
+        {"the head's page lost", zeroed(unsealed, 0, 4096), "0"},
+        {"a later page lost", zeroed(unsealed, 4096, unsealed.size() - 4096), "0"},
+        {"cut short inside an entry", unsealed.substr(0, unsealed.size() / 2 + 3), "0"},
+        {"the seal torn", zeroed(sealed, sealed.size() - SEAL / 2, SEAL / 2), "0"},
+        {"an empty journal", "", "0"},
+        {"sealed, and its head lost since", zeroed(sealed, 0, 4096), "3"},
+    };
+    for (const auto& c : cases) {
+        folder.write("w.dbf", t.table);
+        folder.write("w.cpg", "866");
+        writeFile(journalPathOf(path), c.journal);
+        EXPECT_EQ(runProbe(path, {}, "dos", "700"), c.result) << c.what;
+        if (std::string_view(c.result) == "0") {
+            EXPECT_TRUE(fileBytes(path) == t.recoded) << c.what;
+            EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path)))) << c.what;
+        } else {
+            EXPECT_TRUE(fileBytes(path) == t.original) << c.what;
+            EXPECT_TRUE(fileBytes(journalPathOf(path)) == c.journal) << c.what;
+        }
+    }
+}

@@ -218,8 +218,9 @@ TEST(IoFailure, EveryInterruptionLeavesTheOriginalOrTheWholeRecoding)
                     if (result == "0") {  // the fault came after the last write
                         EXPECT_TRUE(state("t") == after) << at;
                         EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
-                        if (tornDoneMark)
+                        if (tornDoneMark) {
                             EXPECT_EQ(*tornDoneMark, n - 1) << at;
+                        }
                         break;
                     }
                     ASSERT_TRUE(result == "crashed" || result == "1" || result == "2") << at << ": " << result;

@@ -14,10 +14,15 @@
 //                                Ctrl+C
 //   QUORVEX_STOP_AT_JOURNAL_UNLINK=1  before it removes a journal (*.qvjournal) the process stops
 //                                (SIGSTOP) until it is continued
+//   QUORVEX_STOP_AT_WRITE=n      before write number n the process stops (SIGSTOP) until continued
+//   QUORVEX_LOCKS_NOT_SHARED=1   every record lock is taken at once and none is ever seen held, as
+//                                where two views of one folder do not share their locks
 //
 // "On a file" means a descriptor above the standard three.
 #include <cerrno>
+#include <cstdarg>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +81,8 @@ bool writeFails(int fd, const void* data, size_t bytes, off_t offset, bool posit
         }
         syscall(SYS_exit_group, 137);
     }
+    if (call == number("QUORVEX_STOP_AT_WRITE"))
+        ::raise(SIGSTOP);
     if (call == number("QUORVEX_INTERRUPT_AT_WRITE") || call == number("QUORVEX_INTERRUPT_AGAIN_AT_WRITE"))
         ::raise(SIGINT);
     if (call == number("QUORVEX_TRUNCATE_AT_WRITE") && isTable(fd)) {
@@ -91,6 +98,18 @@ int syncOrFail(long call, int fd)
     if (fd > 2 && syncs++ == number("QUORVEX_FAIL_SYNC_AT"))
         return failWithEio<int>();
     return static_cast<int>(syscall(call, fd));
+}
+
+// Record locks that are not shared: taken at once, never seen held.
+int fcntlWithLocks(int fd, int command, void* argument)
+{
+    if (std::getenv("QUORVEX_LOCKS_NOT_SHARED") != nullptr
+        && (command == F_SETLK || command == F_SETLKW || command == F_GETLK)) {
+        if (command == F_GETLK)
+            static_cast<struct flock*>(argument)->l_type = F_UNLCK;
+        return 0;
+    }
+    return static_cast<int>(syscall(SYS_fcntl, fd, command, argument));
 }
 
 }  // namespace
@@ -137,6 +156,17 @@ int unlink(const char* path)
         ::raise(SIGSTOP);
     return static_cast<int>(syscall(SYS_unlink, path));
 }
+
+int fcntl(int fd, int command, ...)
+{
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return fcntlWithLocks(fd, command, argument);
+}
+
+int fcntl64(int fd, int command, ...) __attribute__((alias("fcntl")));
 
 int fsync(int fd) { return syncOrFail(SYS_fsync, fd); }
 int fdatasync(int fd) { return syncOrFail(SYS_fdatasync, fd); }
