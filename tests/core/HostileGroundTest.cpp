@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "FaultRuns.h"
@@ -363,6 +366,144 @@ TEST(HostileGround, AJournalNeverMadeDurableIsAsIfNoneWereThere)
         } else {
             EXPECT_TRUE(fileBytes(path) == t.original) << c.what;
             EXPECT_TRUE(fileBytes(journalPathOf(path)) == c.journal) << c.what;
+        }
+    }
+}
+
+// A journal brought back after its removal, as a power cut can bring a removal not yet
+// durable, is marked done: the recoding it reported stands.
+TEST(HostileGround, AJournalBroughtBackAfterItsRemovalUndoesNothing)
+{
+    TempFolder folder;
+    const Tables t = wordTables(folder);
+    const std::string path = folder.write("w.dbf", t.table);
+    folder.write("w.cpg", "866");
+    StoppedProbe probe;
+    probe.started = startWithFaults({QUORVEX_RECODE_PROBE, path, "dos", "700"}, {"QUORVEX_STOP_AT_JOURNAL_UNLINK=1"});
+    int status = 0;
+    ASSERT_EQ(::waitpid(probe.started.child, &status, WUNTRACED), probe.started.child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const std::string journal = fileBytes(journalPathOf(path));
+    ::kill(probe.started.child, SIGCONT);
+    EXPECT_EQ(finish(probe.started).output, "0\n");
+    probe.started = Started{};
+    writeFile(journalPathOf(path), journal);
+    EXPECT_EQ(runProbe(path, {}, "check"), "0");
+    EXPECT_TRUE(fileBytes(path) == t.recoded);
+    EXPECT_EQ(fileBytes(folder.path("w.cpg")), t.recodedCodePage);
+    EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path))));
+}
+
+namespace {
+
+// A file system of its own, a few hundred KiB of memory, mounted where root may mount one.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& where) : where_(where)
+    {
+        std::filesystem::create_directory(pathOf(where));
+        mounted_ = ::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=512k") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted_)
+            ::umount2(where_.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+
+    // Fills it, then gives back `free` bytes.
+    void leaveFree(std::size_t free) const
+    {
+        const std::string fill = where_ + "/fill";
+        const std::string block(4096, 'x');
+        {
+            std::FILE* file = std::fopen(fill.c_str(), "w");
+            ASSERT_NE(file, nullptr);
+            while (std::fwrite(block.data(), 1, block.size(), file) == block.size() && std::fflush(file) == 0) {
+            }
+            std::fclose(file);
+        }
+        const std::uintmax_t size = std::filesystem::file_size(fill);
+        std::filesystem::resize_file(fill, size > free ? size - free : 0);
+    }
+
+private:
+    std::string where_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+// A full disk: whatever space is left, the table, its code-page file and nothing else are as
+// they were ("cannot be converted", no journal, no new file left) or recoded whole; never
+// damaged. A sparse table, whose holes the recoding fills, is given back by a rollback that
+// writes nothing into the holes that never changed.
+TEST(HostileGround, AFullDiskLeavesTheTableAsItWasOrRecodedWhole)
+{
+    TempFolder folder;
+    const Tables t = wordTables(folder);
+    SmallFileSystem disk(folder.path("disk"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here (root only)";
+    TableLayout sparse;
+    sparse.fields = {{"NAME", 'C', 100}};
+    sparse.rows.assign(1000, RecordValues{{std::string(100, '\0')}});
+    // Its records all NUL bytes, deletion marks included: a hole on the disk.
+    const std::size_t sparseRecords = 101 * 1000;
+    const std::size_t sparseHeader = tableBytes(sparse).size() - 1 - sparseRecords;
+    const std::string sparseBytes = tableBytes(sparse).substr(0, sparseHeader) + std::string(sparseRecords, '\0') + "\x1A";
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        bool sparse;
+    } tables[] = {{"a table and its code-page file", t.original, false}, {"a sparse table", sparseBytes, true}};
+    for (const auto& table : tables) {
+        std::set<std::string> results;
+        for (std::size_t free = 0; free <= 320 * 1024; free += 4096) {
+            for (const auto& entry : std::filesystem::directory_iterator(pathOf(folder.path("disk"))))
+                std::filesystem::remove(entry.path());
+            const std::string path = folder.path("disk/w.dbf");
+            if (table.sparse) {
+                // Only the header's bytes are written: the records are a hole.
+                writeFile(path, sparseBytes.substr(0, sparseHeader));
+                std::filesystem::resize_file(pathOf(path), sparseBytes.size() - 1);
+                std::FILE* file = std::fopen(path.c_str(), "a");
+                std::fputc(0x1A, file);
+                std::fclose(file);
+                ASSERT_TRUE(fileBytes(path) == sparseBytes);
+            } else {
+                writeFile(path, table.bytes);
+                writeFile(folder.path("disk/w.cpg"), "866");
+            }
+            disk.leaveFree(free);
+            const std::string result = runProbe(path, {}, "dos", "700");
+            results.insert(result);
+            const std::string at = std::string(table.what) + ", " + std::to_string(free) + " bytes free";
+            ASSERT_TRUE(result == "0" || result == "1" || result == "2") << at << ": " << result;
+            EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path)))) << at;
+            std::size_t files = 0;
+            for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(pathOf(folder.path("disk"))))
+                ++files;
+            EXPECT_EQ(files, table.sparse ? 2u : 3u) << at;  // the table, its code-page file, the fill
+            if (result == "0") {
+                if (!table.sparse) {
+                    EXPECT_TRUE(fileBytes(path) == t.recoded) << at;
+                    EXPECT_EQ(fileBytes(folder.path("disk/w.cpg")), t.recodedCodePage) << at;
+                }
+                break;
+            }
+            EXPECT_TRUE(fileBytes(path) == table.bytes) << at;
+            if (!table.sparse) {
+                EXPECT_EQ(fileBytes(folder.path("disk/w.cpg")), "866") << at;
+            }
+        }
+        EXPECT_TRUE(results.contains("1")) << table.what;
+        EXPECT_TRUE(results.contains("0")) << table.what;
+        if (table.sparse) {
+            EXPECT_TRUE(results.contains("2")) << "no rollback into holes was tried";
         }
     }
 }
