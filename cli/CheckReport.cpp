@@ -6,6 +6,7 @@
 #include "JobSettings.h"
 #include "QuorvexSub.h"
 #include "StandardOutput.h"
+#include "Text.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ int reportReadings()
     for (int i = 0; i < jobSettings.fileCount; ++i) {
         const std::string& path = jobSettings.fileList[i];
         const int result = CHECKTABLE(path);
-        std::string line = path + ": ";
+        std::string line = shownName(path) + ": ";
         if (result == Recoded) {
             line += std::string("текст ") + readingName(recodeDetails.reading) + ", метка "
                     + markName(recodeDetails.languageDriver);

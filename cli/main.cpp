@@ -14,6 +14,7 @@
 #include "StandardOutput.h"
 #include "StartDialog.h"
 #include "TerminalProgress.h"
+#include "Text.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ void noteSkippedLinks()
 {
     for (const SkippedLink& link : skippedLinks) {
         if (link.target.empty())
-            writeStandardError("quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + link.path + "\n");
+            writeStandardError("quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + shownName(link.path) + "\n");
         else
-            writeStandardError("quorvex-cli: пропущена ссылка за пределы папки: " + link.path + " -> " + link.target
-                               + "\n");
+            writeStandardError("quorvex-cli: пропущена ссылка за пределы папки: " + shownName(link.path) + " -> "
+                               + shownName(link.target) + "\n");
     }
 }
 
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
     }
     if (line.listOnly) {
         for (int i = 0; i < jobSettings.fileCount; ++i) {
-            writeStandardOutput(jobSettings.fileList[i]);
+            writeStandardOutput(shownName(jobSettings.fileList[i]));
             writeStandardOutput("\n");
         }
         return finished(jobSettings.fileCount > 0 ? 0 : 1, "список таблиц");
@@ -149,7 +150,7 @@ int main(int argc, char** argv)
     if (!reported)
         return finished(shell.exitStatus(), "отчёт");
     for (const std::string& table : tablesWithoutMemo)
-        writeStandardOutput("мемо-файл таблицы не найден, перекодированы только её поля: " + table + "\n");
+        writeStandardOutput("мемо-файл таблицы не найден, перекодированы только её поля: " + shownName(table) + "\n");
     const bool stopped = jobSettings.fileCount < tables;
     if (stopped)
         writeStandardError("quorvex-cli: задание прервано после таблицы " + std::to_string(jobSettings.fileCount)

@@ -56,7 +56,8 @@ void reportSingleFile()
     } else if (jobTally.damagedCount == 1) {
         const std::string table = tablePath(jobTally.damagedList[0]);
         driverState.status = platform::messageBox(
-            lines({DAMAGED_TABLE, table, DAMAGED_TABLE_JOURNAL, journalOfListedTable(table)}), BOX_OK | BOX_ICONHAND);
+            lines({DAMAGED_TABLE, shownName(table), DAMAGED_TABLE_JOURNAL, shownName(journalOfListedTable(table))}),
+            BOX_OK | BOX_ICONHAND);
     } else if (jobTally.failedCount == 1)
         driverState.status =
             platform::messageBox(lines({"Файл НЕ отконвертирован", "(отказ от конвертации)"}), BOX_OK | BOX_ICONHAND);
@@ -161,11 +162,11 @@ bool WRITEWORKLOG(const std::string& path)
             written = written && log.writeLine(separator);
             for (int k = 0; k < listed(section.count); ++k) {
                 const std::string table = tablePath(section.list[static_cast<std::size_t>(k)]);
-                written = written && log.writeLine(table);
+                written = written && log.writeLine(shownName(table));
                 if (section.journals) {
                     std::string line = DAMAGED_TABLE_JOURNAL;
                     line += ' ';
-                    line += journalOfListedTable(table);
+                    line += shownName(journalOfListedTable(table));
                     written = written && log.writeLine(line);
                 }
             }

@@ -507,3 +507,58 @@ TEST(HostileGround, AFullDiskLeavesTheTableAsItWasOrRecodedWhole)
         }
     }
 }
+
+// What a run cut off leaves of the program's own new files (hidden, of its name pattern) goes on
+// the next run; other files that look like them stay. A code-page file that is a link is left
+// as it is, the link and the file it leads to.
+TEST(HostileGround, LeftoversOfARunCutOffGoAndALinkedCodePageFileStays)
+{
+    TempFolder folder;
+    const Tables t = wordTables(folder);
+    const std::string path = folder.write("w.dbf", t.table);
+    folder.write("w.cpg", "866");
+    const std::string stale[] = {folder.write(".w.cpg.new-0123abcd", "1251"),
+                                 folder.write(".w.dbf.qvjournal.new-89abcdef", "QVXJRNL2")};
+    const std::string kept[] = {folder.write(".w.cpg.new-0123abcz", "mine"), folder.write(".w.cpg.new-0123", "mine"),
+                                folder.write("w.cpg.new-0123abcd", "mine")};
+    std::filesystem::create_directory(pathOf(folder.path(".w.cpg.new-01234567")));
+    EXPECT_EQ(runProbe(path, {}, "dos", "700"), "0");
+    for (const std::string& file : stale)
+        EXPECT_FALSE(std::filesystem::exists(pathOf(file))) << file;
+    for (const std::string& file : kept)
+        EXPECT_EQ(fileBytes(file), "mine") << file;
+    EXPECT_TRUE(std::filesystem::is_directory(pathOf(folder.path(".w.cpg.new-01234567"))));
+
+    folder.write("w.dbf", t.table);
+    std::filesystem::remove(pathOf(folder.path("w.cpg")));
+    const std::string target = folder.write("pages.txt", "866");
+    std::filesystem::create_symlink("pages.txt", pathOf(folder.path("w.cpg")));
+    EXPECT_EQ(runProbe(path, {}, "dos", "700"), "0");
+    EXPECT_TRUE(fileBytes(path) == t.recoded);
+    EXPECT_TRUE(std::filesystem::is_symlink(pathOf(folder.path("w.cpg"))));
+    EXPECT_EQ(fileBytes(target), "866");
+}
+
+// A name holding a line break or another control character stays one line in the list, the
+// check's report and the work log.
+TEST(HostileGround, ControlCharactersInNamesAreShownEscaped)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(pathOf(folder.path("tree")));
+    const TableAndMemo fox = foxTable();
+    folder.write("tree/a\nb\x1B.dbf", fox.table);
+    const std::string shown = folder.path("tree/a\\x0Ab\\x1B.dbf");
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+    } runs[] = {
+        {"the list", {QUORVEX_CLI, "--to-windows", "--mass", "--list", folder.path("tree")}},
+        {"the check", {QUORVEX_CLI, "--check", "--mass", folder.path("tree")}},
+        {"the work log", {QUORVEX_CLI, "--to-windows", "--mass", "--log", "-", folder.path("tree")}},
+    };
+    for (const auto& run : runs) {
+        const RunOutcome outcome = runWithFaults(run.arguments, {});
+        EXPECT_NE(outcome.output.find(shown), std::string::npos) << run.what << ":\n" << outcome.output;
+        EXPECT_EQ(outcome.output.find("a\nb"), std::string::npos) << run.what;
+    }
+}
