@@ -175,9 +175,10 @@ bool putBack(platform::File& file, std::uint64_t offset, const char* data, std::
     return true;
 }
 
-// The code-page file's text put back where it differs; one that is a link is never the
-// recoding's to have changed.
-bool putBackCodePage(const std::string& path, const std::string& text, std::string& reason)
+// The code-page file's text put back where it differs, by a new file inside the folder renamed
+// over it; one that is a link is never the recoding's to have changed.
+bool putBackCodePage(const std::string& path, const std::string& text, const std::string& writingFolder,
+                     std::string& reason)
 {
     if (platform::nameType(path) == platform::NameType::Link)
         return true;
@@ -188,7 +189,17 @@ bool putBackCodePage(const std::string& path, const std::string& text, std::stri
         if (got && *got == text.size() && now.compare(0, text.size(), text) == 0)
             return true;
     }
-    return platform::replaceContent(path, text, reason);
+    platform::Replacement replacement;
+    if (!replacement.prepare(path, text, reason))
+        return false;
+    if (!platform::liesInside(replacement.file(), writingFolder)) {
+        reason = "файл кодовой страницы " + path + " оказался за пределами папки " + writingFolder;
+        return false;
+    }
+    if (!replacement.put(reason))
+        return false;
+    platform::syncFolder(platform::folderOf(path));
+    return true;
 }
 
 }  // namespace
@@ -401,7 +412,8 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, co
         reason = memo->lastError();
         return Rollback::Failed;
     }
-    if (!head.codePageName.empty() && !putBackCodePage(folder + head.codePageName, head.codePageText, reason))
+    if (!head.codePageName.empty()
+        && !putBackCodePage(folder + head.codePageName, head.codePageText, writingFolder, reason))
         return Rollback::Failed;
     if (!whole) {
         reason = "размер таблицы изменился после сбоя: восстановлено то, что в ней осталось";

@@ -287,8 +287,6 @@ public:
     // Closes the file (releasing its lock); the destructor closes it too, ignoring failure.
     virtual bool close() = 0;
     virtual std::string lastError() const = 0;
-    // Cuts the file to `size` bytes.
-    virtual bool cut(std::uint64_t) { return false; }
     // What every name of the open file shares; nothing when the system cannot tell.
     virtual std::optional<FileIdentity> identity() { return std::nullopt; }
     // The absolute real path by which the system knows the open file now, whatever became of

@@ -89,14 +89,6 @@ public:
 
     std::string lastError() const override { return error_; }
 
-    bool cut(std::uint64_t size) override
-    {
-        if (::ftruncate(fd_, static_cast<off_t>(size)) == 0)
-            return true;
-        fail();
-        return false;
-    }
-
     std::optional<FileIdentity> identity() override
     {
         struct stat info {};

@@ -92,16 +92,6 @@ public:
 
     std::string lastError() const override { return error_; }
 
-    bool cut(std::uint64_t size) override
-    {
-        FILE_END_OF_FILE_INFO end {};
-        end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-        if (::SetFileInformationByHandle(handle_.get(), FileEndOfFileInfo, &end, sizeof end))
-            return true;
-        fail();
-        return false;
-    }
-
     std::optional<FileIdentity> identity() override
     {
         const std::optional<win32::FileFacts> facts = win32::factsOf(handle_.get());
