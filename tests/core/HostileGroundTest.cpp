@@ -14,6 +14,7 @@
 #include "FaultRuns.h"
 #include "FileBytes.h"
 #include "JobSettings.h"
+#include "JournalFormat.h"
 #include "MemoBuilder.h"
 #include "QuorvexSub.h"
 #include "RecodeJournal.h"
@@ -314,6 +315,71 @@ TEST(HostileGround, ALiveJournalIsNeverRolledBackWhereLocksAreNotShared)
     }
 }
 
+namespace {
+
+// The journal of w.dbf in the folder as it stands just before the first write of the table:
+// whole and sealed.
+std::string journalBeforeTheTableIsWritten(const TempFolder& folder, const Tables& t)
+{
+    const std::string path = folder.path("w.dbf");
+    for (int at = 0; at < 200; ++at) {
+        folder.write("w.dbf", t.table);
+        folder.write("w.cpg", "866");
+        std::filesystem::remove(pathOf(journalPathOf(path)));
+        EXPECT_EQ(runProbe(path, {"QUORVEX_CRASH_WRITE_AT=" + std::to_string(at + 1)}, "dos", "700"), "crashed");
+        if (fileBytes(path) != t.original) {
+            folder.write("w.dbf", t.table);
+            std::filesystem::remove(pathOf(journalPathOf(path)));
+            EXPECT_EQ(runProbe(path, {"QUORVEX_CRASH_WRITE_AT=" + std::to_string(at)}, "dos", "700"), "crashed");
+            return fileBytes(journalPathOf(path));
+        }
+    }
+    ADD_FAILURE() << "no write went to the table";
+    return "";
+}
+
+}  // namespace
+
+// A journal whose holder ran on another machine is left for a run there, with its table, as
+// long as the holder has not let it go: whether it still runs cannot be told here.
+TEST(HostileGround, AJournalHeldOnAnotherMachineIsLeftForARunThere)
+{
+    TempFolder folder;
+    const Tables t = wordTables(folder);
+    const std::string path = folder.path("w.dbf");
+    std::string journal = journalBeforeTheTableIsWritten(folder, t);
+    ASSERT_GT(journal.size(), 40u);
+    // The holder's machine named otherwise, in as many letters, and the head's checksum made anew.
+    constexpr std::size_t HELD = 8;
+    const std::size_t token = static_cast<unsigned char>(journal[HELD + 1]) | static_cast<unsigned char>(journal[HELD + 2]) << 8;
+    const std::size_t machine = journal.find('\t', HELD + 3) - (HELD + 3);
+    for (std::size_t i = 0; i < machine; ++i)
+        journal[HELD + 3 + i] = journal[HELD + 3 + i] == 'q' ? 'z' : 'q';
+    const std::size_t headEnd = HELD + 3 + token + 8 + 2 + 2 + 4 + 3;  // "866" is the code-page file's text
+    const std::size_t nameLengths = HELD + 3 + token + 8;
+    const std::size_t codePageName = static_cast<unsigned char>(journal[nameLengths + 2]);
+    const std::size_t sum = headEnd + codePageName;
+    const std::uint64_t checksum = journal_format::checksum(journal.data() + HELD + 1, sum - HELD - 1);
+    for (int i = 0; i < 8; ++i)
+        journal[sum + static_cast<std::size_t>(i)] = static_cast<char>((checksum >> (8 * i)) & 0xFF);
+    for (const bool letGo : {false, true}) {
+        folder.write("w.dbf", t.table);
+        journal[HELD] = letGo ? 0 : 1;
+        writeFile(journalPathOf(path), journal);
+        const RunOutcome check = runWithFaults({QUORVEX_CLI, "--check", path}, {}, true);
+        if (letGo) {
+            EXPECT_EQ(check.status, 0) << check.output;
+            EXPECT_EQ(runProbe(path, {}, "dos", "700"), "0");
+            EXPECT_TRUE(fileBytes(path) == t.recoded);
+            continue;
+        }
+        EXPECT_NE(check.output.find("на компьютере"), std::string::npos) << check.output;
+        EXPECT_EQ(runProbe(path, {}, "dos", "700"), "1");
+        EXPECT_TRUE(fileBytes(path) == t.original);
+        EXPECT_TRUE(fileBytes(journalPathOf(path)) == journal);
+    }
+}
+
 // Every state a crash can leave before the journal is durable (its head lost, an entry lost or
 // cut short, its seal not yet written or torn) says nothing was written: the table is recoded
 // as if no journal were there. A sealed journal that lost its head since is damage.
@@ -322,20 +388,7 @@ TEST(HostileGround, AJournalNeverMadeDurableIsAsIfNoneWereThere)
     TempFolder folder;
     const Tables t = wordTables(folder);
     const std::string path = folder.path("w.dbf");
-    // The journal as it stands just before the first write of the table: whole and sealed.
-    std::string sealed;
-    for (int at = 0; at < 200 && sealed.empty(); ++at) {
-        folder.write("w.dbf", t.table);
-        folder.write("w.cpg", "866");
-        std::filesystem::remove(pathOf(journalPathOf(path)));
-        ASSERT_EQ(runProbe(path, {"QUORVEX_CRASH_WRITE_AT=" + std::to_string(at + 1)}, "dos", "700"), "crashed");
-        if (fileBytes(path) != t.original) {
-            folder.write("w.dbf", t.table);
-            std::filesystem::remove(pathOf(journalPathOf(path)));
-            ASSERT_EQ(runProbe(path, {"QUORVEX_CRASH_WRITE_AT=" + std::to_string(at)}, "dos", "700"), "crashed");
-            sealed = fileBytes(journalPathOf(path));
-        }
-    }
+    const std::string sealed = journalBeforeTheTableIsWritten(folder, t);
     ASSERT_GT(sealed.size(), 4096u + 21);
     constexpr std::size_t SEAL = 21;
     const std::string unsealed = sealed.substr(0, sealed.size() - SEAL);
