@@ -94,7 +94,7 @@ public:
 
     std::optional<FileIdentity> identity() override
     {
-        const std::optional<win32::FileFacts> facts = win32::factsOf(handle_.get());
+        const std::optional<win32::FileFacts> facts = win32::factsOfOpen(handle_.get());
         if (!facts)
             return fail();
         return FileIdentity{facts->volume, facts->index};

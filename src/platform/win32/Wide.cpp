@@ -53,10 +53,10 @@ std::optional<FileFacts> factsOf(const std::wstring& path)
     const UniqueHandle handle = openToAsk(path);
     if (!handle)
         return std::nullopt;
-    return factsOf(handle.get());
+    return factsOfOpen(handle.get());
 }
 
-std::optional<FileFacts> factsOf(HANDLE handle)
+std::optional<FileFacts> factsOfOpen(HANDLE handle)
 {
     BY_HANDLE_FILE_INFORMATION information {};
     if (!::GetFileInformationByHandle(handle, &information))

@@ -83,7 +83,8 @@ UniqueHandle openToAsk(const std::wstring& path);
 
 FileFacts factsFrom(const BY_HANDLE_FILE_INFORMATION& information);
 std::optional<FileFacts> factsOf(const std::wstring& path);
-std::optional<FileFacts> factsOf(HANDLE handle);
+// The same of an open file or folder.
+std::optional<FileFacts> factsOfOpen(HANDLE handle);
 
 // The final path of the open file or folder, in the routines' spelling ("C:\x", "\\server\share").
 std::optional<std::string> finalPathOf(HANDLE handle);
