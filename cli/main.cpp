@@ -143,12 +143,17 @@ int main(int argc, char** argv)
     recodeOptions.force = line.force;
     recodeOptions.memo = line.memo;
     tablesWithoutMemo.clear();
+    tableProblems.clear();
     const int tables = jobSettings.fileCount;
     stopOnInterrupt(progress);
     const bool reported = RUNJOB();
     platform::releaseInterrupts();
     if (!reported)
         return finished(shell.exitStatus(), "отчёт");
+    // Why each table could not be converted, beside the report: on standard error.
+    for (const TableProblem& problem : tableProblems)
+        writeStandardError("quorvex-cli: не отконвертирована: " + shownName(problem.path) + ": " + shownName(problem.reason)
+                           + "\n");
     for (const std::string& table : tablesWithoutMemo)
         writeStandardOutput("мемо-файл таблицы не найден, перекодированы только её поля: " + shownName(table) + "\n");
     const bool stopped = jobSettings.fileCount < tables;

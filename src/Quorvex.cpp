@@ -72,6 +72,8 @@ bool RUNJOB()
         progress.tableStarted(driverState.fileIndex, count, path);
         driverState.status = QUORVEXSUB(path, dosToWindows);
         TALLYRESULT(driverState.fileIndex, driverState.status);
+        if (driverState.status > 0)
+            tableProblems.push_back({path, recodeDetails.problem});
         // A stop leaves the tables after this one untouched, and out of the job and its report.
         if (driverState.fileIndex < count && progress.stopRequested()) {
             jobSettings.fileCount = driverState.fileIndex;

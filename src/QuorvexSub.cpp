@@ -23,6 +23,7 @@ RecodeOptions recodeOptions;
 RecodeDetails recodeDetails;
 RecodeJob recodeJob;
 std::vector<std::string> tablesWithoutMemo;
+std::vector<TableProblem> tableProblems;
 
 namespace {
 

@@ -46,6 +46,14 @@ extern RecodeJob recodeJob;
 // The tables recoded without their memo file, in order, since the caller last emptied the list.
 extern std::vector<std::string> tablesWithoutMemo;
 
+// The tables of a job that could not be converted, each with its reason in words, in order,
+// since the caller last emptied the list.
+struct TableProblem {
+    std::string path;
+    std::string reason;
+};
+extern std::vector<TableProblem> tableProblems;
+
 // Reads the table without writing anything (a journal found beside it is rolled back first):
 // a RecodeResult of the check itself (OpenFailed, Damaged, or Recoded when it could be read),
 // with recodeDetails filled.

@@ -272,6 +272,15 @@ TEST(HostileGround, ALiveJournalIsNeverRolledBackWhereLocksAreNotShared)
     const Tables t = wordTables(folder);
     const std::string path = folder.path("w.dbf");
     const std::vector<std::string> unshared = {"QUORVEX_LOCKS_NOT_SHARED=1"};
+    {
+        // Where locks are shared, the lock says it; the report gives it as the reason.
+        folder.write("w.dbf", t.table);
+        platform::OpenedFile holder = platform::openForUpdate(path);
+        ASSERT_TRUE(holder.file != nullptr) << holder.reason;
+        const RunOutcome job = runWithFaults({QUORVEX_CLI, "--to-windows", path}, {}, true);
+        EXPECT_NE(job.output.find("не отконвертирована: " + path + ": " + TABLE_IN_USE), std::string::npos)
+            << job.output;
+    }
     for (const bool holderEnds : {false, true}) {
         // Stopped in the middle of writing the table: some windows recoded, some not.
         StoppedProbe first;
@@ -299,6 +308,9 @@ TEST(HostileGround, ALiveJournalIsNeverRolledBackWhereLocksAreNotShared)
             EXPECT_EQ(runProbe(path, unshared, "check"), "1");
             const RunOutcome check = runWithFaults({QUORVEX_CLI, "--check", path}, unshared, true);
             EXPECT_NE(check.output.find(TABLE_IN_USE), std::string::npos) << check.output;
+            const RunOutcome job = runWithFaults({QUORVEX_CLI, "--to-windows", path}, unshared, true);
+            EXPECT_NE(job.output.find("не отконвертирована: " + path + ": " + TABLE_IN_USE), std::string::npos)
+                << job.output;
             EXPECT_TRUE(fileBytes(path) == half);
             EXPECT_TRUE(fileBytes(journalPathOf(path)) == journal);
             ::kill(first.started.child, SIGCONT);
