@@ -309,13 +309,12 @@ bool checkInside(platform::File& file, const std::string& name, const std::strin
 }
 
 // Gives the table back as it was after a failure mid-way: IoFailed, or Damaged when that fails.
-int rollBack(const std::string& path, platform::File& table, platform::File* memo, JournalWriter& journal,
-             std::string failure)
+int rollBack(const std::string& path, const std::string& folder, platform::File& table, platform::File* memo,
+             JournalWriter& journal, std::string failure)
 {
     std::string reason;
     // Still held: the journal is let go only once its name is gone, or it stays for later.
-    const Rollback rollback = journal.file ? rollBackJournal(path, table, writingFolder(path), reason, memo,
-                                                             journal.file.get())
+    const Rollback rollback = journal.file ? rollBackJournal(path, table, folder, reason, memo, journal.file.get())
                                            : Rollback::Failed;
     letGoOfJournal(journal);
     if (rollback != Rollback::RolledBack) {
@@ -575,22 +574,22 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return OpenFailed;
     }
     if (!recoding.writeWindows(translation))
-        return rollBack(path, table, memo, journal, recoding.reason());
+        return rollBack(path, folder, table, memo, journal, recoding.reason());
     recoding.releaseWindows();
     if (memo != nullptr && !writeMemos(p.memo, translation, recodeOptions.windowBytes, reason))
-        return rollBack(path, table, memo, journal, reason);
+        return rollBack(path, folder, table, memo, journal, reason);
     if (!table.writeAt(0, reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES) || !table.sync())
-        return rollBack(path, table, memo, journal, table.lastError());
+        return rollBack(path, folder, table, memo, journal, table.lastError());
     if (memo != nullptr && !memo->sync())
-        return rollBack(path, table, memo, journal, memo->lastError());
+        return rollBack(path, folder, table, memo, journal, memo->lastError());
     // The code-page file's new name made durable with the folder, or the recoding fails; then
     // the emptied journal marks the recoding done, whatever becomes of its name.
     if (codePage && (!newCodePage.put(reason) || !platform::syncFolder(platform::folderOf(path))))
-        return rollBack(path, table, memo, journal,
+        return rollBack(path, folder, table, memo, journal,
                         "файл кодовой страницы " + codePage->path + " не заменён: "
                             + (reason.empty() ? "его папка не записана на диск" : reason));
     if (!markJournalDone(journal, reason) || !removeJournal(journal, reason))
-        return rollBack(path, table, memo, journal, reason);
+        return rollBack(path, folder, table, memo, journal, reason);
     if (recodeDetails.memoMissing)
         tablesWithoutMemo.push_back(listed);
     noteRecoded(table, memo);
