@@ -326,9 +326,9 @@ int rollBack(const std::string& path, const std::string& folder, platform::File&
     return IoFailed;
 }
 
-// Opens the table and rolls back a journal left beside it. OpenFailed, Damaged, or Recoded when
-// the table is open and as it was before any interrupted recoding.
-int openTable(const std::string& path, platform::OpenedFile& table)
+// Opens the table, inside the folder, and rolls back a journal left beside it. OpenFailed,
+// Damaged, or Recoded when the table is open and as it was before any interrupted recoding.
+int openTable(const std::string& path, const std::string& folder, platform::OpenedFile& table)
 {
     table = platform::openForUpdate(path);
     if (!table.file) {
@@ -350,7 +350,6 @@ int openTable(const std::string& path, platform::OpenedFile& table)
         }
         return OpenFailed;
     }
-    const std::string folder = writingFolder(path);
     if (!checkInside(*table.file, path, folder))
         return OpenFailed;
     std::string reason;
@@ -397,6 +396,7 @@ bool recodedOnce(platform::File& table, platform::File* memo, const std::string&
     return true;
 }
 
+// The table and its memo file, recoded, go on the job's list.
 void noteRecoded(platform::File& table, platform::File* memo)
 {
     if (!recodeJob.running)
@@ -495,8 +495,10 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
 {
     recodeDetails = RecodeDetails{};
     const std::string path = tableLocation(listed);
+    // Found once: the folder the table was opened in is the one every later write lies in.
+    const std::string folder = writingFolder(path);
     Preparation p;
-    if (const int result = openTable(path, p.table); result != Recoded)
+    if (const int result = openTable(path, folder, p.table); result != Recoded)
         return result;
     if (const int result = prepare(path, p, true); result != Recoded)
         return result;
@@ -509,7 +511,6 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
 
     platform::File& table = *p.table.file;
     platform::File* memo = p.memo.file.get();
-    const std::string folder = writingFolder(path);
     if (memo != nullptr && !checkInside(*memo, "мемо-файл " + p.memo.path, folder))
         return OpenFailed;
     if (!recodedOnce(table, memo, p.memo.path))
@@ -606,7 +607,7 @@ int CHECKTABLE(const std::string& listed)
     const std::string path = tableLocation(listed);
     Preparation p;
     if (platform::nameExists(journalPathOf(path))) {
-        if (const int result = openTable(path, p.table); result != Recoded)
+        if (const int result = openTable(path, writingFolder(path), p.table); result != Recoded)
             return result;
     } else {
         p.table = platform::openForReading(path);
