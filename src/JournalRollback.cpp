@@ -258,9 +258,13 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, co
         // One that cannot be written to can still be read back.
         if (!opened.file && opened.status != platform::OpenStatus::Locked)
             opened = platform::openForReading(path);
+        if (opened.status == platform::OpenStatus::Locked) {
+            reason = TABLE_IN_USE;
+            return Rollback::InUse;
+        }
         if (!opened.file) {
             reason = "журнал " + path + " не открыт: " + opened.reason;
-            return opened.status == platform::OpenStatus::Locked ? Rollback::InUse : Rollback::Failed;
+            return Rollback::Failed;
         }
         journalFile = opened.file.get();
     }
