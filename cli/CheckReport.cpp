@@ -6,6 +6,7 @@
 #include "QuorvexSub.h"
 #include "RecodeDecision.h"
 #include "StandardOutput.h"
+#include "Text.h"
 
 namespace {
 
@@ -39,16 +40,17 @@ int reportReadings()
     for (int i = 0; i < jobSettings.fileCount; ++i) {
         const std::string& path = jobSettings.fileList[i];
         const int result = CHECKTABLE(path);
-        std::string line = path + ": ";
+        std::string line = shownName(path) + ": ";
         if (result == Recoded) {
             line += "текст " + readingName(recodeDetails.reading) + ", метка " + markName(recodeDetails.languageDriver);
             if (!recodeDetails.codePagePath.empty())
-                line += ", файл кодировки " + recodeDetails.codePagePath + " \"" + codePageFileText(recodeDetails.codePageText)
+                line += ", файл кодировки " + shownName(recodeDetails.codePagePath) + " \""
+                        + shownName(codePageFileText(recodeDetails.codePageText))
                         + "\" (" + namedPageName(recodeDetails.codePage) + ")";
             if (recodeDetails.memoMissing)
                 line += ", мемо-файл не найден";
             for (const std::string& index : recodeDetails.indexFiles)
-                line += ", индекс " + index + " после перекодировки нужно перестроить";
+                line += ", индекс " + shownName(index) + " после перекодировки нужно перестроить";
             if (recodeDetails.structuralIndexMissing)
                 line += ", в заголовке отмечен структурный индекс, его файла нет";
         } else {

@@ -14,6 +14,7 @@
 #include "StandardOutput.h"
 #include "StartDialog.h"
 #include "TerminalProgress.h"
+#include "Text.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ void noteSkippedLinks()
 {
     for (const SkippedLink& link : skippedLinks) {
         if (link.target.empty())
-            writeStandardError("quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + link.path + "\n");
+            writeStandardError("quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + shownName(link.path) + "\n");
         else
-            writeStandardError("quorvex-cli: пропущена ссылка за пределы папки: " + link.path + " -> " + link.target
-                               + "\n");
+            writeStandardError("quorvex-cli: пропущена ссылка за пределы папки: " + shownName(link.path) + " -> "
+                               + shownName(link.target) + "\n");
     }
 }
 
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
     }
     if (line.listOnly) {
         for (int i = 0; i < jobSettings.fileCount; ++i) {
-            writeStandardOutput(jobSettings.fileList[i]);
+            writeStandardOutput(shownName(jobSettings.fileList[i]));
             writeStandardOutput("\n");
         }
         return finished(jobSettings.fileCount > 0 ? 0 : 1, "список таблиц");
@@ -142,14 +143,19 @@ int main(int argc, char** argv)
     recodeOptions.force = line.force;
     recodeOptions.memo = line.memo;
     tablesWithoutMemo.clear();
+    tableProblems.clear();
     const int tables = jobSettings.fileCount;
     stopOnInterrupt(progress);
     const bool reported = RUNJOB();
     platform::releaseInterrupts();
     if (!reported)
         return finished(shell.exitStatus(), "отчёт");
+    // Why each table could not be converted, beside the report: on standard error.
+    for (const TableProblem& problem : tableProblems)
+        writeStandardError("quorvex-cli: не отконвертирована: " + shownName(problem.path) + ": " + shownName(problem.reason)
+                           + "\n");
     for (const std::string& table : tablesWithoutMemo)
-        writeStandardOutput("мемо-файл таблицы не найден, перекодированы только её поля: " + table + "\n");
+        writeStandardOutput("мемо-файл таблицы не найден, перекодированы только её поля: " + shownName(table) + "\n");
     const bool stopped = jobSettings.fileCount < tables;
     if (stopped)
         writeStandardError("quorvex-cli: задание прервано после таблицы " + std::to_string(jobSettings.fileCount)

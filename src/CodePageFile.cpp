@@ -6,7 +6,6 @@
 
 #include "FilesBeside.h"
 #include "platform/Platform.h"
-#include "platform/ReplacingTextFile.h"
 
 namespace {
 
@@ -83,9 +82,4 @@ std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, 
     if (!after)
         return std::nullopt;
     return CodePageFile{std::move(file->path), std::move(file->text), std::move(*after)};
-}
-
-bool rewriteCodePageFile(const CodePageFile& file, std::string& reason)
-{
-    return platform::replaceContent(file.path, file.after, reason);
 }

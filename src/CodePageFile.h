@@ -22,6 +22,3 @@ std::optional<CodePageText> codePageFileBeside(const std::string& tablePath);
 // the source page of the recoding ("866", "CP866", "OEM 866" or "1251", "CP1251", "ANSI 1251",
 // "WINDOWS-1251", in any letter case, trailing blanks and a line end allowed).
 std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, bool dosToWindows);
-
-// Writes the target's name into the file, replacing it in one step.
-bool rewriteCodePageFile(const CodePageFile& file, std::string& reason);

@@ -41,6 +41,20 @@ std::optional<std::string> spelledBeside(const std::string& folder, const std::s
     return std::nullopt;
 }
 
+// Whether the two names differ at most in the letter case of ASCII letters.
+bool sameLetters(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y && (x >= 0x80 || y >= 0x80 || std::tolower(x) != std::tolower(y)))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> findBeside(const std::string& path, const std::vector<std::string>& extensions)
@@ -64,4 +78,23 @@ std::vector<std::string> findAllBeside(const std::string& path, const std::vecto
             found.push_back(std::move(*file));
     }
     return found;
+}
+
+bool isNameBeside(const std::string& path, const std::string& name, const std::vector<std::string>& extensions)
+{
+    for (const char c : name) {
+        if (c == '\0' || platform::isSeparator(c))
+            return false;
+    }
+    const std::string own = platform::nameOf(path);
+    const std::string stem = stemOf(own);
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0 || sameLetters(name, own))
+        return false;
+    for (const std::string& extension : extensions) {
+        if (sameLetters(name.substr(stem.size()), extension)) {
+            const std::optional<std::string> found = findBeside(path, {extension});
+            return !found || *found == platform::folderOf(path) + name;
+        }
+    }
+    return false;
 }

@@ -12,3 +12,8 @@ std::optional<std::string> findBeside(const std::string& path, const std::vector
 
 // Every such file, one for each extension that has one, in the order of the extensions.
 std::vector<std::string> findAllBeside(const std::string& path, const std::vector<std::string>& extensions);
+
+// Whether `name` is one findBeside would give for `path` with one of the extensions: a bare name
+// (no separator), the stem of `path` and one of the extensions in some letter case, not the name
+// of `path` itself, and no other spelling of it found first.
+bool isNameBeside(const std::string& path, const std::string& name, const std::vector<std::string>& extensions);

@@ -63,7 +63,7 @@ std::string fileNames(const std::vector<std::string>& paths)
 {
     std::string names;
     for (const std::string& path : paths)
-        names += (names.empty() ? "" : ", ") + platform::nameOf(path);
+        names += (names.empty() ? "" : ", ") + shownName(platform::nameOf(path));
     return names;
 }
 
@@ -77,7 +77,8 @@ void reportSingleFile()
     } else if (jobTally.damagedCount == 1) {
         const std::string table = tablePath(jobTally.damagedList[0]);
         driverState.status = platform::messageBox(
-            lines({DAMAGED_TABLE, table, DAMAGED_TABLE_JOURNAL, journalOfListedTable(table)}), BOX_OK | BOX_ICONHAND);
+            lines({DAMAGED_TABLE, shownName(table), DAMAGED_TABLE_JOURNAL, shownName(journalOfListedTable(table))}),
+            BOX_OK | BOX_ICONHAND);
     } else if (jobTally.failedCount == 1)
         driverState.status =
             platform::messageBox(lines({"Файл НЕ отконвертирован", "(отказ от конвертации)"}), BOX_OK | BOX_ICONHAND);
@@ -197,17 +198,17 @@ bool WRITEWORKLOG(const std::string& path)
             for (int k = 0; k < listed(section.count); ++k) {
                 const int index = section.list[static_cast<std::size_t>(k)];
                 const std::string table = tablePath(index);
-                write(table);
+                write(shownName(table));
                 switch (section.after) {
                 case After::Nothing: break;
                 case After::Reason:
                     if (!noteOf(index).whyLeft.empty())
                         write("    (" + noteOf(index).whyLeft + ")");
                     break;
-                case After::Journal: write(std::string(DAMAGED_TABLE_JOURNAL) + ' ' + journalOfListedTable(table)); break;
+                case After::Journal: write(std::string(DAMAGED_TABLE_JOURNAL) + ' ' + shownName(journalOfListedTable(table))); break;
                 case After::IndexFiles:
                     for (const std::string& file : noteOf(index).indexFiles)
-                        write("    " + file);
+                        write("    " + shownName(file));
                     break;
                 }
             }

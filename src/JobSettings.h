@@ -33,6 +33,8 @@ struct JobSettings {
     RecodeDirection direction = RecodeDirection::DosToWindows;
     int fileCount = 0;
     FileList fileList;
+    // The real path of the folder the last table search listed: a mass job writes only inside it.
+    std::string searchedFolder;
 };
 
 // What the report tells of one table besides its outcome.

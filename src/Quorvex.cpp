@@ -63,18 +63,25 @@ bool RUNJOB()
     const int count = jobSettings.fileCount;
     const bool dosToWindows = jobSettings.direction == RecodeDirection::DosToWindows;
     platform::JobProgress& progress = platform::progress();
+    recodeJob = RecodeJob{};
+    recodeJob.running = true;
+    if (jobSettings.mode == ProcessingMode::MassProcessing)
+        recodeJob.folder = jobSettings.searchedFolder;
     for (driverState.fileIndex = 1; driverState.fileIndex <= count; ++driverState.fileIndex) {
         const std::string& path = jobSettings.fileList[driverState.fileIndex - 1];
         progress.tableStarted(driverState.fileIndex, count, path);
         driverState.status = QUORVEXSUB(path, dosToWindows);
         TALLYRESULT(driverState.fileIndex, driverState.status);
         NOTETABLE(driverState.fileIndex, driverState.status);
+        if (driverState.status > 0)
+            tableProblems.push_back({path, recodeDetails.problem});
         // A stop leaves the tables after this one untouched, and out of the job and its report.
         if (driverState.fileIndex < count && progress.stopRequested()) {
             jobSettings.fileCount = driverState.fileIndex;
             break;
         }
     }
+    recodeJob = RecodeJob{};
     progress.jobEnded();
     return JOBREPORT();
 }

@@ -20,10 +20,13 @@
 #include "TextClassifier.h"
 #include "Text.h"
 #include "platform/Platform.h"
+#include "platform/ReplacingTextFile.h"
 
 RecodeOptions recodeOptions;
 RecodeDetails recodeDetails;
+RecodeJob recodeJob;
 std::vector<std::string> tablesWithoutMemo;
+std::vector<TableProblem> tableProblems;
 
 namespace {
 
@@ -307,15 +310,33 @@ void updateHeader(unsigned char* header, bool dosToWindows)
     header[LANGUAGE_DRIVER_BYTE] = markAfter(header[LANGUAGE_DRIVER_BYTE], header[0], dosToWindows);
 }
 
+// The folder that every file written for the table lies in: the job's, or the table's own.
+std::string writingFolder(const std::string& path)
+{
+    if (!recodeJob.folder.empty())
+        return recodeJob.folder;
+    const std::string folder = platform::folderOf(path);
+    return platform::realPath(folder.empty() ? "." : folder).value_or("");
+}
+
+// Whether the open file lies inside the folder; the reason in words when it does not.
+bool checkInside(platform::File& file, const std::string& name, const std::string& folder)
+{
+    if (platform::liesInside(file, folder))
+        return true;
+    recodeDetails.problem = name + " лежит за пределами папки " + folder + ": не перекодируется";
+    return false;
+}
+
 // Gives the table back as it was after a failure mid-way: IoFailed, or Damaged when that fails.
-int rollBack(const std::string& path, platform::File& table, platform::File* memo, JournalWriter& journal,
-             std::string failure)
+int rollBack(const std::string& path, const std::string& folder, platform::File& table, platform::File* memo,
+             JournalWriter& journal, std::string failure)
 {
     std::string reason;
     // Still held: the journal is let go only once its name is gone, or it stays for later.
-    const Rollback rollback = journal.file ? rollBackJournal(path, table, reason, memo, journal.file.get())
+    const Rollback rollback = journal.file ? rollBackJournal(path, table, folder, reason, memo, journal.file.get())
                                            : Rollback::Failed;
-    journal.file.reset();
+    letGoOfJournal(journal);
     if (rollback != Rollback::RolledBack) {
         recodeDetails.problem = failure + "; восстановить таблицу не удалось (" + reason + "), её исходные байты в "
                                 + journal.path;
@@ -325,18 +346,18 @@ int rollBack(const std::string& path, platform::File& table, platform::File* mem
     return IoFailed;
 }
 
-// Opens the table and rolls back a journal left beside it. OpenFailed, Damaged, or Recoded when
-// the table is open and as it was before any interrupted recoding.
-int openTable(const std::string& path, platform::OpenedFile& table)
+// Opens the table, inside the folder, and rolls back a journal left beside it. OpenFailed,
+// Damaged, or Recoded when the table is open and as it was before any interrupted recoding.
+int openTable(const std::string& path, const std::string& folder, platform::OpenedFile& table)
 {
     table = platform::openForUpdate(path);
     if (!table.file) {
-        recodeDetails.problem = table.reason;
+        recodeDetails.problem = table.status == platform::OpenStatus::Locked ? TABLE_IN_USE : table.reason;
         switch (journalBeside(path)) {
         case JournalBeside::None:
             break;
         case JournalBeside::Running:
-            recodeDetails.problem += "; таблицу сейчас перекодирует другой запуск";
+            recodeDetails.problem = TABLE_IN_USE;
             break;
         case JournalBeside::Unknown:
             recodeDetails.problem += "; рядом журнал перекодировки " + journalPathOf(path)
@@ -349,12 +370,15 @@ int openTable(const std::string& path, platform::OpenedFile& table)
         }
         return OpenFailed;
     }
+    if (!checkInside(*table.file, path, folder))
+        return OpenFailed;
     std::string reason;
-    switch (rollBackJournal(path, *table.file, reason)) {
+    switch (rollBackJournal(path, *table.file, folder, reason)) {
     case Rollback::Failed:
         recodeDetails.problem = "прерванную перекодировку не удалось откатить: " + reason;
         return Damaged;
     case Rollback::Foreign:
+    case Rollback::InUse:
         recodeDetails.problem = reason;
         return OpenFailed;
     case Rollback::NoJournal:
@@ -362,6 +386,47 @@ int openTable(const std::string& path, platform::OpenedFile& table)
         break;
     }
     return Recoded;
+}
+
+// Whether neither the table nor its memo file was recoded before in the job, and the memo file is
+// not the table itself under another name; the reason in words when not.
+bool recodedOnce(platform::File& table, platform::File* memo, const std::string& memoPath)
+{
+    const std::optional<platform::FileIdentity> tableIdentity = table.identity();
+    const std::optional<platform::FileIdentity> memoIdentity =
+        memo != nullptr ? memo->identity() : std::optional<platform::FileIdentity>();
+    if (!tableIdentity || (memo != nullptr && !memoIdentity)) {
+        recodeDetails.problem = "не удалось узнать, тот ли это файл: " + (tableIdentity ? memo->lastError() : table.lastError());
+        return false;
+    }
+    if (memoIdentity == tableIdentity) {
+        recodeDetails.problem = "мемо-файл таблицы " + memoPath + " - это она сама";
+        return false;
+    }
+    if (!recodeJob.running)
+        return true;
+    if (recodeJob.recoded.contains(*tableIdentity)) {
+        recodeDetails.problem = "этот файл уже перекодирован в этом задании под другим именем";
+        return false;
+    }
+    if (memoIdentity && recodeJob.recoded.contains(*memoIdentity)) {
+        recodeDetails.problem = "мемо-файл " + memoPath + " уже перекодирован в этом задании с другой таблицей";
+        return false;
+    }
+    return true;
+}
+
+// The table and its memo file, recoded, go on the job's list.
+void noteRecoded(platform::File& table, platform::File* memo)
+{
+    if (!recodeJob.running)
+        return;
+    for (platform::File* file : {&table, memo}) {
+        if (file != nullptr) {
+            if (const std::optional<platform::FileIdentity> identity = file->identity())
+                recodeJob.recoded.insert(*identity);
+        }
+    }
 }
 
 // What the recoding needs to know before it writes.
@@ -455,8 +520,10 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
 {
     recodeDetails = RecodeDetails{};
     const std::string path = tableLocation(listed);
+    // Found once: the folder the table was opened in is the one every later write lies in.
+    const std::string folder = writingFolder(path);
     Preparation p;
-    if (const int result = openTable(path, p.table); result != Recoded)
+    if (const int result = openTable(path, folder, p.table); result != Recoded)
         return result;
     if (const int result = prepare(path, p, true); result != Recoded)
         return result;
@@ -464,6 +531,14 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return NothingToRecode;
     if (!p.scan.changes())
         return NothingToRecode;
+    platform::File& table = *p.table.file;
+    platform::File* memo = p.memo.file.get();
+    // Before the text is weighed: a memo file another table of the job recoded makes this
+    // table's text read as both pages, which is no reason to call it converted already.
+    if (memo != nullptr && !checkInside(*memo, "мемо-файл " + p.memo.path, folder))
+        return OpenFailed;
+    if (!recodedOnce(table, memo, p.memo.path))
+        return OpenFailed;
     const RecodeDecision decision = decideRecoding(
         recodeDetails.reading, {p.structure.languageDriver(), recodeDetails.codePage}, dosToWindows);
     if (!recodeOptions.force && !decision.recode) {
@@ -471,21 +546,37 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return decision.alreadyInTarget ? AlreadyInTarget : NotInSourcePage;
     }
 
-    platform::File& table = *p.table.file;
-    platform::File* memo = p.memo.file.get();
     const TableStructure& structure = p.structure;
     JournalHead head;
     head.tableSize = structure.fileSize;
     if (memo != nullptr)
         head.memoName = platform::nameOf(p.memo.path);
-    const std::optional<CodePageFile> codePage = codePageFileToRewrite(path, dosToWindows);
+    std::optional<CodePageFile> codePage = codePageFileToRewrite(path, dosToWindows);
+    // A code-page file that is a link is left as it is: written through it would change a file
+    // elsewhere, replaced it would stop being the link.
+    if (codePage && platform::nameType(codePage->path) != platform::NameType::RegularFile)
+        codePage.reset();
     if (codePage) {
         head.codePageName = platform::nameOf(codePage->path);
         head.codePageText = codePage->text;
     }
     JournalWriter journal;
     std::string reason;
-    if (!beginJournal(journal, path, head, reason)) {
+    // The code-page file's new text is on the disk before the table is written: a full disk
+    // stops the recoding before it began.
+    platform::Replacement newCodePage;
+    if (codePage) {
+        platform::removeStaleBeside(codePage->path);
+        if (!newCodePage.prepare(codePage->path, codePage->after, reason)
+            || !checkInside(newCodePage.file(), "новый файл кодовой страницы", folder)) {
+            if (!reason.empty())
+                recodeDetails.problem = "файл кодовой страницы " + codePage->path + " не подготовлен: " + reason;
+            return OpenFailed;
+        }
+    }
+    if (!beginJournal(journal, path, head, reason) || !platform::liesInside(*journal.file, folder)) {
+        if (reason.empty())
+            reason = "журнал " + journal.path + " оказался за пределами папки " + folder;
         if (journal.file)
             removeJournal(journal, reason);
         recodeDetails.problem = reason;
@@ -515,21 +606,26 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
         return OpenFailed;
     }
     if (!recoding.writeWindows(translation))
-        return rollBack(path, table, memo, journal, recoding.reason());
+        return rollBack(path, folder, table, memo, journal, recoding.reason());
     recoding.releaseWindows();
     if (memo != nullptr && !writeMemos(p.memo, translation, recodeOptions.windowBytes, reason))
-        return rollBack(path, table, memo, journal, reason);
+        return rollBack(path, folder, table, memo, journal, reason);
     if (!table.writeAt(0, reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES) || !table.sync())
-        return rollBack(path, table, memo, journal, table.lastError());
+        return rollBack(path, folder, table, memo, journal, table.lastError());
     if (memo != nullptr && !memo->sync())
-        return rollBack(path, table, memo, journal, memo->lastError());
-    if (codePage && !rewriteCodePageFile(*codePage, reason))
-        return rollBack(path, table, memo, journal, reason);
-    if (!removeJournal(journal, reason))
-        return rollBack(path, table, memo, journal, reason);
+        return rollBack(path, folder, table, memo, journal, memo->lastError());
+    // The code-page file's new name made durable with the folder, or the recoding fails; then
+    // the emptied journal marks the recoding done, whatever becomes of its name.
+    if (codePage && (!newCodePage.put(reason) || !platform::syncFolder(platform::folderOf(path))))
+        return rollBack(path, folder, table, memo, journal,
+                        "файл кодовой страницы " + codePage->path + " не заменён: "
+                            + (reason.empty() ? "его папка не записана на диск" : reason));
+    if (!markJournalDone(journal, reason) || !removeJournal(journal, reason))
+        return rollBack(path, folder, table, memo, journal, reason);
     if (recodeDetails.memoMissing)
         tablesWithoutMemo.push_back(listed);
     noteIndexFiles(path, structure);
+    noteRecoded(table, memo);
     // Everything is durable by now: a failing close loses nothing.
     table.close();
     if (memo != nullptr)
@@ -543,7 +639,7 @@ int CHECKTABLE(const std::string& listed)
     const std::string path = tableLocation(listed);
     Preparation p;
     if (platform::nameExists(journalPathOf(path))) {
-        if (const int result = openTable(path, p.table); result != Recoded)
+        if (const int result = openTable(path, writingFolder(path), p.table); result != Recoded)
             return result;
     } else {
         p.table = platform::openForReading(path);

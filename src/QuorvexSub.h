@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "CodePageMark.h"
 #include "TextClassifier.h"
+#include "platform/Platform.h"
 
 // Recodes every text field of every record of the table in place: DOS (866) to Windows (1251)
 // when dosToWindows is true, the other way when false. Returns a RecodeResult.
@@ -39,8 +41,25 @@ struct RecodeDetails {
 };
 extern RecodeDetails recodeDetails;
 
+// The job the recodings belong to, from RUNJOB's start to its end: every file a recoding writes
+// lies inside its folder, and each file (by its identity) is recoded at most once in it.
+struct RecodeJob {
+    bool running = false;
+    std::string folder;  // a mass job's searched folder, a real path; empty: each table's own folder
+    std::set<platform::FileIdentity> recoded;
+};
+extern RecodeJob recodeJob;
+
 // The tables recoded without their memo file, in order, since the caller last emptied the list.
 extern std::vector<std::string> tablesWithoutMemo;
+
+// The tables of a job that could not be converted, each with its reason in words, in order,
+// since the caller last emptied the list.
+struct TableProblem {
+    std::string path;
+    std::string reason;
+};
+extern std::vector<TableProblem> tableProblems;
 
 // Reads the table without writing anything (a journal found beside it is rolled back first):
 // a RecodeResult of the check itself (OpenFailed, Damaged, or Recoded when it could be read),

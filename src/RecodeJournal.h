@@ -2,20 +2,28 @@
 //
 // It lies beside the table (journalPathOf) and holds the original bytes of everything the
 // recoding rewrites. Order of writes:
-//   1. the journal: its head (the table's size, the memo file's name, the code-page file's
-//      name and original text), then, window by window, the
+//   0. the code-page file's new text, in a new file beside it, made durable: all the new space
+//      the recoding needs besides the journal is taken before the table is written;
+//   1. the journal: its head (its holder, the table's size, the memo file's name, the code-page
+//      file's name and original text) written to a new file that then takes the journal's name,
+//      so that no run ever sees the journal without its holder; then, window by window, the
 //      original bytes of the table, the memo file and the header where the recoding changes
-//      them; then its seal (a last entry that says where it stands); then it is made durable
-//      with its folder entry (one sync each);
+//      them; all of it made durable; then its seal, made durable with its folder entry;
 //   2. the table's and the memo file's windows, then the header, are written in place, and
 //      both files are made durable;
-//   3. the code-page file is replaced (a new file renamed over it);
-//   4. the journal is removed.
-// A journal found later is rolled back: every whole entry's bytes (the header's among them) and
-// the code-page file go back, the files are made durable, and the journal is removed. In a
-// sealed journal every entry must be whole, or the rollback fails and the journal stays. In one
-// without its seal an entry cut short by a crash lies behind the last durable one, and nothing
-// of the table was written yet.
+//   3. the code-page file's new file is renamed over it, and the folder is made durable (else
+//      the recoding fails and is rolled back);
+//   4. the seal is overwritten by the mark that the recoding is done, made durable;
+//   5. the journal is removed.
+// The proof that nothing was written: the seal is written only after everything before it is
+// durable, so a journal found without a whole seal at its end (its head lost, an entry lost or
+// torn, the seal itself torn) was never acted on, and the table is taken as if no journal were
+// there; so is one marked done (or whose done mark was torn: everything was durable before it).
+// A sealed journal is rolled back: every entry's bytes (the header's among them) and the
+// code-page file go back where they differ, the files are made durable, and the journal is
+// removed; in it every entry must be whole, or the rollback fails and the journal stays.
+// A journal whose holder still runs (or runs on another machine, where that cannot be told) is
+// never rolled back by another run, whether or not the system shares its locks.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +38,7 @@
 // The journal beside the table at the path.
 std::string journalPathOf(const std::string& tablePath);
 
-enum class JournalTarget : unsigned char { Table = 0, Memo = 1, Seal = 2 };
+enum class JournalTarget : unsigned char { Table = 0, Memo = 1, Seal = 2, Done = 3 };
 
 struct JournalHead {
     std::uint64_t tableSize = 0;
@@ -54,8 +62,12 @@ bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t 
                     const char* changed, std::size_t length, std::string& reason);
 // Makes the journal and its name durable: from then on the files may be written.
 bool commitJournal(JournalWriter& journal, std::string& reason);
+// Marks it done, durably, over its seal: the recoding is done, whatever becomes of its name.
+bool markJournalDone(JournalWriter& journal, std::string& reason);
 // Removes its name while it is still held, then lets it go.
 bool removeJournal(JournalWriter& journal, std::string& reason);
+// Lets it go with its name: it stays for a later run to roll back.
+void letGoOfJournal(JournalWriter& journal);
 
 enum class JournalBeside {
     None,     // no journal, or one not yet begun: nothing was written under it
@@ -71,8 +83,12 @@ enum class Rollback {
     NoJournal,
     RolledBack,
     Foreign,  // a file of the journal's name that is no journal: left alone, and so is the table
+    InUse,    // another run holds the journal, or may: left alone, and so is the table
     Failed,
 };
+
+// The reason given for a table that another run is recoding or rolling back.
+inline constexpr const char* TABLE_IN_USE = "таблицу сейчас обрабатывает другой запуск";
 
 // Rolls back the journal beside the table, if there is one. `table` is the table, open for
 // update; the memo file the journal names is `memo` when given, else opened here. `journal` is
@@ -80,5 +96,6 @@ enum class Rollback {
 // here while it is rolled back, and a table whose size has changed since gets nothing written
 // (a failure within the run puts back what still lies inside the table). The journal's name goes
 // while it is still held: no other run ever sees it let go.
-Rollback rollBackJournal(const std::string& tablePath, platform::File& table, std::string& reason,
-                         platform::File* memo = nullptr, platform::File* journal = nullptr);
+// Every file it writes lies inside `folder`.
+Rollback rollBackJournal(const std::string& tablePath, platform::File& table, const std::string& folder,
+                         std::string& reason, platform::File* memo = nullptr, platform::File* journal = nullptr);

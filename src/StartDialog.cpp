@@ -136,8 +136,10 @@ void S_BUTTON_FIND(platform::DialogService& dialog, int, int callbackType)
 bool FINDTABLES(const std::string& folder)
 {
     jobSettings.fileCount = 0;
-    return FINDFILES(folder, DBF_EXTENSIONS, static_cast<int>(DBF_EXTENSIONS.size()), jobSettings.fileList,
-                     jobSettings.fileCount, FILE_LIST_BOUND);
+    const bool found = FINDFILES(folder, DBF_EXTENSIONS, static_cast<int>(DBF_EXTENSIONS.size()), jobSettings.fileList,
+                                 jobSettings.fileCount, FILE_LIST_BOUND);
+    jobSettings.searchedFolder = search.top ? platform::realPath(*search.top).value_or("") : "";
+    return found;
 }
 
 bool FINDFILES(const std::string& folder, std::span<const std::string> extensions, int extensionCount,

@@ -46,3 +46,22 @@ inline std::string_view withoutLeadingBlanks(std::string_view text)
         ++begin;
     return text.substr(begin);
 }
+
+// The name as one line shows it: each control character (a byte below 0x20, and 0x7F) as \xNN.
+inline std::string shownName(std::string_view name)
+{
+    std::string shown;
+    shown.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        const char* digits = "0123456789ABCDEF";
+        shown += "\\x";
+        shown += digits[byte >> 4];
+        shown += digits[byte & 0x0F];
+    }
+    return shown;
+}

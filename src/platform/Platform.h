@@ -287,6 +287,11 @@ public:
     // Closes the file (releasing its lock); the destructor closes it too, ignoring failure.
     virtual bool close() = 0;
     virtual std::string lastError() const = 0;
+    // What every name of the open file shares; nothing when the system cannot tell.
+    virtual std::optional<FileIdentity> identity() { return std::nullopt; }
+    // The absolute real path by which the system knows the open file now, whatever became of
+    // the name it was opened by; nothing when it cannot tell (or the file has no name any more).
+    virtual std::optional<std::string> openedPath() { return std::nullopt; }
 };
 
 enum class OpenStatus {
@@ -329,8 +334,14 @@ std::optional<FileHold> lookAtHold(const std::string& path);
 bool removeFile(const std::string& path, std::string& reason);
 // Renames over an existing name, in one step.
 bool replaceFile(const std::string& from, const std::string& to, std::string& reason);
+// Renames to a name that is to be new, in one step: false when the name is taken (Exists) or the
+// system refuses (Failed, with its reason).
+OpenStatus renameToNew(const std::string& from, const std::string& to, std::string& reason);
 // Makes the folder's names (a new, renamed or removed file) durable.
 bool syncFolder(const std::string& folder);
+// The names in the folder (hidden ones included, "." and ".." not), in the order the system
+// gives them; nothing when it cannot be listed. The current directory stays as it is.
+std::optional<std::vector<std::string>> namesIn(const std::string& folder);
 // Whether the name stands for anything at all (a dangling link included).
 bool nameExists(const std::string& path);
 // What the name itself stands for, a symlink not followed.
@@ -360,6 +371,28 @@ std::string pathInFolder(const std::string& searchFolder, std::string_view name)
 std::string folderToEnter(const std::string& searchFolder);
 // Both absolute real paths: the path is the folder or lies below it.
 bool isInside(const std::string& path, const std::string& folder);
+// The open file lies inside the folder (an absolute real path), told by the file itself: a link
+// or a folder swapped on the way to it changes nothing.
+inline bool liesInside(File& file, const std::string& folder)
+{
+    const std::optional<std::string> path = file.openedPath();
+    return path && !folder.empty() && isInside(*path, folder);
+}
+
+// ---------------------------------------------------------------- processes
+
+// This process as no other process has been or will be, on this machine or another: the
+// machine's name, the process's number and the moment it started (and on Linux the boot's id).
+std::string processToken();
+enum class ProcessState {
+    Running,       // the process of the token runs on this machine
+    Ended,         // it ran on this machine and has ended (or the machine has started again since)
+    OtherMachine,  // it ran on another machine: whether it still runs cannot be told here
+    Unknown,       // a process of this machine that cannot be looked at, or no token at all
+};
+ProcessState processState(const std::string& token);
+// The machine a token names.
+std::string machineOf(const std::string& token);
 
 // ---------------------------------------------------------------- console programs
 

@@ -35,6 +35,7 @@ public:
         default:
             break;
         }
+        removeStaleBeside(path);
         OpenedFile opened = createBeside(path, temporary_);
         if (!opened.file)
             return fail(opened.reason);
@@ -124,11 +125,11 @@ std::string newNameBeside(const std::string& path)
 
 }  // namespace
 
-OpenedFile createBeside(const std::string& path, std::string& name)
+OpenedFile createBeside(const std::string& path, std::string& name, bool ownerOnly)
 {
     for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
         name = newNameBeside(path);
-        OpenedFile opened = createNew(name);
+        OpenedFile opened = createNew(name, ownerOnly);
         if (opened.status != OpenStatus::Exists)
             return opened;
     }
@@ -139,24 +140,61 @@ OpenedFile createBeside(const std::string& path, std::string& name)
     return taken;
 }
 
-bool replaceContent(const std::string& path, std::string_view bytes, std::string& reason)
+void removeStaleBeside(const std::string& path)
 {
-    std::string temporary;
-    OpenedFile created = createBeside(path, temporary);
+    const std::string folder = folderOf(path);
+    const std::string prefix = "." + nameOf(path) + ".new-";
+    const std::optional<std::vector<std::string>> names = namesIn(folder);
+    for (const std::string& name : names.value_or(std::vector<std::string>())) {
+        if (name.size() == prefix.size() + 8 && name.starts_with(prefix)
+            && name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos
+            && nameType(folder + name) == NameType::RegularFile) {
+            std::string ignored;
+            removeFile(folder + name, ignored);
+        }
+    }
+}
+
+Replacement::~Replacement()
+{
+    file_.reset();
+    if (!temporary_.empty()) {
+        std::string ignored;
+        removeFile(temporary_, ignored);
+    }
+}
+
+bool Replacement::prepare(const std::string& path, std::string_view bytes, std::string& reason)
+{
+    target_ = path;
+    OpenedFile created = createBeside(path, temporary_);
     if (!created.file) {
         reason = created.reason;
         return false;
     }
-    std::string ignored;
-    if (!created.file->writeAt(0, bytes.data(), bytes.size()) || !created.file->sync() || !created.file->close()) {
-        reason = created.file->lastError();
-        removeFile(temporary, ignored);
+    file_ = std::move(created.file);
+    if (!file_->writeAt(0, bytes.data(), bytes.size()) || !file_->sync()) {
+        reason = file_->lastError();
         return false;
     }
-    if (!replaceFile(temporary, path, reason)) {
-        removeFile(temporary, ignored);
+    return true;
+}
+
+bool Replacement::put(std::string& reason)
+{
+    // Written whole and durable already: a failing close loses nothing.
+    file_->close();
+    if (!replaceFile(temporary_, target_, reason))
         return false;
-    }
+    temporary_.clear();
+    return true;
+}
+
+bool replaceContent(const std::string& path, std::string_view bytes, std::string& reason)
+{
+    Replacement replacement;
+    if (!replacement.prepare(path, bytes, reason) || !replacement.put(reason))
+        return false;
     syncFolder(folderOf(path));
     return true;
 }

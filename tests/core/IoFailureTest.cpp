@@ -2,7 +2,6 @@
 // library preloaded that makes them fail.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "FaultRuns.h"
 #include "FileBytes.h"
 #include "MemoBuilder.h"
 #include "QuorvexSub.h"
@@ -19,109 +19,8 @@
 #include "platform/Platform.h"
 #include "TempFolder.h"
 
-extern char** environ;
-
 namespace {
 
-// How a program ran with the I/O fault library preloaded and the faults asked for.
-struct RunOutcome {
-    int status = -1;  // its exit status, or -1 when a signal ended it
-    int signal = 0;   // that signal
-    std::string output;  // standard output, and standard error when asked for
-};
-
-// A program started with the I/O fault library preloaded and the faults asked for.
-struct Started {
-    pid_t child = 0;
-    int output = -1;  // the reading end of its standard output (and error, when asked for)
-};
-
-Started startWithFaults(std::vector<std::string> arguments, const std::vector<std::string>& faults,
-                        bool withErrors = false)
-{
-    std::vector<std::string> variables;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string_view text = *variable;
-        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("QUORVEX_FAIL_") && !text.starts_with("QUORVEX_CRASH_")
-            && !text.starts_with("QUORVEX_INTERRUPT_") && !text.starts_with("QUORVEX_STOP_"))
-            variables.emplace_back(text);
-    }
-    variables.push_back(std::string("LD_PRELOAD=") + QUORVEX_IO_FAULTS);
-    variables.insert(variables.end(), faults.begin(), faults.end());
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    Started started;
-    int output[2];
-    if (::pipe(output) != 0)
-        return started;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    if (withErrors)
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    const int spawned = posix_spawn(&started.child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    if (spawned != 0) {
-        ::close(output[0]);
-        return Started{};
-    }
-    started.output = output[0];
-    return started;
-}
-
-RunOutcome finish(const Started& started)
-{
-    RunOutcome run;
-    if (started.child == 0) {
-        run.output = "not started";
-        return run;
-    }
-    run.output = readAndClose(started.output);
-    int status = 0;
-    ::waitpid(started.child, &status, 0);
-    if (WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        run.signal = WTERMSIG(status);
-    return run;
-}
-
-RunOutcome runWithFaults(std::vector<std::string> arguments, const std::vector<std::string>& faults,
-                         bool withErrors = false)
-{
-    return finish(startWithFaults(std::move(arguments), faults, withErrors));
-}
-
-// How a run of the probe ended: its printed result, or "crashed".
-std::string runProbe(const std::string& path, const std::vector<std::string>& faults, const std::string& mode = "dos",
-                     const std::string& windowBytes = "")
-{
-    std::vector<std::string> arguments = {QUORVEX_RECODE_PROBE, path, mode};
-    if (!windowBytes.empty())
-        arguments.push_back(windowBytes);
-    const RunOutcome run = runWithFaults(arguments, faults);
-    if (run.status == 137)
-        return "crashed";
-    if (run.status != 0)
-        return "probe failed: " + run.output;
-    return run.output.substr(0, run.output.find('\n'));
-}
-
-std::string runProbe(const std::string& path, const std::string& fault)
-{
-    return runProbe(path, fault.empty() ? std::vector<std::string>{} : std::vector<std::string>{fault});
-}
-
-// A table of about 8 MiB: several buffer windows.
 TableLayout largeTable()
 {
     TableLayout table;
@@ -197,8 +96,8 @@ TEST(IoFailure, APersistentFaultIsNeverReportedAsSuccess)
             const std::string result = runProbe(path, {at}, "dos", "700");
             if (result == "0")
                 break;
-            ASSERT_TRUE(result == "1" || result == "3") << at << ": " << result;
-            if (result == "1") {
+            ASSERT_TRUE(result == "1" || result == "2" || result == "3") << at << ": " << result;
+            if (result != "3") {  // nothing written yet, or nothing left written after the rollback
                 ASSERT_TRUE(fileBytes(path) == tableBytes(table)) << at;
                 EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
                 continue;
@@ -306,6 +205,9 @@ TEST(IoFailure, EveryInterruptionLeavesTheOriginalOrTheWholeRecoding)
             for (const bool half : {false, true}) {
                 if (half && std::string_view(fault) != "QUORVEX_CRASH_WRITE_AT=")
                     continue;
+                // Only the mark that the recoding is done, the last write, torn by the crash, leaves
+                // the whole recoding: everything else was durable before it.
+                std::optional<int> tornDoneMark;
                 for (int n = 0;; ++n) {
                     const std::string at = t.what + (fault + std::to_string(n)) + (half ? " (half written)" : "");
                     const std::string path = writeTables("t");
@@ -316,6 +218,9 @@ TEST(IoFailure, EveryInterruptionLeavesTheOriginalOrTheWholeRecoding)
                     if (result == "0") {  // the fault came after the last write
                         EXPECT_TRUE(state("t") == after) << at;
                         EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                        if (tornDoneMark) {
+                            EXPECT_EQ(*tornDoneMark, n - 1) << at;
+                        }
                         break;
                     }
                     ASSERT_TRUE(result == "crashed" || result == "1" || result == "2") << at << ": " << result;
@@ -326,8 +231,12 @@ TEST(IoFailure, EveryInterruptionLeavesTheOriginalOrTheWholeRecoding)
                     }
                     // The next look at the table rolls the interrupted recoding back...
                     EXPECT_EQ(runProbe(path, {}, "check"), "0") << at;
-                    ASSERT_TRUE(state("t") == original) << at;
                     EXPECT_FALSE(std::filesystem::exists(journalPathOf(path))) << at;
+                    if (half && !tornDoneMark && state("t") == after) {
+                        tornDoneMark = n;
+                        continue;
+                    }
+                    ASSERT_TRUE(state("t") == original) << at;
                     // ...and the next recoding recodes it whole, once.
                     EXPECT_EQ(runProbe(path, {}, mode), "0") << at;
                     EXPECT_TRUE(state("t") == after) << at;
@@ -360,7 +269,7 @@ TEST(IoFailure, OneRecodingOfATableAtATime)
         EXPECT_EQ(runProbe(path, ""), "1");
         EXPECT_EQ(runProbe(path, {}, "check"), "1");
         // ...while the same journal let go by a holder that is not recoding is one left behind.
-        journal.file.reset();
+        letGoOfJournal(journal);
         const std::string journalBytes = fileBytes(journal.path);
         EXPECT_EQ(runProbe(path, ""), "3");
         EXPECT_EQ(fileBytes(journal.path), journalBytes);
@@ -451,7 +360,7 @@ TEST(IoFailure, AJournalIsHeldUntilItsNameIsGone)
     };
     const Case cases[] = {
         {"after the recoding", {"QUORVEX_STOP_AT_JOURNAL_UNLINK=1"}, "0"},
-        {"after a rollback", {"QUORVEX_STOP_AT_JOURNAL_UNLINK=1", "QUORVEX_FAIL_SYNC_AT=2"}, "2"},
+        {"after a rollback", {"QUORVEX_STOP_AT_JOURNAL_UNLINK=1", "QUORVEX_FAIL_SYNC_AT=3"}, "2"},
     };
     for (const Case& c : cases) {
         folder.write("t.dbf", table);
@@ -526,7 +435,9 @@ TEST(IoFailure, AJournalFoundLaterIsHandledWithCare)
     const std::string sealed = crashMidway("sealed.dbf");
     const std::string sealedHalf = fileBytes(sealed);
     std::string journalBytes = fileBytes(journalPathOf(sealed));
-    const std::size_t head = 8 + 8 + 2 + 2 + 4 + 8;  // no memo file, no code-page file
+    // No memo file, no code-page file: the magic, the held mark, the holder's token and the rest.
+    const std::size_t token = static_cast<unsigned char>(journalBytes[9]) | static_cast<unsigned char>(journalBytes[10]) << 8;
+    const std::size_t head = 8 + 1 + 2 + token + 8 + 2 + 2 + 4 + 8;
     ASSERT_GT(journalBytes.size(), head + 40);
     journalBytes[head + 13 + 20] ^= 0x01;
     writeFile(journalPathOf(sealed), journalBytes);

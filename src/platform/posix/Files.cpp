@@ -1,6 +1,8 @@
 // Files rewritten in place, and the names around them, on POSIX.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +88,26 @@ public:
     }
 
     std::string lastError() const override { return error_; }
+
+    std::optional<FileIdentity> identity() override
+    {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0)
+            return fail();
+        return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    }
+
+    std::optional<std::string> openedPath() override
+    {
+        // Linux names every open descriptor's file; a removed one's name ends in " (deleted)".
+        struct stat info {};
+        struct stat named {};
+        const std::optional<std::string> path = realPath("/proc/self/fd/" + std::to_string(fd_));
+        if (!path || ::fstat(fd_, &info) != 0 || ::stat(path->c_str(), &named) != 0 || info.st_dev != named.st_dev
+            || info.st_ino != named.st_ino)
+            return std::nullopt;
+        return path;
+    }
 
 private:
     std::nullopt_t fail(int error = errno)
@@ -234,6 +256,26 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
     return false;
 }
 
+OpenStatus renameToNew(const std::string& from, const std::string& to, std::string& reason)
+{
+    if (hasNul(from) || hasNul(to)) {
+        reason = reasonOf(ENOENT);
+        return OpenStatus::Failed;
+    }
+    // A second name made and the first removed, where the system has no rename that keeps a
+    // taken name: a file system without hard links takes the rename.
+    int result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        result = ::link(from.c_str(), to.c_str());
+        if (result == 0)
+            ::unlink(from.c_str());
+    }
+    if (result == 0)
+        return OpenStatus::Opened;
+    reason = reasonOf(errno);
+    return errno == EEXIST ? OpenStatus::Exists : OpenStatus::Failed;
+}
+
 bool syncFolder(const std::string& folder)
 {
     const std::string name = folder.empty() ? "." : folder;
@@ -243,6 +285,26 @@ bool syncFolder(const std::string& folder)
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);  // nothing was written through it
     return synced;
+}
+
+std::optional<std::vector<std::string>> namesIn(const std::string& folder)
+{
+    const std::string name = folder.empty() ? "." : folder;
+    if (hasNul(name))
+        return std::nullopt;
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(name.c_str()), &::closedir);
+    if (!directory)
+        return std::nullopt;
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName != "." && entryName != "..")
+            names.emplace_back(entryName);
+    }
+    if (errno != 0)
+        return std::nullopt;
+    return names;
 }
 
 bool nameExists(const std::string& path)

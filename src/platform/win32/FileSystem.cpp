@@ -25,18 +25,7 @@ std::optional<std::string> realPath(const std::string& path)
     const win32::UniqueHandle handle = win32::openToAsk(*name);
     if (!handle)
         return std::nullopt;
-    const std::optional<std::wstring> named = win32::grownText([&](wchar_t* buffer, DWORD size) {
-        return ::GetFinalPathNameByHandleW(handle.get(), buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    });
-    if (!named)
-        return std::nullopt;
-    const std::wstring& final = *named;
-    // "\\?\C:\x" is "C:\x", and "\\?\UNC\server\share" is "\\server\share".
-    if (final.starts_with(L"\\\\?\\UNC\\"))
-        return "\\\\" + win32::utf8(std::wstring_view(final).substr(8));
-    if (final.starts_with(L"\\\\?\\"))
-        return win32::utf8(std::wstring_view(final).substr(4));
-    return win32::utf8(final);
+    return win32::finalPathOf(handle.get());
 }
 
 struct DirectoryListing::State {

@@ -92,6 +92,16 @@ public:
 
     std::string lastError() const override { return error_; }
 
+    std::optional<FileIdentity> identity() override
+    {
+        const std::optional<win32::FileFacts> facts = win32::factsOfOpen(handle_.get());
+        if (!facts)
+            return fail();
+        return FileIdentity{facts->volume, facts->index};
+    }
+
+    std::optional<std::string> openedPath() override { return win32::finalPathOf(handle_.get()); }
+
 private:
     std::nullopt_t fail(DWORD error = ::GetLastError())
     {
@@ -287,12 +297,47 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
     return false;
 }
 
+OpenStatus renameToNew(const std::string& from, const std::string& to, std::string& reason)
+{
+    const std::optional<std::wstring> source = win32::wide(from);
+    const std::optional<std::wstring> target = win32::wide(to);
+    if (source && target && ::MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_WRITE_THROUGH))
+        return OpenStatus::Opened;
+    const DWORD error = source && target ? ::GetLastError() : ERROR_INVALID_NAME;
+    reason = win32::reasonOf(error);
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? OpenStatus::Exists : OpenStatus::Failed;
+}
+
 bool syncFolder(const std::string& folder)
 {
     // Names are made durable by the write-through rename itself; a folder cannot be flushed
     // without write access to it. This only tells whether the folder is there.
     const std::optional<std::wstring> name = win32::wide(folder.empty() ? "." : folder);
     return name && win32::factsOf(*name).has_value();
+}
+
+std::optional<std::vector<std::string>> namesIn(const std::string& folder)
+{
+    const std::optional<std::wstring> pattern = win32::wide(folder.empty() ? "*" : isSeparator(folder.back()) ? folder + "*" : folder + "\\*");
+    if (!pattern)
+        return std::nullopt;
+    WIN32_FIND_DATAW entry {};
+    const win32::UniqueFind find(::FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                                    nullptr, 0));
+    std::vector<std::string> names;
+    if (find.get() == INVALID_HANDLE_VALUE) {
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND)
+            return names;
+        return std::nullopt;
+    }
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(win32::utf8(name));
+    } while (::FindNextFileW(find.get(), &entry));
+    if (::GetLastError() != ERROR_NO_MORE_FILES)
+        return std::nullopt;
+    return names;
 }
 
 bool nameExists(const std::string& path)

@@ -51,10 +51,33 @@ FileFacts factsFrom(const BY_HANDLE_FILE_INFORMATION& information)
 std::optional<FileFacts> factsOf(const std::wstring& path)
 {
     const UniqueHandle handle = openToAsk(path);
+    if (!handle)
+        return std::nullopt;
+    return factsOfOpen(handle.get());
+}
+
+std::optional<FileFacts> factsOfOpen(HANDLE handle)
+{
     BY_HANDLE_FILE_INFORMATION information {};
-    if (!handle || !::GetFileInformationByHandle(handle.get(), &information))
+    if (!::GetFileInformationByHandle(handle, &information))
         return std::nullopt;
     return factsFrom(information);
+}
+
+std::optional<std::string> finalPathOf(HANDLE handle)
+{
+    const std::optional<std::wstring> named = grownText([&](wchar_t* buffer, DWORD size) {
+        return ::GetFinalPathNameByHandleW(handle, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    });
+    if (!named)
+        return std::nullopt;
+    const std::wstring& final = *named;
+    // "\\?\C:\x" is "C:\x", and "\\?\UNC\server\share" is "\\server\share".
+    if (final.starts_with(L"\\\\?\\UNC\\"))
+        return "\\\\" + utf8(std::wstring_view(final).substr(8));
+    if (final.starts_with(L"\\\\?\\"))
+        return utf8(std::wstring_view(final).substr(4));
+    return utf8(final);
 }
 
 }  // namespace platform::win32

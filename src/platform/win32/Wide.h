@@ -83,5 +83,10 @@ UniqueHandle openToAsk(const std::wstring& path);
 
 FileFacts factsFrom(const BY_HANDLE_FILE_INFORMATION& information);
 std::optional<FileFacts> factsOf(const std::wstring& path);
+// The same of an open file or folder.
+std::optional<FileFacts> factsOfOpen(HANDLE handle);
+
+// The final path of the open file or folder, in the routines' spelling ("C:\x", "\\server\share").
+std::optional<std::string> finalPathOf(HANDLE handle);
 
 }  // namespace platform::win32

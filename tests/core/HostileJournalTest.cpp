@@ -1,0 +1,268 @@
+// Journals on hostile ground: planted with names of other files, live where locks are not
+// shared, held on another machine, never made durable, brought back after their removal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "FileBytes.h"
+#include "HostileGround.h"
+#include "JobSettings.h"
+#include "JournalFormat.h"
+#include "QuorvexSub.h"
+#include "RecodeJournal.h"
+
+namespace {
+
+constexpr bool DOS_TO_WINDOWS = true;
+
+// A journal in the program's own layout, whole and sealed, that names the files given and puts
+// `planted` at `at` in the memo file it names; let go, as an interrupted run leaves it.
+void plantJournal(const std::string& tablePath, const std::string& memoName, const std::string& codePageName,
+                  const std::string& planted, std::uint64_t at = 0)
+{
+    JournalWriter journal;
+    JournalHead head;
+    head.tableSize = std::filesystem::file_size(pathOf(tablePath));
+    head.memoName = memoName;
+    head.codePageName = codePageName;
+    head.codePageText = planted;
+    std::string reason;
+    const std::string other(planted.size(), '-');
+    ASSERT_TRUE(beginJournal(journal, tablePath, head, reason)) << reason;
+    ASSERT_TRUE(journalChanges(journal, JournalTarget::Memo, at, planted.data(), other.data(), planted.size(), reason))
+        << reason;
+    ASSERT_TRUE(commitJournal(journal, reason)) << reason;
+    letGoOfJournal(journal);
+}
+
+}  // namespace
+
+// A journal names only the memo and code-page files the program itself finds beside its table.
+// One that names any other file, the table itself or a path is not the table's: it and the
+// table are left alone, and nothing it names is written.
+TEST(HostileGround, AJournalNamingAnotherFileIsForeign)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(pathOf(folder.path("victim")));
+    const std::string victim = folder.write("victim/t.fpt", "someone's notes");
+    const std::string victimKeys = folder.write("victim/keys", "someone's keys");
+    const struct {
+        const char* what;
+        std::string memoName;
+        std::string codePageName;
+    } cases[] = {
+        {"a memo name that leads up and out", "../victim/t.fpt", ""},
+        {"a code-page name that leads up and out", "", "../victim/keys"},
+        {"the table as its code-page file", "", "t.dbf"},
+        {"the table as its memo file", "t.dbf", ""},
+        {"an absolute memo path", victim, ""},
+        {"an absolute code-page path", "", victimKeys},
+        {"a memo name of another extension", "t.txt", ""},
+        {"a code-page name of another table", "", "u.cpg"},
+    };
+    const TableAndMemo fox = foxTable();
+    for (const auto& c : cases) {
+        const std::string path = folder.write("t.dbf", fox.table);
+        const std::string memo = folder.write("t.fpt", fox.memo);
+        const std::string codePage = folder.write("t.cpg", "866");
+        plantJournal(path, c.memoName, c.codePageName, "PLANTED");
+        const std::string journal = fileBytes(journalPathOf(path));
+        EXPECT_EQ(CHECKTABLE(path), OpenFailed) << c.what;
+        EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), OpenFailed) << c.what;
+        EXPECT_NE(recodeDetails.problem.find(journalPathOf(path)), std::string::npos) << c.what << ": " << recodeDetails.problem;
+        EXPECT_TRUE(fileBytes(path) == tableBytes(fox.table)) << c.what;
+        EXPECT_TRUE(fileBytes(memo) == fox.memo) << c.what;
+        EXPECT_EQ(fileBytes(codePage), "866") << c.what;
+        EXPECT_EQ(fileBytes(victim), "someone's notes") << c.what;
+        EXPECT_EQ(fileBytes(victimKeys), "someone's keys") << c.what;
+        EXPECT_EQ(fileBytes(journalPathOf(path)), journal) << c.what;
+        std::filesystem::remove(pathOf(journalPathOf(path)));
+    }
+    // The names the program itself gives, in the letter case found beside the table, are its own.
+    const std::string path = folder.write("t.dbf", fox.table);
+    std::filesystem::remove(pathOf(folder.path("t.fpt")));
+    std::filesystem::remove(pathOf(folder.path("t.cpg")));
+    const std::string memo = folder.write("t.FPT", fox.memo);
+    folder.write("t.CPG", "866");
+    const std::size_t note = fox.memo.find(NOTE_866);
+    plantJournal(path, "t.FPT", "t.CPG", "PLANTED", note);
+    EXPECT_EQ(CHECKTABLE(path), Recoded) << recodeDetails.problem;
+    EXPECT_EQ(fileBytes(memo).substr(note, 7), "PLANTED");
+    EXPECT_EQ(fileBytes(folder.path("t.CPG")), "PLANTED");
+    EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path))));
+}
+
+// Where two runs cannot see each other's locks, a run's live journal is never rolled back by
+// the other: the holder it names still runs, so the table is in use. Once the holder is gone
+// the journal is rolled back and the table recoded whole.
+TEST(HostileGround, ALiveJournalIsNeverRolledBackWhereLocksAreNotShared)
+{
+    TempFolder folder;
+    const Tables t = wordTables(folder);
+    const std::string path = folder.path("w.dbf");
+    const std::vector<std::string> unshared = {"QUORVEX_LOCKS_NOT_SHARED=1"};
+    {
+        // Where locks are shared, the lock says it; the report gives it as the reason.
+        folder.write("w.dbf", t.table);
+        platform::OpenedFile holder = platform::openForUpdate(path);
+        ASSERT_TRUE(holder.file != nullptr) << holder.reason;
+        const RunOutcome job = runWithFaults({QUORVEX_CLI, "--to-windows", path}, {}, true);
+        EXPECT_NE(job.output.find("не отконвертирована: " + path + ": " + TABLE_IN_USE), std::string::npos)
+            << job.output;
+    }
+    for (const bool holderEnds : {false, true}) {
+        // Stopped in the middle of writing the table: some windows recoded, some not.
+        StoppedProbe first;
+        for (int at = 0; at < 200; ++at) {
+            folder.write("w.dbf", t.table);
+            folder.write("w.cpg", "866");
+            first.started = startWithFaults({QUORVEX_RECODE_PROBE, path, "dos", "700"},
+                                            {"QUORVEX_LOCKS_NOT_SHARED=1", "QUORVEX_STOP_AT_WRITE=" + std::to_string(at)});
+            int status = 0;
+            ASSERT_EQ(::waitpid(first.started.child, &status, WUNTRACED), first.started.child);
+            ASSERT_TRUE(WIFSTOPPED(status)) << at;
+            const std::string now = fileBytes(path);
+            if (now != t.original && now != t.recoded)
+                break;
+            ::kill(first.started.child, SIGKILL);
+            ::waitpid(first.started.child, nullptr, 0);
+            ::close(first.started.output);
+            first.started = Started{};
+        }
+        ASSERT_NE(first.started.child, 0) << "no write left the table half recoded";
+        const std::string half = fileBytes(path);
+        const std::string journal = fileBytes(journalPathOf(path));
+        if (!holderEnds) {
+            EXPECT_EQ(runProbe(path, unshared, "dos", "700"), "1");
+            EXPECT_EQ(runProbe(path, unshared, "check"), "1");
+            const RunOutcome check = runWithFaults({QUORVEX_CLI, "--check", path}, unshared, true);
+            EXPECT_NE(check.output.find(TABLE_IN_USE), std::string::npos) << check.output;
+            const RunOutcome job = runWithFaults({QUORVEX_CLI, "--to-windows", path}, unshared, true);
+            EXPECT_NE(job.output.find("не отконвертирована: " + path + ": " + TABLE_IN_USE), std::string::npos)
+                << job.output;
+            EXPECT_TRUE(fileBytes(path) == half);
+            EXPECT_TRUE(fileBytes(journalPathOf(path)) == journal);
+            ::kill(first.started.child, SIGCONT);
+            EXPECT_EQ(finish(first.started).output, "0\n");
+        } else {
+            ::kill(first.started.child, SIGKILL);
+            finish(first.started);
+            EXPECT_EQ(runProbe(path, unshared, "dos", "700"), "0");
+        }
+        first.started = Started{};
+        EXPECT_TRUE(fileBytes(path) == t.recoded) << holderEnds;
+        EXPECT_EQ(fileBytes(folder.path("w.cpg")), t.recodedCodePage) << holderEnds;
+        EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path)))) << holderEnds;
+    }
+}
+
+// A journal whose holder ran on another machine is left for a run there, with its table, as
+// long as the holder has not let it go: whether it still runs cannot be told here.
+TEST(HostileGround, AJournalHeldOnAnotherMachineIsLeftForARunThere)
+{
+    TempFolder folder;
+    const Tables t = wordTables(folder);
+    const std::string path = folder.path("w.dbf");
+    std::string journal = journalBeforeTheTableIsWritten(folder, t);
+    ASSERT_GT(journal.size(), 40u);
+    // The holder's machine named otherwise, in as many letters, and the head's checksum made anew.
+    constexpr std::size_t HELD = 8;
+    const std::size_t token = static_cast<unsigned char>(journal[HELD + 1]) | static_cast<unsigned char>(journal[HELD + 2]) << 8;
+    const std::size_t machine = journal.find('\t', HELD + 3) - (HELD + 3);
+    for (std::size_t i = 0; i < machine; ++i)
+        journal[HELD + 3 + i] = journal[HELD + 3 + i] == 'q' ? 'z' : 'q';
+    const std::size_t headEnd = HELD + 3 + token + 8 + 2 + 2 + 4 + 3;  // "866" is the code-page file's text
+    const std::size_t nameLengths = HELD + 3 + token + 8;
+    const std::size_t codePageName = static_cast<unsigned char>(journal[nameLengths + 2]);
+    const std::size_t sum = headEnd + codePageName;
+    const std::uint64_t checksum = journal_format::checksum(journal.data() + HELD + 1, sum - HELD - 1);
+    for (int i = 0; i < 8; ++i)
+        journal[sum + static_cast<std::size_t>(i)] = static_cast<char>((checksum >> (8 * i)) & 0xFF);
+    for (const bool letGo : {false, true}) {
+        folder.write("w.dbf", t.table);
+        journal[HELD] = letGo ? 0 : 1;
+        writeFile(journalPathOf(path), journal);
+        const RunOutcome check = runWithFaults({QUORVEX_CLI, "--check", path}, {}, true);
+        if (letGo) {
+            EXPECT_EQ(check.status, 0) << check.output;
+            EXPECT_EQ(runProbe(path, {}, "dos", "700"), "0");
+            EXPECT_TRUE(fileBytes(path) == t.recoded);
+            continue;
+        }
+        EXPECT_NE(check.output.find("на компьютере"), std::string::npos) << check.output;
+        EXPECT_EQ(runProbe(path, {}, "dos", "700"), "1");
+        EXPECT_TRUE(fileBytes(path) == t.original);
+        EXPECT_TRUE(fileBytes(journalPathOf(path)) == journal);
+    }
+}
+
+// Every state a crash can leave before the journal is durable (its head lost, an entry lost or
+// cut short, its seal not yet written or torn) says nothing was written: the table is recoded
+// as if no journal were there. A sealed journal that lost its head since is damage.
+TEST(HostileGround, AJournalNeverMadeDurableIsAsIfNoneWereThere)
+{
+    TempFolder folder;
+    const Tables t = wordTables(folder);
+    const std::string path = folder.path("w.dbf");
+    const std::string sealed = journalBeforeTheTableIsWritten(folder, t);
+    ASSERT_GT(sealed.size(), 4096u + 21);
+    constexpr std::size_t SEAL = 21;
+    const std::string unsealed = sealed.substr(0, sealed.size() - SEAL);
+    auto zeroed = [](std::string bytes, std::size_t from, std::size_t count) {
+        return bytes.replace(from, count, std::string(count, '\0'));
+    };
+    const struct {
+        const char* what;
+        std::string journal;
+        const char* result;
+    } cases[] = {
+        {"no seal yet", unsealed, "0"},
+        {"the head's page lost", zeroed(unsealed, 0, 4096), "0"},
+        {"a later page lost", zeroed(unsealed, 4096, unsealed.size() - 4096), "0"},
+        {"cut short inside an entry", unsealed.substr(0, unsealed.size() / 2 + 3), "0"},
+        {"the seal torn", zeroed(sealed, sealed.size() - SEAL / 2, SEAL / 2), "0"},
+        {"an empty journal", "", "0"},
+        {"sealed, and its head lost since", zeroed(sealed, 0, 4096), "3"},
+    };
+    for (const auto& c : cases) {
+        folder.write("w.dbf", t.table);
+        folder.write("w.cpg", "866");
+        writeFile(journalPathOf(path), c.journal);
+        EXPECT_EQ(runProbe(path, {}, "dos", "700"), c.result) << c.what;
+        if (std::string_view(c.result) == "0") {
+            EXPECT_TRUE(fileBytes(path) == t.recoded) << c.what;
+            EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path)))) << c.what;
+        } else {
+            EXPECT_TRUE(fileBytes(path) == t.original) << c.what;
+            EXPECT_TRUE(fileBytes(journalPathOf(path)) == c.journal) << c.what;
+        }
+    }
+}
+
+// A journal brought back after its removal, as a power cut can bring a removal not yet
+// durable, is marked done: the recoding it reported stands.
+TEST(HostileGround, AJournalBroughtBackAfterItsRemovalUndoesNothing)
+{
+    TempFolder folder;
+    const Tables t = wordTables(folder);
+    const std::string path = folder.write("w.dbf", t.table);
+    folder.write("w.cpg", "866");
+    StoppedProbe probe;
+    probe.started = startWithFaults({QUORVEX_RECODE_PROBE, path, "dos", "700"}, {"QUORVEX_STOP_AT_JOURNAL_UNLINK=1"});
+    int status = 0;
+    ASSERT_EQ(::waitpid(probe.started.child, &status, WUNTRACED), probe.started.child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const std::string journal = fileBytes(journalPathOf(path));
+    ::kill(probe.started.child, SIGCONT);
+    EXPECT_EQ(finish(probe.started).output, "0\n");
+    probe.started = Started{};
+    writeFile(journalPathOf(path), journal);
+    EXPECT_EQ(runProbe(path, {}, "check"), "0");
+    EXPECT_TRUE(fileBytes(path) == t.recoded);
+    EXPECT_EQ(fileBytes(folder.path("w.cpg")), t.recodedCodePage);
+    EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path))));
+}
