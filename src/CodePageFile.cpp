@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "FilesBeside.h"
+#include "Text.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -20,20 +21,6 @@ constexpr std::array<std::pair<const char*, const char*>, 4> FORMS = {{
 // A .cpg file holds one short line.
 constexpr std::size_t MOST_CODE_PAGE_BYTES = 256;
 
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The text naming the target page in the same form and letter case, its line end kept; nothing
 // when the text names no source page.
 std::optional<std::string> codePageTextAfter(const std::string& text, bool dosToWindows)
@@ -42,14 +29,14 @@ std::optional<std::string> codePageTextAfter(const std::string& text, bool dosTo
     while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == '\t'))
         --end;
     const std::string name = text.substr(0, end);
-    const std::string upperName = upper(name);
+    const std::string upperName = asciiUpper(name);
     for (const auto& [dos, windows] : FORMS) {
         const std::string source = dosToWindows ? dos : windows;
         if (upperName != source)
             continue;
         std::string target = dosToWindows ? windows : dos;
-        if (name == lower(name) && name != upperName)
-            target = lower(target);
+        if (name == asciiLower(name) && name != upperName)
+            target = asciiLower(target);
         return target + text.substr(end);
     }
     return std::nullopt;

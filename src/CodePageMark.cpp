@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "Text.h"
+
 namespace {
 
 // The code page each language driver id names (0 for an id that names none known).
@@ -46,20 +48,12 @@ int pageNumberOf(unsigned char mark)
     }
 }
 
-std::string upper(std::string_view text)
-{
-    std::string result;
-    for (const char c : text)
-        result += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
-
 // The name without the blanks and line ends around it, in capitals, with "-", "_" and blanks
 // left out: "Windows-1251" and "windows_1251" read alike.
 std::string bareName(std::string_view text)
 {
     std::string name;
-    for (const char c : upper(text)) {
+    for (const char c : asciiUpper(text)) {
         if (c != ' ' && c != '-' && c != '_' && c != '\r' && c != '\n' && c != '\t')
             name += c;
     }

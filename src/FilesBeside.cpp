@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "Text.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -74,8 +75,12 @@ std::vector<std::string> findAllBeside(const std::string& path, const std::vecto
     const std::string stem = stemOf(platform::nameOf(path));
     std::vector<std::string> found;
     for (const std::string& extension : extensions) {
-        if (std::optional<std::string> file = spelledBeside(folder, stem, extension))
-            found.push_back(std::move(*file));
+        for (const std::string& spelling : {asciiLower(extension), asciiUpper(extension)}) {
+            if (platform::nameExists(folder + stem + spelling)) {
+                found.push_back(folder + stem + spelling);
+                break;
+            }
+        }
     }
     return found;
 }

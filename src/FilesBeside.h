@@ -10,7 +10,9 @@
 // there is none.
 std::optional<std::string> findBeside(const std::string& path, const std::vector<std::string>& extensions);
 
-// Every such file, one for each extension that has one, in the order of the extensions.
+// The files beside `path` of its name without its extension plus one of the extensions, each in
+// small or in capital letters (fewer lookups than every letter case, for files looked for after
+// every table); one for each extension that has one, in the order of the extensions.
 std::vector<std::string> findAllBeside(const std::string& path, const std::vector<std::string>& extensions);
 
 // Whether `name` is one findBeside would give for `path` with one of the extensions: a bare name

@@ -65,3 +65,24 @@ inline std::string shownName(std::string_view name)
     }
     return shown;
 }
+
+// The text with its ASCII letters made small, or capitals; other bytes as they are.
+inline std::string asciiLower(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return result;
+}
+
+inline std::string asciiUpper(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return result;
+}

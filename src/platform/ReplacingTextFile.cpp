@@ -143,7 +143,9 @@ OpenedFile createBeside(const std::string& path, std::string& name, bool ownerOn
 void removeStaleBeside(const std::string& path)
 {
     const std::string folder = folderOf(path);
-    const std::string prefix = "." + nameOf(path) + ".new-";
+    std::string prefix = ".";
+    prefix += nameOf(path);
+    prefix += ".new-";
     const std::optional<std::vector<std::string>> names = namesIn(folder);
     for (const std::string& name : names.value_or(std::vector<std::string>())) {
         if (name.size() == prefix.size() + 8 && name.starts_with(prefix)
