@@ -407,6 +407,15 @@ TEST(HostileGround, AJournalOfThePreviousLayoutIsRolledBack)
         EXPECT_EQ(fileBytes(folder.path("job/t.cpg")), "866") << c.what;
         EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path)))) << c.what;
     }
+    // Its one sync did not order its seal after its entries: sealed with an entry torn, it puts
+    // back what is whole and stays, the table reported damaged.
+    std::string torn = plantVersion1(folder, f, f.recodedTable, f.recodedMemo, "866");
+    torn[torn.size() - 21 - 1] ^= 1;  // the memo entry's checksum, just before the seal
+    writeFile(journalPathOf(path), torn);
+    EXPECT_EQ(CHECKTABLE(path), Damaged) << recodeDetails.problem;
+    EXPECT_TRUE(fileBytes(path) == f.table);
+    EXPECT_TRUE(fileBytes(folder.path("job/t.fpt")) == f.recodedMemo);
+    EXPECT_TRUE(fileBytes(journalPathOf(path)) == torn);
     // The run that finds it rolls it back, then recodes the table whole.
     plantVersion1(folder, f, halfTable, f.recodedMemo, "866");
     EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), Recoded) << recodeDetails.problem;
