@@ -5,6 +5,12 @@
 //   entry: u8 target, u64 base offset, u32 payload length, payload, u64 checksum of all before it
 //   payload: runs of (varint distance from the previous run's end, varint length, bytes)
 //   seal:  the last entry: target 2, base its own offset, no payload
+// The previous layout, version 1, is read and never written: its head "QVXJRNL1", u64 table
+// size, the names and text as above, u64 checksum of all before it; no holder (a run held it by
+// its lock alone); entries and seal as above, no done mark. Its writer synced the journal once,
+// after the seal, and wrote nothing else before that sync: a version-1 journal without a whole
+// seal was never acted on. Its seal does not prove the entries before it durable, so a sealed
+// one with an entry broken puts back what is whole and stays, as one of today's does.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +19,8 @@
 
 namespace journal_format {
 
-
 inline constexpr char MAGIC[8] = {'Q', 'V', 'X', 'J', 'R', 'N', 'L', '2'};
+inline constexpr char MAGIC_1[8] = {'Q', 'V', 'X', 'J', 'R', 'N', 'L', '1'};
 constexpr std::size_t HELD_AT = sizeof MAGIC;
 constexpr std::size_t TOKEN_AT = HELD_AT + 1;
 constexpr std::size_t CHECKSUM_BYTES = 8;

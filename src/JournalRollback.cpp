@@ -55,13 +55,15 @@ std::uint64_t lastNumber(const std::string& piece, int count)
     return reader.number(count);
 }
 
-// The head, each of its parts taken once the lengths before it are known: nothing when it was
-// never written whole.
-std::optional<std::string> readHead(PieceReader& journal)
+// The head of the layout's version, each of its parts taken once the lengths before it are
+// known: nothing when it was never written whole. Version 2 names its holder after the magic.
+std::optional<std::string> readHead(PieceReader& journal, int version)
 {
     std::string head;
-    if (!journal.take(head, TOKEN_AT + 2) || !journal.take(head, lastNumber(head, 2) + 8 + 2)
-        || !journal.take(head, lastNumber(head, 2) + 2) || !journal.take(head, lastNumber(head, 2) + 4))
+    if (!journal.take(head, sizeof MAGIC)
+        || (version == 2 && (!journal.take(head, TOKEN_AT + 2 - sizeof MAGIC) || !journal.take(head, lastNumber(head, 2))))
+        || !journal.take(head, 8 + 2) || !journal.take(head, lastNumber(head, 2) + 2)
+        || !journal.take(head, lastNumber(head, 2) + 4))
         return std::nullopt;
     const std::uint64_t textLength = lastNumber(head, 4);
     if (textLength > MOST_ENTRY_BYTES || !journal.take(head, textLength + CHECKSUM_BYTES))
@@ -69,6 +71,20 @@ std::optional<std::string> readHead(PieceReader& journal)
     return head;
 }
 
+// The layout the journal's first bytes name: 2, 1 (read, never written) or 0 for neither;
+// nothing when they cannot be read. One that ends inside them is taken as version 2: its head
+// is not whole either way. `zeros` tells whether they are all zero bytes.
+std::optional<int> layoutOf(platform::File& journal, std::uint64_t size, bool& zeros)
+{
+    char prefix[sizeof MAGIC] = {};
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof MAGIC, size));
+    if (journal.readAt(0, prefix, length) != length)
+        return std::nullopt;
+    zeros = std::all_of(prefix, prefix + length, [](char c) { return c == 0; });
+    if (std::memcmp(prefix, MAGIC, length) == 0)
+        return 2;
+    return std::memcmp(prefix, MAGIC_1, length) == 0 ? 1 : 0;
+}
 
 // The name of a journal rolled back goes, while it is still held. Should the folder not be
 // synced after, a journal brought back by a power cut only finds the same bytes in place.
@@ -88,19 +104,22 @@ struct Head {
     JournalHead content;
 };
 
-std::optional<Head> parseHead(const std::optional<std::string>& bytes)
+// A version-1 head names no holder: held by nobody but its lock.
+std::optional<Head> parseHead(const std::optional<std::string>& bytes, int version)
 {
     if (!bytes)
         return std::nullopt;
-    Reader reader{bytes->data(), bytes->size(), HELD_AT};
+    Reader reader{bytes->data(), bytes->size(), sizeof MAGIC};
     Head head;
-    head.held = reader.number(1) != 0;
-    head.holder = reader.text(2);
+    if (version == 2) {
+        head.held = reader.number(1) != 0;
+        head.holder = reader.text(2);
+    }
     head.content.tableSize = reader.number(8);
     head.content.memoName = reader.text(2);
     head.content.codePageName = reader.text(2);
     head.content.codePageText = reader.text(4);
-    if (!reader.checked(TOKEN_AT))
+    if (!reader.checked(version == 2 ? TOKEN_AT : 0))
         return std::nullopt;
     return head;
 }
@@ -222,12 +241,14 @@ JournalBeside journalBeside(const std::string& tablePath)
     if (!opened.file)
         return JournalBeside::Unknown;
     const std::optional<Ending> ending = endingOf(*opened.file, hold->size);
-    if (!ending)
+    bool zeros = false;
+    const std::optional<int> version = layoutOf(*opened.file, hold->size, zeros);
+    if (!ending || !version)
         return JournalBeside::Unknown;
     if (*ending == Ending::Done)
         return JournalBeside::None;
     PieceReader reader(*opened.file, hold->size);
-    const std::optional<Head> head = parseHead(readHead(reader));
+    const std::optional<Head> head = *version == 0 ? std::nullopt : parseHead(readHead(reader, *version), *version);
     if (head && !liveHolder(*head).empty())
         return JournalBeside::Running;
     return *ending == Ending::Sealed ? JournalBeside::Left : JournalBeside::None;
@@ -270,19 +291,19 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, co
     }
     const std::optional<std::uint64_t> journalSize = journalFile->size();
     const std::optional<Ending> ending = journalSize ? endingOf(*journalFile, *journalSize) : std::nullopt;
-    char prefix[sizeof MAGIC] = {};
-    const std::size_t prefixLength = journalSize ? static_cast<std::size_t>(std::min<std::uint64_t>(sizeof MAGIC, *journalSize)) : 0;
-    if (!ending || journalFile->readAt(0, prefix, prefixLength) != prefixLength) {
+    bool zeros = false;
+    const std::optional<int> version = journalSize ? layoutOf(*journalFile, *journalSize, zeros) : std::nullopt;
+    if (!ending || !version) {
         reason = "журнал " + path + " не прочитан: " + journalFile->lastError();
         return Rollback::Failed;
     }
     // The run's own journal is rolled back whatever it says: the run is undoing its recoding.
     const bool sealed = *ending == Ending::Sealed || (!found && *ending == Ending::Done);
     const std::string folder = platform::folderOf(tablePath);
-    if (std::memcmp(prefix, MAGIC, prefixLength) != 0) {
+    if (*version == 0) {
         // A head of zeros is one that never reached the disk: without a seal, nothing was
         // written under it; with one, it was lost since.
-        if (!std::all_of(prefix, prefix + prefixLength, [](char c) { return c == 0; })) {
+        if (!zeros) {
             reason = path + " не является журналом перекодировки";
             return Rollback::Foreign;
         }
@@ -292,7 +313,7 @@ Rollback rollBackJournal(const std::string& tablePath, platform::File& table, co
         return Rollback::Failed;
     }
     PieceReader journal(*journalFile, *journalSize);
-    const std::optional<Head> read = parseHead(readHead(journal));
+    const std::optional<Head> read = parseHead(readHead(journal, *version), *version);
     if (!journal.failed.empty()) {
         reason = "журнал " + path + " не прочитан: " + journal.failed;
         return Rollback::Failed;

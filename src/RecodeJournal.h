@@ -24,6 +24,8 @@
 // removed; in it every entry must be whole, or the rollback fails and the journal stays.
 // A journal whose holder still runs (or runs on another machine, where that cannot be told) is
 // never rolled back by another run, whether or not the system shares its locks.
+// A journal of the previous layout (see JournalFormat.h) is read by the same rules: it names no
+// holder, so only its lock tells it running, and without a whole seal it was never acted on.
 #pragma once
 
 #include <cstddef>

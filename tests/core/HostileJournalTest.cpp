@@ -1,5 +1,6 @@
 // Journals on hostile ground: planted with names of other files, live where locks are not
-// shared, held on another machine, never made durable, brought back after their removal.
+// shared, held on another machine, never made durable, brought back after their removal; and
+// journals of the previous layout, left by the program before.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -39,11 +40,115 @@ void plantJournal(const std::string& tablePath, const std::string& memoName, con
     letGoOfJournal(journal);
 }
 
+// `value` as `count` bytes, little-endian.
+std::string littleEndian(std::uint64_t value, int count)
+{
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+std::string varint(std::uint64_t value)
+{
+    std::string bytes;
+    for (; value >= 0x80; value >>= 7)
+        bytes += static_cast<char>(value | 0x80);
+    return bytes + static_cast<char>(value);
+}
+
+std::string withChecksum(const std::string& bytes)
+{
+    return bytes + littleEndian(journal_format::checksum(bytes.data(), bytes.size()), 8);
+}
+
+// What the previous program wrote for one file: the bytes of `original` where `now` differs.
+struct OldEntry {
+    JournalTarget target;
+    std::string original;
+    std::string now;
+};
+
+// A journal of the previous layout (version 1), byte for byte: the head ("QVXJRNL1", table
+// size, memo name, code-page file name and text, checksum of all before it), an entry a file
+// that changes (runs of distance from the last run's end, length, original bytes), and the
+// seal when `sealed`.
+std::string journalOfVersion1(std::uint64_t tableSize, const std::string& memoName, const std::string& codePageName,
+                              const std::string& codePageText, const std::vector<OldEntry>& entries, bool sealed = true)
+{
+    std::string bytes = withChecksum("QVXJRNL1" + littleEndian(tableSize, 8) + littleEndian(memoName.size(), 2)
+                                     + memoName + littleEndian(codePageName.size(), 2) + codePageName
+                                     + littleEndian(codePageText.size(), 4) + codePageText);
+    for (const OldEntry& e : entries) {
+        std::string payload;
+        std::size_t previousEnd = 0;
+        for (std::size_t at = 0; at < e.original.size();) {
+            if (e.original[at] == e.now[at]) {
+                ++at;
+                continue;
+            }
+            std::size_t end = at;
+            while (end < e.original.size() && e.original[end] != e.now[end])
+                ++end;
+            payload += varint(at - previousEnd) + varint(end - at) + e.original.substr(at, end - at);
+            previousEnd = at = end;
+        }
+        if (!payload.empty())
+            bytes += withChecksum(static_cast<char>(e.target) + littleEndian(0, 8) + littleEndian(payload.size(), 4) + payload);
+    }
+    if (sealed)
+        bytes += withChecksum(static_cast<char>(JournalTarget::Seal) + littleEndian(bytes.size(), 8) + littleEndian(0, 4));
+    return bytes;
+}
+
+// The fox table, its memo file and "866" in t.cpg beside it, in the folder given, and the same
+// as one recoding leaves them.
+struct FoxFiles {
+    std::string table;
+    std::string memo;
+    std::string recodedTable;
+    std::string recodedMemo;
+    std::string recodedCodePage;
+};
+
+FoxFiles foxFiles(const TempFolder& folder)
+{
+    const TableAndMemo fox = foxTable();
+    std::filesystem::create_directories(pathOf(folder.path("reference")));
+    std::filesystem::create_directories(pathOf(folder.path("job")));
+    const std::string path = folder.write("reference/t.dbf", fox.table);
+    folder.write("reference/t.fpt", fox.memo);
+    folder.write("reference/t.cpg", "866");
+    EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), Recoded) << recodeDetails.problem;
+    FoxFiles f{tableBytes(fox.table), fox.memo, fileBytes(path), fileBytes(folder.path("reference/t.fpt")),
+               fileBytes(folder.path("reference/t.cpg"))};
+    EXPECT_NE(f.recodedTable, f.table);
+    EXPECT_NE(f.recodedMemo, f.memo);
+    EXPECT_NE(f.recodedCodePage, "866");
+    return f;
+}
+
+// The previous program's journal of the fox table beside it, its files as given.
+std::string plantVersion1(const TempFolder& folder, const FoxFiles& f, const std::string& table,
+                          const std::string& memo, const std::string& codePage, const std::string& memoName = "t.fpt",
+                          const std::string& codePageName = "t.cpg", bool sealed = true)
+{
+    const std::string path = folder.write("job/t.dbf", table);
+    folder.write("job/t.fpt", memo);
+    folder.write("job/t.cpg", codePage);
+    const std::string journal
+        = journalOfVersion1(f.table.size(), memoName, codePageName, "866",
+                            {{JournalTarget::Table, f.table, f.recodedTable}, {JournalTarget::Memo, f.memo, f.recodedMemo}},
+                            sealed);
+    writeFile(journalPathOf(path), journal);
+    return journal;
+}
+
 }  // namespace
 
 // A journal names only the memo and code-page files the program itself finds beside its table.
-// One that names any other file, the table itself or a path is not the table's: it and the
-// table are left alone, and nothing it names is written.
+// One that names any other file, the table itself or a path is not the table's, in either
+// layout: it and the table are left alone, and nothing it names is written.
 TEST(HostileGround, AJournalNamingAnotherFileIsForeign)
 {
     TempFolder folder;
@@ -66,21 +171,29 @@ TEST(HostileGround, AJournalNamingAnotherFileIsForeign)
     };
     const TableAndMemo fox = foxTable();
     for (const auto& c : cases) {
-        const std::string path = folder.write("t.dbf", fox.table);
-        const std::string memo = folder.write("t.fpt", fox.memo);
-        const std::string codePage = folder.write("t.cpg", "866");
-        plantJournal(path, c.memoName, c.codePageName, "PLANTED");
-        const std::string journal = fileBytes(journalPathOf(path));
-        EXPECT_EQ(CHECKTABLE(path), OpenFailed) << c.what;
-        EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), OpenFailed) << c.what;
-        EXPECT_NE(recodeDetails.problem.find(journalPathOf(path)), std::string::npos) << c.what << ": " << recodeDetails.problem;
-        EXPECT_TRUE(fileBytes(path) == tableBytes(fox.table)) << c.what;
-        EXPECT_TRUE(fileBytes(memo) == fox.memo) << c.what;
-        EXPECT_EQ(fileBytes(codePage), "866") << c.what;
-        EXPECT_EQ(fileBytes(victim), "someone's notes") << c.what;
-        EXPECT_EQ(fileBytes(victimKeys), "someone's keys") << c.what;
-        EXPECT_EQ(fileBytes(journalPathOf(path)), journal) << c.what;
-        std::filesystem::remove(pathOf(journalPathOf(path)));
+        // The previous program's layout names its files by the same rules.
+        for (const bool previousLayout : {false, true}) {
+            const std::string what = std::string(c.what) + (previousLayout ? ", previous layout" : "");
+            const std::string path = folder.write("t.dbf", fox.table);
+            const std::string memo = folder.write("t.fpt", fox.memo);
+            const std::string codePage = folder.write("t.cpg", "866");
+            if (previousLayout)
+                writeFile(journalPathOf(path), journalOfVersion1(tableBytes(fox.table).size(), c.memoName, c.codePageName,
+                                                                 "PLANTED", {{JournalTarget::Memo, "PLANTED", "-------"}}));
+            else
+                plantJournal(path, c.memoName, c.codePageName, "PLANTED");
+            const std::string journal = fileBytes(journalPathOf(path));
+            EXPECT_EQ(CHECKTABLE(path), OpenFailed) << what;
+            EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), OpenFailed) << what;
+            EXPECT_NE(recodeDetails.problem.find(journalPathOf(path)), std::string::npos) << what << ": " << recodeDetails.problem;
+            EXPECT_TRUE(fileBytes(path) == tableBytes(fox.table)) << what;
+            EXPECT_TRUE(fileBytes(memo) == fox.memo) << what;
+            EXPECT_EQ(fileBytes(codePage), "866") << what;
+            EXPECT_EQ(fileBytes(victim), "someone's notes") << what;
+            EXPECT_EQ(fileBytes(victimKeys), "someone's keys") << what;
+            EXPECT_EQ(fileBytes(journalPathOf(path)), journal) << what;
+            std::filesystem::remove(pathOf(journalPathOf(path)));
+        }
     }
     // The names the program itself gives, in the letter case found beside the table, are its own.
     const std::string path = folder.write("t.dbf", fox.table);
@@ -264,5 +377,106 @@ TEST(HostileGround, AJournalBroughtBackAfterItsRemovalUndoesNothing)
     EXPECT_EQ(runProbe(path, {}, "check"), "0");
     EXPECT_TRUE(fileBytes(path) == t.recoded);
     EXPECT_EQ(fileBytes(folder.path("w.cpg")), t.recodedCodePage);
+    EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path))));
+}
+
+// A sealed journal of the previous layout, left by a recoding cut off anywhere after it was made
+// durable, is rolled back: the table, its memo file and its code-page file as they were.
+TEST(HostileGround, AJournalOfThePreviousLayoutIsRolledBack)
+{
+    TempFolder folder;
+    const FoxFiles f = foxFiles(folder);
+    const std::string halfTable = f.recodedTable.substr(0, f.table.size() / 2) + f.table.substr(f.table.size() / 2);
+    const struct {
+        const char* what;
+        std::string table;
+        std::string memo;
+        std::string codePage;
+    } cases[] = {
+        {"nothing written yet", f.table, f.memo, "866"},
+        {"the table half written", halfTable, f.memo, "866"},
+        {"the table written, the memo not yet", f.recodedTable, f.memo, "866"},
+        {"all written but the journal's removal", f.recodedTable, f.recodedMemo, f.recodedCodePage},
+    };
+    const std::string path = folder.path("job/t.dbf");
+    for (const auto& c : cases) {
+        plantVersion1(folder, f, c.table, c.memo, c.codePage);
+        EXPECT_EQ(CHECKTABLE(path), Recoded) << c.what << ": " << recodeDetails.problem;
+        EXPECT_TRUE(fileBytes(path) == f.table) << c.what;
+        EXPECT_TRUE(fileBytes(folder.path("job/t.fpt")) == f.memo) << c.what;
+        EXPECT_EQ(fileBytes(folder.path("job/t.cpg")), "866") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path)))) << c.what;
+    }
+    // Its one sync did not order its seal after its entries: sealed with an entry torn, it puts
+    // back what is whole and stays, the table reported damaged.
+    std::string torn = plantVersion1(folder, f, f.recodedTable, f.recodedMemo, "866");
+    torn[torn.size() - 21 - 1] ^= 1;  // the memo entry's checksum, just before the seal
+    writeFile(journalPathOf(path), torn);
+    EXPECT_EQ(CHECKTABLE(path), Damaged) << recodeDetails.problem;
+    EXPECT_TRUE(fileBytes(path) == f.table);
+    EXPECT_TRUE(fileBytes(folder.path("job/t.fpt")) == f.recodedMemo);
+    EXPECT_TRUE(fileBytes(journalPathOf(path)) == torn);
+    // The run that finds it rolls it back, then recodes the table whole.
+    plantVersion1(folder, f, halfTable, f.recodedMemo, "866");
+    EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), Recoded) << recodeDetails.problem;
+    EXPECT_TRUE(fileBytes(path) == f.recodedTable);
+    EXPECT_TRUE(fileBytes(folder.path("job/t.fpt")) == f.recodedMemo);
+    EXPECT_EQ(fileBytes(folder.path("job/t.cpg")), f.recodedCodePage);
+    EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path))));
+}
+
+// The previous program wrote its journal whole, seal and all, and made it durable in one sync
+// before it wrote any other byte: one without a whole seal was never acted on. Nothing is put
+// back from it, whatever lies in the table now, and it goes.
+TEST(HostileGround, AJournalOfThePreviousLayoutWithoutItsSealWasNeverActedOn)
+{
+    TempFolder folder;
+    const FoxFiles f = foxFiles(folder);
+    const std::string path = folder.path("job/t.dbf");
+    const std::string unsealed = plantVersion1(folder, f, f.table, f.memo, "866", "t.fpt", "t.cpg", false);
+    const struct {
+        const char* what;
+        std::string journal;
+        std::string table;
+    } cases[] = {
+        {"no seal", unsealed, f.table},
+        {"cut short inside an entry", unsealed.substr(0, unsealed.size() - 5), f.table},
+        {"cut short inside its head", unsealed.substr(0, 12), f.table},
+        {"no seal, the table changed since by another program", unsealed, f.recodedTable},
+    };
+    for (const auto& c : cases) {
+        plantVersion1(folder, f, c.table, f.memo, "866");
+        writeFile(journalPathOf(path), c.journal);
+        CHECKTABLE(path);
+        EXPECT_TRUE(fileBytes(path) == c.table) << c.what << ": " << recodeDetails.problem;
+        EXPECT_TRUE(fileBytes(folder.path("job/t.fpt")) == f.memo) << c.what;
+        EXPECT_EQ(fileBytes(folder.path("job/t.cpg")), "866") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path)))) << c.what;
+    }
+}
+
+// The previous program held its journal by its lock alone: while another process holds that
+// lock, the journal is live, and it and its table are left as they are.
+TEST(HostileGround, AJournalOfThePreviousLayoutHeldByItsLockIsInUse)
+{
+    TempFolder folder;
+    const FoxFiles f = foxFiles(folder);
+    const std::string path = folder.path("job/t.dbf");
+    const std::string journal = plantVersion1(folder, f, f.recodedTable, f.memo, "866");
+    {
+        platform::OpenedFile holder = platform::openRemovableForUpdate(journalPathOf(path));
+        ASSERT_TRUE(holder.file != nullptr) << holder.reason;
+        const RunOutcome check = runWithFaults({QUORVEX_CLI, "--check", path}, {}, true);
+        EXPECT_NE(check.output.find(TABLE_IN_USE), std::string::npos) << check.output;
+        const RunOutcome job = runWithFaults({QUORVEX_CLI, "--to-windows", path}, {}, true);
+        EXPECT_NE(job.output.find("не отконвертирована: " + path + ": " + TABLE_IN_USE), std::string::npos)
+            << job.output;
+        EXPECT_TRUE(fileBytes(path) == f.recodedTable);
+        EXPECT_TRUE(fileBytes(folder.path("job/t.fpt")) == f.memo);
+        EXPECT_TRUE(fileBytes(journalPathOf(path)) == journal);
+    }
+    // Let go, it is rolled back.
+    EXPECT_EQ(runProbe(path, {}, "check"), "0");
+    EXPECT_TRUE(fileBytes(path) == f.table);
     EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path))));
 }
