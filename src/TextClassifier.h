@@ -4,8 +4,9 @@
 // The text of a whole table is added value by value. addText counts every byte from 0x80 up in
 // a few classes (where the two pages' Russian letters, signs and pseudographics lie), fast
 // enough for every byte of a big table, and hands a sample of the values to a closer look
-// (TextSample.h). readingOf reads the sample as Russian in each Cyrillic page (PageReading.h)
-// and as UTF-8, and the counts of the whole table tell whether both Russian pages are in it.
+// (TextSample.h). readingOf reads the sample as UTF-8 and as Russian in each Cyrillic page
+// (SampleReading.h, PageReading.h), and the counts of the whole table tell whether both Russian
+// pages are in it.
 #pragma once
 
 #include <cstddef>
