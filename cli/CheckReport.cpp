@@ -43,10 +43,9 @@ int reportReadings()
         std::string line = shownName(path) + ": ";
         if (result == Recoded) {
             line += "текст " + readingName(recodeDetails.reading) + ", метка " + markName(recodeDetails.languageDriver);
-            if (!recodeDetails.codePagePath.empty())
-                line += ", файл кодировки " + shownName(recodeDetails.codePagePath) + " \""
-                        + shownName(codePageFileText(recodeDetails.codePageText))
-                        + "\" (" + namedPageName(recodeDetails.codePage) + ")";
+            if (const std::optional<CodePageText>& codePage = recodeDetails.codePageFile)
+                line += ", файл кодировки " + shownName(codePage->path) + " \"" + shownName(codePageFileText(codePage->text))
+                        + "\" (" + namedPageName(pageOfCodePageText(codePage->text)) + ")";
             if (recodeDetails.memoMissing)
                 line += ", мемо-файл не найден";
             for (const std::string& index : recodeDetails.indexFiles)

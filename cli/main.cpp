@@ -1,5 +1,6 @@
 // quorvex-cli: the batch front end. It fills the job settings as the start dialog would and runs
 // the desktop program's own job on a console shell.
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -142,8 +143,6 @@ int main(int argc, char** argv)
     }
     recodeOptions.force = line.force;
     recodeOptions.memo = line.memo;
-    tablesWithoutMemo.clear();
-    tableProblems.clear();
     const int tables = jobSettings.fileCount;
     stopOnInterrupt(progress);
     const bool reported = RUNJOB();
@@ -151,11 +150,19 @@ int main(int argc, char** argv)
     if (!reported)
         return finished(shell.exitStatus(), "отчёт");
     // Why each table could not be converted, beside the report: on standard error.
-    for (const TableProblem& problem : tableProblems)
-        writeStandardError("quorvex-cli: не отконвертирована: " + shownName(problem.path) + ": " + shownName(problem.reason)
-                           + "\n");
-    for (const std::string& table : tablesWithoutMemo)
-        writeStandardOutput("мемо-файл таблицы не найден, перекодированы только её поля: " + shownName(table) + "\n");
+    const auto forEachTable = [](int count, const std::array<int, FILE_LIST_BOUND>& list, auto visit) {
+        for (int k = 0; k < std::min(count, FILE_LIST_BOUND); ++k) {
+            const auto index = static_cast<std::size_t>(list[static_cast<std::size_t>(k)] - 1);
+            visit(shownName(jobSettings.fileList[index]), jobTally.notes[index]);
+        }
+    };
+    forEachTable(jobTally.failedCount, jobTally.failedList, [](const std::string& table, const TableNote& note) {
+        writeStandardError("quorvex-cli: не отконвертирована: " + table + ": " + shownName(note.problem) + "\n");
+    });
+    forEachTable(jobTally.convertedCount, jobTally.convertedList, [](const std::string& table, const TableNote& note) {
+        if (note.memoMissing)
+            writeStandardOutput("мемо-файл таблицы не найден, перекодированы только её поля: " + table + "\n");
+    });
     const bool stopped = jobSettings.fileCount < tables;
     if (stopped)
         writeStandardError("quorvex-cli: задание прервано после таблицы " + std::to_string(jobSettings.fileCount)

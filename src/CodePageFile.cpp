@@ -1,7 +1,6 @@
 #include "CodePageFile.h"
 
 #include <array>
-#include <cctype>
 #include <utility>
 
 #include "FilesBeside.h"
@@ -60,13 +59,15 @@ std::optional<CodePageText> codePageFileBeside(const std::string& tablePath)
     return CodePageText{*path, text};
 }
 
-std::optional<CodePageFile> codePageFileToRewrite(const std::string& tablePath, bool dosToWindows)
+NamedPage pageOfCodePageFile(const std::optional<CodePageText>& file)
 {
-    std::optional<CodePageText> file = codePageFileBeside(tablePath);
-    if (!file)
-        return std::nullopt;
-    std::optional<std::string> after = codePageTextAfter(file->text, dosToWindows);
+    return file ? pageOfCodePageText(file->text) : NamedPage::None;
+}
+
+std::optional<CodePageFile> codePageFileToRewrite(const CodePageText& file, bool dosToWindows)
+{
+    std::optional<std::string> after = codePageTextAfter(file.text, dosToWindows);
     if (!after)
         return std::nullopt;
-    return CodePageFile{std::move(file->path), std::move(file->text), std::move(*after)};
+    return CodePageFile{file, std::move(*after)};
 }

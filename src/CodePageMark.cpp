@@ -66,14 +66,14 @@ NamedPage pageOfMark(unsigned char languageDriver)
 {
     if (languageDriver == 0)
         return NamedPage::None;
+    if (languageDriver == 0x01 || languageDriver == 0x02 || languageDriver == 0x03 || languageDriver == 0x57)
+        return NamedPage::Generic;
     switch (pageNumberOf(languageDriver)) {
     case 866: return NamedPage::Cp866;
     case 1251: return NamedPage::Cp1251;
     case 0: return NamedPage::Generic;
-    default: break;
+    default: return NamedPage::Other;
     }
-    const bool generic = languageDriver == 0x01 || languageDriver == 0x02 || languageDriver == 0x03 || languageDriver == 0x57;
-    return generic ? NamedPage::Generic : NamedPage::Other;
 }
 
 std::string markName(unsigned char languageDriver)

@@ -43,18 +43,7 @@ std::optional<std::string> spelledBeside(const std::string& folder, const std::s
 }
 
 // Whether the two names differ at most in the letter case of ASCII letters.
-bool sameLetters(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y && (x >= 0x80 || y >= 0x80 || std::tolower(x) != std::tolower(y)))
-            return false;
-    }
-    return true;
-}
+bool sameLetters(const std::string& a, const std::string& b) { return asciiLower(a) == asciiLower(b); }
 
 }  // namespace
 

@@ -40,7 +40,9 @@ struct JobSettings {
 // What the report tells of one table besides its outcome.
 struct TableNote {
     std::string whyLeft;                  // why a table needing no conversion was left as it was
+    std::string problem;                  // why a table could not be converted
     std::vector<std::string> indexFiles;  // index files of a converted table, to be rebuilt
+    bool memoMissing = false;             // a converted table's memo file was not there
 };
 
 // Indices into the FileList (numbered from 1), by outcome, in processing order. A damaged

@@ -237,12 +237,10 @@ std::array<PageScore, CYRILLIC_PAGES> scorePages(const TextSample& sample)
 const char* likeliestLatinPage(const TextSample& sample)
 {
     // The bytes in words with Latin letters where there are any: frames and signs aside.
-    std::uint64_t inLatinWords = 0;
-    for (const std::uint32_t count : sample.inLatinWords)
-        inLatinWords += count;
-    const auto& counts = inLatinWords > 0 ? sample.inLatinWords : sample.byCode;
+    const bool inLatinWords = sample.highInLatinWords > 0;
+    const auto& counts = inLatinWords ? sample.inLatinWords : sample.byCode;
     const char* likeliest = nullptr;
-    double most = 0.5 * static_cast<double>(inLatinWords > 0 ? inLatinWords : sample.high);
+    double most = 0.5 * static_cast<double>(inLatinWords ? sample.highInLatinWords : sample.high);
     for (const text_facts::LatinPage& page : text_facts::LATIN_PAGES) {
         double letters = 0;
         for (int code = 0; code < 128; ++code) {
@@ -259,8 +257,5 @@ const char* likeliestLatinPage(const TextSample& sample)
 
 bool readsAsTwoBytePage(const TextSample& sample)
 {
-    std::uint64_t inLatinWords = 0;
-    for (const std::uint32_t count : sample.inLatinWords)
-        inLatinWords += count;
-    return sample.highRuns >= 2 && sample.oddRuns * 20 <= sample.highRuns && inLatinWords == 0;
+    return sample.highRuns >= 2 && sample.oddRuns * 20 <= sample.highRuns && sample.highInLatinWords == 0;
 }

@@ -73,8 +73,6 @@ bool RUNJOB()
         driverState.status = QUORVEXSUB(path, dosToWindows);
         TALLYRESULT(driverState.fileIndex, driverState.status);
         NOTETABLE(driverState.fileIndex, driverState.status);
-        if (driverState.status > 0)
-            tableProblems.push_back({path, recodeDetails.problem});
         // A stop leaves the tables after this one untouched, and out of the job and its report.
         if (driverState.fileIndex < count && progress.stopRequested()) {
             jobSettings.fileCount = driverState.fileIndex;
@@ -121,8 +119,12 @@ void NOTETABLE(int index, int result)
     note = TableNote{};
     if (result < 0)
         note.whyLeft = recodeDetails.whyLeft;
-    if (result == Recoded)
+    if (result == Recoded) {
         note.indexFiles = recodeDetails.indexFiles;
+        note.memoMissing = recodeDetails.memoMissing;
+    }
+    if (result > 0)
+        note.problem = recodeDetails.problem;
 }
 
 std::string INT2TXT(const int& n)

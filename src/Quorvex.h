@@ -37,7 +37,8 @@ bool RUNJOB();
 void TALLYRESULT(int index, int result);
 
 // Keeps for the report what the last recoding, of FileList entry `index`, found besides its
-// result: why it was left as it was, or which index files need a rebuild.
+// result: why it was left as it was or could not be converted, or which index files need a
+// rebuild and whether its memo file was missing.
 void NOTETABLE(int index, int result);
 
 // The job report over the job settings and the tally; the answer, or the editor's exit status

@@ -1,7 +1,6 @@
 #include "QuorvexSub.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -25,8 +24,6 @@
 RecodeOptions recodeOptions;
 RecodeDetails recodeDetails;
 RecodeJob recodeJob;
-std::vector<std::string> tablesWithoutMemo;
-std::vector<TableProblem> tableProblems;
 
 namespace {
 
@@ -289,9 +286,7 @@ void noteIndexFiles(const std::string& path, const TableStructure& structure)
     recodeDetails.indexFiles = findAllBeside(path, {".cdx", ".mdx", ".idx", ".ndx", ".ntx"});
     const bool structural = (structure.header[TABLE_FLAGS_BYTE] & STRUCTURAL_INDEX_FLAG) != 0;
     const auto isStructural = [](const std::string& file) {
-        std::string extension = file.substr(file.size() - 4);
-        for (char& c : extension)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string extension = asciiLower(file.substr(file.size() - 4));
         return extension == ".cdx" || extension == ".mdx";
     };
     recodeDetails.structuralIndexMissing =
@@ -466,11 +461,7 @@ int prepare(const std::string& path, Preparation& p, bool forUpdate)
         }
     }
     const TableStructure& structure = p.structure;
-    if (const std::optional<CodePageText> codePage = codePageFileBeside(path)) {
-        recodeDetails.codePagePath = codePage->path;
-        recodeDetails.codePageText = codePage->text;
-        recodeDetails.codePage = pageOfCodePageText(codePage->text);
-    }
+    recodeDetails.codePageFile = codePageFileBeside(path);
     if (structure.fieldCount == 0 || structure.records == 0 || (structure.textFields.empty() && !p.memo.file)) {
         recodeDetails.reading.page = TextReading::AsciiOnly;  // no text at all
         return Recoded;
@@ -540,7 +531,7 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
     if (!recodedOnce(table, memo, p.memo.path))
         return OpenFailed;
     const RecodeDecision decision = decideRecoding(
-        recodeDetails.reading, {p.structure.languageDriver(), recodeDetails.codePage}, dosToWindows);
+        recodeDetails.reading, {p.structure.languageDriver(), pageOfCodePageFile(recodeDetails.codePageFile)}, dosToWindows);
     if (!recodeOptions.force && !decision.recode) {
         recodeDetails.whyLeft = decision.reason;
         return decision.alreadyInTarget ? AlreadyInTarget : NotInSourcePage;
@@ -551,7 +542,8 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
     head.tableSize = structure.fileSize;
     if (memo != nullptr)
         head.memoName = platform::nameOf(p.memo.path);
-    std::optional<CodePageFile> codePage = codePageFileToRewrite(path, dosToWindows);
+    std::optional<CodePageFile> codePage =
+        recodeDetails.codePageFile ? codePageFileToRewrite(*recodeDetails.codePageFile, dosToWindows) : std::nullopt;
     // A code-page file that is a link is left as it is: written through it would change a file
     // elsewhere, replaced it would stop being the link.
     if (codePage && platform::nameType(codePage->path) != platform::NameType::RegularFile)
@@ -622,8 +614,6 @@ int QUORVEXSUB(const std::string& listed, bool dosToWindows)
                             + (reason.empty() ? "его папка не записана на диск" : reason));
     if (!markJournalDone(journal, reason) || !removeJournal(journal, reason))
         return rollBack(path, folder, table, memo, journal, reason);
-    if (recodeDetails.memoMissing)
-        tablesWithoutMemo.push_back(listed);
     noteIndexFiles(path, structure);
     noteRecoded(table, memo);
     // Everything is durable by now: a failing close loses nothing.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CodePageMark.h"
+#include "CodePageFile.h"
 #include "TextClassifier.h"
 #include "platform/Platform.h"
 
@@ -29,9 +29,7 @@ extern RecodeOptions recodeOptions;
 struct RecodeDetails {
     Reading reading;
     unsigned char languageDriver = 0;  // header byte 29
-    std::string codePagePath;          // the .cpg file beside the table, if any
-    std::string codePageText;          // ... its text, and the page it names
-    NamedPage codePage = NamedPage::None;
+    std::optional<CodePageText> codePageFile;  // the .cpg file beside the table, if any
     std::string whyLeft;               // why a table with text to recode was left as it was
     std::vector<std::string> indexFiles;  // index files beside the table, whose keys hold its old text
     bool structuralIndexMissing = false;  // header byte 28 flags a structural index that is not there
@@ -50,16 +48,6 @@ struct RecodeJob {
 };
 extern RecodeJob recodeJob;
 
-// The tables recoded without their memo file, in order, since the caller last emptied the list.
-extern std::vector<std::string> tablesWithoutMemo;
-
-// The tables of a job that could not be converted, each with its reason in words, in order,
-// since the caller last emptied the list.
-struct TableProblem {
-    std::string path;
-    std::string reason;
-};
-extern std::vector<TableProblem> tableProblems;
 
 // Reads the table without writing anything (a journal found beside it is rolled back first):
 // a RecodeResult of the check itself (OpenFailed, Damaged, or Recoded when it could be read),

@@ -54,10 +54,7 @@ SampleReading sampleReading(const TextSample& sample)
     }
     reading.page = TextReading::OtherPage;
     const double high = static_cast<double>(sample.high);
-    double inLatinWords = 0;
-    for (const std::uint32_t count : sample.inLatinWords)
-        inLatinWords += count;
-    if (inLatinWords * LATIN_WORDS_PER > high) {
+    if (static_cast<double>(sample.highInLatinWords) * LATIN_WORDS_PER > high) {
         reading.otherPage = otherPageOf(sample);
         return result;
     }

@@ -66,23 +66,21 @@ inline std::string shownName(std::string_view name)
     return shown;
 }
 
-// The text with its ASCII letters made small, or capitals; other bytes as they are.
-inline std::string asciiLower(std::string_view text)
+namespace text_detail {
+
+// The text with the letters from `first` to `first` + 25 moved to the other case.
+inline std::string otherAsciiCase(std::string_view text, char first)
 {
     std::string result(text);
     for (char& c : result) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= first && c <= first + 25)
+            c = static_cast<char>(c ^ 0x20);
     }
     return result;
 }
 
-inline std::string asciiUpper(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
-}
+}  // namespace text_detail
+
+// The text with its ASCII letters made small, or capitals; other bytes as they are.
+inline std::string asciiLower(std::string_view text) { return text_detail::otherAsciiCase(text, 'A'); }
+inline std::string asciiUpper(std::string_view text) { return text_detail::otherAsciiCase(text, 'a'); }

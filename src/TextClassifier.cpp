@@ -471,7 +471,6 @@ void addText(TextEvidence& evidence, const char* text, std::size_t length)
     ++evidence.values;
 }
 
-
 std::uint64_t bytesIn(const TextEvidence& evidence, ByteClass byteClass)
 {
     return static_cast<std::uint64_t>(classCounts(evidence)[static_cast<int>(byteClass)]);

@@ -139,8 +139,12 @@ void sampleText(TextSample& sample, const unsigned char* bytes, std::size_t leng
             wordStart = at;
         if (inWord(byte) && !inWord(after)) {
             if (wordHigh && wordLatin) {
-                for (std::size_t in = wordStart; in <= at; ++in)
-                    sample.inLatinWords[bytes[in] - 0x80] += bytes[in] >= 0x80 ? 1 : 0;
+                for (std::size_t in = wordStart; in <= at; ++in) {
+                    if (bytes[in] >= 0x80) {
+                        ++sample.inLatinWords[bytes[in] - 0x80];
+                        ++sample.highInLatinWords;
+                    }
+                }
             }
             wordHigh = wordLatin = false;
         }

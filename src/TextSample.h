@@ -20,6 +20,7 @@ struct TextSample {
     std::array<std::uint32_t, 128> inLatinWords{};  // ... in a word (a run of letters and upper-half
                                                     // bytes) with a Latin letter that no Cyrillic
                                                     // letter looks like
+    std::uint64_t highInLatinWords = 0;             // all of those
     std::vector<std::uint32_t> pairs;          // two upper-half bytes in a row, [first][second]
     std::vector<std::uint16_t> pairsSeen;      // the indices of the pairs counted at least once
 
