@@ -1,7 +1,8 @@
 #include "PageReading.h"
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "TextFacts.h"
@@ -124,6 +125,16 @@ double averageEndShare()
     return share;
 }
 
+// Whether one of the two is a Russian letter and the other one of the kinds.
+bool letterBeside(const Symbol& first, const Symbol& second, std::initializer_list<Kind> kinds)
+{
+    const auto either = [&](const Symbol& symbol) { return std::find(kinds.begin(), kinds.end(), symbol.kind) != kinds.end(); };
+    return (first.kind == Kind::Letter && either(second)) || (second.kind == Kind::Letter && either(first));
+}
+
+// Characters that Russian text never has right beside a letter.
+constexpr std::initializer_list<Kind> ODD_BESIDE_LETTER = {Kind::OtherLetter, Kind::Symbol, Kind::Unlikely};
+
 double pairGain(const Symbol& first, const Symbol& second)
 {
     if (first.kind == Kind::Letter && second.kind == Kind::Letter) {
@@ -132,18 +143,7 @@ double pairGain(const Symbol& first, const Symbol& second)
     }
     if (first.kind == Kind::Graphic && second.kind == Kind::Graphic)
         return GRAPHIC_RUN_GAIN;
-    const auto touching = [&](Kind kind) {
-        return (first.kind == kind && second.kind == Kind::Letter) || (first.kind == Kind::Letter && second.kind == kind);
-    };
-    if (touching(Kind::Graphic) || touching(Kind::Symbol))
-        return std::log(LETTER_BY_GRAPHIC);
-    return 0;
-}
-
-// A character that Russian text never has right beside a letter.
-bool oddBesideLetter(const Symbol& symbol)
-{
-    return symbol.kind == Kind::OtherLetter || symbol.kind == Kind::Symbol || symbol.kind == Kind::Unlikely;
+    return letterBeside(first, second, {Kind::Graphic, Kind::Symbol}) ? std::log(LETTER_BY_GRAPHIC) : 0;
 }
 
 PageModel modelOf(const char16_t (&characters)[128])
@@ -214,10 +214,10 @@ std::array<PageScore, CYRILLIC_PAGES> scorePages(const TextSample& sample)
                 score.inLatinWords += sample.inLatinWords[code];
                 break;
             case Kind::OtherLetter: score.otherLetters += count; break;
-            case Kind::Unlikely: score.unlikely += count; break;
             case Kind::Punctuation:
             case Kind::Symbol: score.signs += count; break;
-            case Kind::Graphic: break;
+            case Kind::Graphic:
+            case Kind::Unlikely: break;
             }
         }
         for (const std::uint16_t pair : sample.pairsSeen) {
@@ -225,9 +225,9 @@ std::array<PageScore, CYRILLIC_PAGES> scorePages(const TextSample& sample)
             score.logLikelihood += count * model.pairs[pair];
             const Symbol& first = model.symbols[pair >> 7];
             const Symbol& second = model.symbols[pair & 0x7F];
-            if ((first.kind == Kind::Letter && oddBesideLetter(second)) || (second.kind == Kind::Letter && oddBesideLetter(first)))
+            if (letterBeside(first, second, ODD_BESIDE_LETTER))
                 score.oddInWords += count;
-            if ((first.kind == Kind::Letter && second.kind == Kind::Graphic) || (first.kind == Kind::Graphic && second.kind == Kind::Letter))
+            if (letterBeside(first, second, {Kind::Graphic}))
                 score.graphicsBesideLetters += count;
         }
     }

@@ -14,7 +14,6 @@ struct PageScore {
     double logLikelihood = 0;  // of the sample's upper-half bytes as Russian text in the page
     double letters = 0;        // upper-half bytes that are Russian letters in the page
     double otherLetters = 0;   // ... Cyrillic letters of other languages (і ї є ґ ў ђ ...)
-    double unlikely = 0;       // ... characters Russian text hardly holds, or none at all
     double signs = 0;          // ... punctuation and symbols of Russian text
     double graphicsBesideLetters = 0;  // pairs of a Russian letter and pseudographics
     double inLatinWords = 0;   // Russian letters in words with Latin letters
