@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <iostream>
 
-#include "JobSettings.h"
-#include "StartDialog.h"
-#include "platform/qt/Desktop.h"
+#include "job/JobSettings.h"
+#include "job/StartDialog.h"
+#include "gui/qt/Desktop.h"
 
 int main(int argc, char* argv[])
 {

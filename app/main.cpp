@@ -1,8 +1,8 @@
 // The desktop program: the Qt window shell running the job cycle.
 #include <QApplication>
 
-#include "Quorvex.h"
-#include "platform/qt/Desktop.h"
+#include "job/Quorvex.h"
+#include "gui/qt/Desktop.h"
 
 int main(int argc, char* argv[])
 {

@@ -24,9 +24,9 @@
 #include <uchardet.h>
 #endif
 
-#include "RecodeDecision.h"
+#include "recode/RecodeDecision.h"
 #include "SampleTables.h"
-#include "TextClassifier.h"
+#include "text/classifier/TextClassifier.h"
 
 namespace {
 

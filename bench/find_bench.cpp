@@ -20,7 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "StartDialog.h"
+#include "job/StartDialog.h"
+#include "job/TableSearch.h"
 
 extern char** environ;
 

@@ -21,8 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "JobSettings.h"
-#include "QuorvexSub.h"
+#include "job/JobSettings.h"
+#include "recode/QuorvexSub.h"
 
 namespace {
 

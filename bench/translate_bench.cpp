@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "ByteTranslation.h"
-#include "CodePageTables.h"
+#include "text/translation/ByteTranslation.h"
+#include "text/CodePageTables.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ int main()
     std::mt19937 random(1);
     const std::string text1251 = russianText(random);
     std::string text866 = text1251;
-    translateBytes(platform::codepages::ANSI_TO_OEM, text866.data(), text866.size());
+    translateBytes(codepages::ANSI_TO_OEM, text866.data(), text866.size());
     const std::string noise = randomBytes(random);
     ByteTable randomTable;
     for (unsigned char& entry : randomTable)
@@ -86,11 +86,11 @@ int main()
         const std::string& source;
         std::size_t piece;
     } cases[] = {
-        {"text 1251>866", platform::codepages::ANSI_TO_OEM, text1251, BYTES},
-        {"text 866>1251", platform::codepages::OEM_TO_ANSI, text866, BYTES},
-        {"text 866>1251, 40-byte calls", platform::codepages::OEM_TO_ANSI, text866, FIELD},
-        {"random 1251>866", platform::codepages::ANSI_TO_OEM, noise, BYTES},
-        {"random 866>1251", platform::codepages::OEM_TO_ANSI, noise, BYTES},
+        {"text 1251>866", codepages::ANSI_TO_OEM, text1251, BYTES},
+        {"text 866>1251", codepages::OEM_TO_ANSI, text866, BYTES},
+        {"text 866>1251, 40-byte calls", codepages::OEM_TO_ANSI, text866, FIELD},
+        {"random 1251>866", codepages::ANSI_TO_OEM, noise, BYTES},
+        {"random 866>1251", codepages::OEM_TO_ANSI, noise, BYTES},
         {"random, random table", randomTable, noise, BYTES},
     };
     std::printf("GB/s, best of %d runs over %zu MiB in place\n%-30s", RUNS, BYTES >> 20, "");

@@ -1,12 +1,12 @@
 #include <string>
 
 #include "CheckReport.h"
-#include "CodePageMark.h"
-#include "JobSettings.h"
-#include "QuorvexSub.h"
-#include "RecodeDecision.h"
+#include "dbf/CodePageMark.h"
+#include "job/JobSettings.h"
+#include "recode/QuorvexSub.h"
+#include "recode/RecodeDecision.h"
 #include "StandardOutput.h"
-#include "Text.h"
+#include "text/Text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "JobSettings.h"
+#include "job/JobSettings.h"
 
 struct CommandLine {
     enum class Action { Recode, Check, Help, Version };

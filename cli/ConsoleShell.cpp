@@ -1,6 +1,6 @@
 #include "ConsoleShell.h"
 
-#include "Quorvex.h"
+#include "job/Quorvex.h"
 #include "StandardOutput.h"
 
 int ConsoleShell::setExitBehaviour(int behaviour)

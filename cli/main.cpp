@@ -8,14 +8,15 @@
 #include "CheckReport.h"
 #include "CommandLine.h"
 #include "ConsoleShell.h"
-#include "JobSettings.h"
-#include "Quorvex.h"
-#include "QuorvexSub.h"
+#include "job/JobSettings.h"
+#include "job/Quorvex.h"
+#include "recode/QuorvexSub.h"
 #include "QuorvexVersion.h"
 #include "StandardOutput.h"
-#include "StartDialog.h"
+#include "job/StartDialog.h"
+#include "job/TableSearch.h"
 #include "TerminalProgress.h"
-#include "Text.h"
+#include "text/Text.h"
 
 namespace {
 

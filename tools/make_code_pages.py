@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes src/CodePageTables.h from the per-byte conversion facts.
+"""Writes src/text/CodePageTables.h from the per-byte conversion facts.
 
-Usage: tools/make_code_pages.py tests/facts/charoem-1251-866.tsv > src/CodePageTables.h
+Usage: tools/make_code_pages.py tests/facts/charoem-1251-866.tsv > src/text/CodePageTables.h
 """
 import sys
 
@@ -34,11 +34,11 @@ def main():
 // Written by tools/make_code_pages.py; do not edit by hand.
 #pragma once
 
-namespace platform::codepages {{
+namespace codepages {{
 
 inline {table_text("ANSI_TO_OEM", to_oem)}
 inline {table_text("OEM_TO_ANSI", to_ansi)}
-}}  // namespace platform::codepages""")
+}}  // namespace codepages""")
 
 
 if __name__ == "__main__":

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes src/TextFacts.h: how Russian letters follow each other, and what the upper half of each
+"""Writes src/text/classifier/TextFacts.h: how Russian letters follow each other, and what the upper half of each
 code page the classifier reads holds.
 
 The letter counts come from Russian text: by default every Russian message catalogue of the
 system (/usr/share/locale/ru/LC_MESSAGES/*.mo), or the UTF-8 text files given.
 
-Usage: tools/make_text_facts.py [TEXT...] > src/TextFacts.h
+Usage: tools/make_text_facts.py [TEXT...] > src/text/classifier/TextFacts.h
 """
 import glob
 import gettext

@@ -1,8 +1,8 @@
 // The desktop program on Windows: the Win32 window shell running the job cycle.
 #include <windows.h>
 
-#include "Quorvex.h"
-#include "platform/win32/gui/Desktop.h"
+#include "job/Quorvex.h"
+#include "gui/win32/Desktop.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "MemoFile.h"
+#include "dbf/MemoFile.h"
 
 struct MemoEntry {
     std::string data;                    // the memo's text or binary bytes

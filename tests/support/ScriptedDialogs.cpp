@@ -1,6 +1,6 @@
 #include "ScriptedDialogs.h"
 
-#include "StartDialog.h"
+#include "job/StartDialog.h"
 
 namespace {
 

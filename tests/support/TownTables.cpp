@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "FileBytes.h"
-#include "JobSettings.h"
+#include "job/JobSettings.h"
 
 namespace {
 

@@ -1,0 +1,221 @@
+// The job report, the work log and the showing of the log in a text editor.
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "job/JobSettings.h"
+#include "job/Int2Txt.h"
+#include "job/Quorvex.h"
+#include "recode/QuorvexSub.h"
+#include "text/Text.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using platform::BOX_ICONEXCLAMATION;
+using platform::BOX_ICONHAND;
+using platform::BOX_ICONINFORMATION;
+using platform::BOX_OK;
+using platform::BOX_YESNO;
+
+const char* const LOG_FILE_NAME = "__Quorvex.txt";
+
+// What is said of a table that a failure left part-recoded and that could not be restored.
+const char* const DAMAGED_TABLE = "Файл ПОВРЕЖДЕН (не удалось восстановить)";
+const char* const DAMAGED_TABLE_JOURNAL = "Исходные данные таблицы сохранены в журнале:";
+
+// A number as it stands in a message or a log line: no blanks.
+std::string countText(int n) { return std::string(withoutTrailingBlanks(INT2TXT(n))); }
+
+// Lines separated by CR LF, none after the last.
+std::string lines(std::initializer_list<std::string> texts)
+{
+    std::string joined;
+    for (const std::string& text : texts) {
+        if (&text != texts.begin())
+            joined += "\r\n";
+        joined += text;
+    }
+    return joined;
+}
+
+// The FileList entry of a tally index; empty for an index outside the list.
+std::string tablePath(int index)
+{
+    return index >= 1 && index <= FILE_LIST_BOUND ? jobSettings.fileList[static_cast<std::size_t>(index - 1)] : "";
+}
+
+// A tally list's count as far as the list reaches.
+int listed(int count) { return std::clamp(count, 0, FILE_LIST_BOUND); }
+
+// The note of a tally index; an empty one for an index outside the list.
+const TableNote& noteOf(int index)
+{
+    static const TableNote NONE;
+    return index >= 1 && index <= FILE_LIST_BOUND ? jobTally.notes[static_cast<std::size_t>(index - 1)] : NONE;
+}
+
+const char* const INDEX_FILES = "Индексные файлы таблицы нужно перестроить:";
+
+// The names of the index files, joined.
+std::string fileNames(const std::vector<std::string>& paths)
+{
+    std::string names;
+    for (const std::string& path : paths)
+        names += (names.empty() ? "" : ", ") + shownName(platform::nameOf(path));
+    return names;
+}
+
+void reportSingleFile()
+{
+    if (jobTally.convertedCount == 1) {
+        const std::vector<std::string>& indexes = noteOf(jobTally.convertedList[0]).indexFiles;
+        driverState.status = platform::messageBox(
+            indexes.empty() ? "Файл отконвертирован" : lines({"Файл отконвертирован", std::string(INDEX_FILES) + " " + fileNames(indexes)}),
+            BOX_OK | BOX_ICONINFORMATION);
+    } else if (jobTally.damagedCount == 1) {
+        const std::string table = tablePath(jobTally.damagedList[0]);
+        driverState.status = platform::messageBox(
+            lines({DAMAGED_TABLE, shownName(table), DAMAGED_TABLE_JOURNAL, shownName(journalOfListedTable(table))}),
+            BOX_OK | BOX_ICONHAND);
+    } else if (jobTally.failedCount == 1)
+        driverState.status =
+            platform::messageBox(lines({"Файл НЕ отконвертирован", "(отказ от конвертации)"}), BOX_OK | BOX_ICONHAND);
+    else {
+        const std::string& why = jobTally.notNeededCount == 1 ? noteOf(jobTally.notNeededList[0]).whyLeft : "";
+        driverState.status = platform::messageBox(
+            why.empty() ? "Файл не нуждается в конвертации" : lines({"Файл не нуждается в конвертации", "(" + why + ")"}),
+            BOX_OK | BOX_ICONEXCLAMATION);
+    }
+}
+
+void reportMassProcessing()
+{
+    const std::string converted = "число отконвертированных файлов:" + countText(jobTally.convertedCount);
+    const std::string notNeeded = "число файлов не нуждающихся в конвертации:" + countText(jobTally.notNeededCount);
+    const std::string failed = "число файлов, которые невозможно отконвертировать:" + countText(jobTally.failedCount);
+    const std::string question = LOG_QUESTION;
+    if (jobTally.convertedCount == jobSettings.fileCount)
+        driverState.status = platform::messageBox(lines({"Задание выполнено", converted, "", question}),
+                                                  BOX_YESNO | BOX_ICONINFORMATION);
+    else if (jobTally.damagedCount > 0)
+        driverState.status = platform::messageBox(
+            lines({"Задание выполнено с ошибками", converted, notNeeded, failed,
+                   "из них ПОВРЕЖДЕНЫ (не удалось восстановить):" + countText(jobTally.damagedCount), "", question}),
+            BOX_YESNO | BOX_ICONHAND);
+    else if (jobTally.failedCount > 0)
+        driverState.status =
+            platform::messageBox(lines({"Задание выполнено с ошибками", converted, notNeeded, failed, "", question}),
+                                 BOX_YESNO | BOX_ICONHAND);
+    else
+        driverState.status = platform::messageBox(
+            lines({"Задание выполнено частично", converted, notNeeded, "", question}), BOX_YESNO | BOX_ICONEXCLAMATION);
+}
+
+// The error report that ends the program: the work log could not be written.
+bool stopOnLogFailure(const std::string& path, const std::string& reason)
+{
+    driverState.status =
+        platform::messageBox(lines({"Не удалось записать протокол работы", path, reason}), BOX_OK | BOX_ICONHAND);
+    platform::shell().stop(1);
+    return false;
+}
+
+// The log is on disk but no editor showed it: where it is, and which editors were looked for.
+void noEditorNotice(const std::string& path)
+{
+    std::string editors;
+    for (const std::string& editor : platform::workLogEditors())
+        editors += (editors.empty() ? "" : ", ") + editor;
+    platform::messageBox(lines({"Протокол работы записан в файл:", path, "",
+                                "Показать его не удалось: текстовый редактор не найден или не запускается.",
+                                "Искали: " + editors + "."}),
+                         BOX_OK | BOX_ICONEXCLAMATION);
+}
+
+// Writes the work log into the home folder and waits for a text editor showing it.
+bool showWorkLog()
+{
+    const std::optional<std::string> path = platform::workLogPath();
+    if (!path)
+        return stopOnLogFailure(LOG_FILE_NAME, "Не найдена домашняя папка пользователя");
+    if (!WRITEWORKLOG(*path))
+        return stopOnLogFailure(*path, platform::textFiles().lastError());
+    driverState.status = platform::programs().runAndWait(platform::workLogEditors(), *path);
+    if (driverState.status == -1)
+        noEditorNotice(*path);
+    return true;
+}
+
+}  // namespace
+
+bool JOBREPORT()
+{
+    if (jobSettings.mode == ProcessingMode::SingleFile) {
+        reportSingleFile();
+        return true;
+    }
+    reportMassProcessing();
+    return driverState.status != platform::ANSWER_YES || showWorkLog();
+}
+
+bool WRITEWORKLOG(const std::string& path)
+{
+    // The lines that follow a table's line in its section.
+    enum class After { Nothing, Reason, Journal, IndexFiles };
+    int indexed = 0;  // converted tables with index files
+    std::array<int, FILE_LIST_BOUND> indexedList{};
+    for (int k = 0; k < listed(jobTally.convertedCount); ++k) {
+        if (!noteOf(jobTally.convertedList[static_cast<std::size_t>(k)]).indexFiles.empty())
+            indexedList[static_cast<std::size_t>(indexed++)] = jobTally.convertedList[static_cast<std::size_t>(k)];
+    }
+    const struct {
+        const char* header;
+        int count;
+        const std::array<int, FILE_LIST_BOUND>& list;
+        After after;
+        bool always;  // written even with no table in it
+    } sections[] = {
+        {"======= Число отконвертированных файлов:", jobTally.convertedCount, jobTally.convertedList, After::Nothing, true},
+        {"======= Число файлов не нуждающихся в конвертации:", jobTally.notNeededCount, jobTally.notNeededList, After::Reason, true},
+        {"======= Число файлов, которые невозможно отконвертировать:", jobTally.failedCount, jobTally.failedList, After::Nothing, true},
+        {"======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):", jobTally.damagedCount, jobTally.damagedList, After::Journal, false},
+        {"======= Таблицы, индексные файлы которых нужно перестроить:", indexed, indexedList, After::IndexFiles, false},
+    };
+    const std::string_view separator = " ";
+    platform::TextFileOutput& log = platform::textFiles();
+    if (!log.create(path))
+        return false;
+    bool written = true;
+    const auto write = [&](const std::string& line) { written = written && log.writeLine(line); };
+    for (const auto& section : sections) {
+        if (!section.always && section.count <= 0)
+            continue;
+        write(section.header + countText(section.count));
+        if (section.count > 0) {
+            write(std::string(separator));
+            for (int k = 0; k < listed(section.count); ++k) {
+                const int index = section.list[static_cast<std::size_t>(k)];
+                const std::string table = tablePath(index);
+                write(shownName(table));
+                switch (section.after) {
+                case After::Nothing: break;
+                case After::Reason:
+                    if (!noteOf(index).whyLeft.empty())
+                        write("    (" + noteOf(index).whyLeft + ")");
+                    break;
+                case After::Journal: write(std::string(DAMAGED_TABLE_JOURNAL) + ' ' + shownName(journalOfListedTable(table))); break;
+                case After::IndexFiles:
+                    for (const std::string& file : noteOf(index).indexFiles)
+                        write("    " + shownName(file));
+                    break;
+                }
+            }
+        }
+        write(std::string(separator));
+    }
+    // Closed in any case: after a failed write the file is dropped and the write's reason kept.
+    return log.close() && written;
+}

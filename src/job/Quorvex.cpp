@@ -1,0 +1,128 @@
+#include "job/Quorvex.h"
+
+#include <array>
+#include <cstdio>
+
+#include "job/JobSettings.h"
+#include "recode/QuorvexSub.h"
+#include "job/StartDialog.h"
+#include "platform/Platform.h"
+
+DriverState driverState;
+
+namespace {
+
+// What the status word holds when the start dialog did not write it: the user's leaving, so
+// a dialog that cannot be built ends the program as leaving does.
+constexpr int STATUS_LEFT = 1;
+
+}  // namespace
+
+bool INITIALSETTINGS()
+{
+    platform::PlacementRequest placement;
+    placement.kind = 4;
+    placement.x = 0;
+    placement.y = 0;
+    placement.height = 0;
+    placement.width = 0;
+    platform::shell().requestPlacement(placement);
+    return true;
+}
+
+void QUORVEX()
+{
+    driverState.status = platform::shell().setExitBehaviour(platform::EXIT_CLOSE_AT_ONCE);
+    while (true) {
+        resetJobSettings();
+        while (true) {
+            driverState.status = STATUS_LEFT;
+            STARTDIALOG(driverState.status);
+            if (driverState.status != 0) {
+                platform::shell().stop(0);
+                return;
+            }
+            if (jobSettings.fileCount > 0)
+                break;
+            driverState.status = platform::messageBox(NO_FILES_NOTICE,
+                                                      platform::BOX_OK | platform::BOX_ICONINFORMATION);
+        }
+        if (!RUNJOB())
+            return;
+    }
+}
+
+bool RUNJOB()
+{
+    jobTally.convertedCount = 0;
+    jobTally.failedCount = 0;
+    jobTally.notNeededCount = 0;
+    jobTally.damagedCount = 0;
+    if (jobSettings.fileCount > FILE_LIST_BOUND)
+        jobSettings.fileCount = FILE_LIST_BOUND;
+    const int count = jobSettings.fileCount;
+    const bool dosToWindows = jobSettings.direction == RecodeDirection::DosToWindows;
+    platform::JobProgress& progress = platform::progress();
+    recodeJob = RecodeJob{};
+    recodeJob.running = true;
+    if (jobSettings.mode == ProcessingMode::MassProcessing)
+        recodeJob.folder = jobSettings.searchedFolder;
+    for (driverState.fileIndex = 1; driverState.fileIndex <= count; ++driverState.fileIndex) {
+        const std::string& path = jobSettings.fileList[driverState.fileIndex - 1];
+        progress.tableStarted(driverState.fileIndex, count, path);
+        driverState.status = QUORVEXSUB(path, dosToWindows);
+        TALLYRESULT(driverState.fileIndex, driverState.status);
+        NOTETABLE(driverState.fileIndex, driverState.status);
+        // A stop leaves the tables after this one untouched, and out of the job and its report.
+        if (driverState.fileIndex < count && progress.stopRequested()) {
+            jobSettings.fileCount = driverState.fileIndex;
+            break;
+        }
+    }
+    recodeJob = RecodeJob{};
+    progress.jobEnded();
+    return JOBREPORT();
+}
+
+namespace {
+
+// Appends the index to one tally list, unless its count is out of the list's range.
+bool listIn(std::array<int, FILE_LIST_BOUND>& list, int& count, int index)
+{
+    if (count < 0 || count >= FILE_LIST_BOUND)
+        return false;
+    list[static_cast<std::size_t>(count)] = index;
+    ++count;
+    return true;
+}
+
+}  // namespace
+
+void TALLYRESULT(int index, int result)
+{
+    if (index < 1 || index > FILE_LIST_BOUND)
+        return;
+    if (result == Recoded) {
+        listIn(jobTally.convertedList, jobTally.convertedCount, index);
+    } else if (result < 0) {
+        listIn(jobTally.notNeededList, jobTally.notNeededCount, index);
+    } else if (listIn(jobTally.failedList, jobTally.failedCount, index) && result == Damaged) {
+        listIn(jobTally.damagedList, jobTally.damagedCount, index);
+    }
+}
+
+void NOTETABLE(int index, int result)
+{
+    if (index < 1 || index > FILE_LIST_BOUND)
+        return;
+    TableNote& note = jobTally.notes[static_cast<std::size_t>(index - 1)];
+    note = TableNote{};
+    if (result < 0)
+        note.whyLeft = recodeDetails.whyLeft;
+    if (result == Recoded) {
+        note.indexFiles = recodeDetails.indexFiles;
+        note.memoMissing = recodeDetails.memoMissing;
+    }
+    if (result > 0)
+        note.problem = recodeDetails.problem;
+}

@@ -1,0 +1,54 @@
+// Job control: the job cycle, the job report and the work log.
+#pragma once
+
+#include <string>
+
+// The job driver's own state, static for the whole run: the word that receives the result of
+// every call the driver makes, and the index of its file loop.
+struct DriverState {
+    int status = 0;
+    int fileIndex = 0;
+};
+extern DriverState driverState;
+
+// What the driver shows when a job holds no table.
+constexpr const char* NO_FILES_NOTICE = "Задание НЕ выполнено (нет файлов для перекодировки)";
+// The last line of a mass job's report.
+constexpr const char* LOG_QUESTION = "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
+
+// Start-up hook of the window shell, called before the frame window exists.
+bool INITIALSETTINGS();
+
+// The job cycle. Returns after it has called the shell's stop service: exit status 0 when the
+// user left the start dialog (or it could not be built), 1 when the work log could not be written.
+void QUORVEX();
+
+// One job over the job settings as they stand, however they were filled: recodes FileList
+// entries 1 to the file count (a count above FILE_LIST_BOUND is cut to it), tallies the
+// results and shows the job report. The job progress hears of each table; when a stop is asked
+// for, the job ends after the current table and the file count becomes the number of tables
+// done, so that the report covers those alone. False when it has stopped the program.
+bool RUNJOB();
+
+// Appends the FileList index to the tally list its RecodeResult chooses: 0 converted, negative
+// not needing conversion, anything else cannot be converted (Damaged on the damaged list too).
+// Nothing is tallied on a full list (FILE_LIST_BOUND results between two resets of the counts),
+// on a count out of its range, or for an index outside 1 to FILE_LIST_BOUND.
+void TALLYRESULT(int index, int result);
+
+// Keeps for the report what the last recoding, of FileList entry `index`, found besides its
+// result: why it was left as it was or could not be converted, or which index files need a
+// rebuild and whether its memo file was missing.
+void NOTETABLE(int index, int result);
+
+// The job report over the job settings and the tally; the answer, or the editor's exit status
+// when the work log was shown, goes to the status word. False when it has stopped the program
+// because the work log could not be written.
+bool JOBREPORT();
+
+// Writes the work log of the tally as a new file renamed over the path: an earlier file with
+// other names keeps its bytes, and a symlink, folder, FIFO or device at the path is refused.
+// False on failure, the name then left as it was; platform::textFiles().lastError() gives the
+// reason.
+bool WRITEWORKLOG(const std::string& path);
+

@@ -1,0 +1,259 @@
+#include "recode/MemoRecoding.h"
+
+#include <algorithm>
+#include <cstring>
+
+
+namespace {
+
+// Reads of the memo blocks' headers in block order, served from one larger read.
+class ReadAhead final : public platform::File {
+public:
+    explicit ReadAhead(platform::File& file) : file_(file) {}
+
+    std::optional<std::size_t> readAt(std::uint64_t offset, char* data, std::size_t bytes) override
+    {
+        if (bytes > BUFFER_BYTES / 4)
+            return file_.readAt(offset, data, bytes);
+        if (offset < start_ || offset + bytes > start_ + held_) {
+            buffer_.resize(BUFFER_BYTES);
+            const std::optional<std::size_t> got = file_.readAt(offset, buffer_.data(), BUFFER_BYTES);
+            if (!got)
+                return std::nullopt;
+            start_ = offset;
+            held_ = *got;
+        }
+        const std::size_t available = offset - start_ < held_ ? static_cast<std::size_t>(held_ - (offset - start_)) : 0;
+        const std::size_t done = std::min(bytes, available);
+        std::memcpy(data, buffer_.data() + (offset - start_), done);
+        return done;
+    }
+
+    bool writeAt(std::uint64_t, const char*, std::size_t) override { return false; }
+    std::optional<std::uint64_t> size() override { return file_.size(); }
+    bool sync() override { return file_.sync(); }
+    bool close() override { return true; }
+    std::string lastError() const override { return file_.lastError(); }
+
+private:
+    static constexpr std::size_t BUFFER_BYTES = 256 * 1024;
+    platform::File& file_;
+    std::vector<char> buffer_;
+    std::uint64_t start_ = 0;
+    std::size_t held_ = 0;
+};
+
+void sortUnique(std::vector<std::uint32_t>& blocks)
+{
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+}
+
+// Calls visit(start, bytes, length, spans) for the text of consecutive memos read together,
+// at most a window at a time; a memo longer than a window comes in pieces. With `only`, for the
+// windows it marks alone (the windows are the same in every pass).
+template <typename Visit>
+bool forEachMemoWindow(MemoPart& memo, std::size_t windowBytes, Visit visit, std::string& reason,
+                       const std::vector<bool>* only = nullptr)
+{
+    std::size_t index = 0;
+    std::vector<MemoSpan> group;
+    std::vector<char> buffer;
+    const std::vector<std::uint32_t>& blocks = memo.textBlocks;
+    for (std::size_t i = 0; i < blocks.size();) {
+        group.clear();
+        std::uint64_t start = 0;
+        std::uint64_t end = 0;
+        for (; i < blocks.size(); ++i) {
+            const MemoSpan span{memoTextOffset(memo.layout, blocks[i]), memo.textLengths[i], true};
+            if (!group.empty() && span.offset + span.length - start > windowBytes)
+                break;
+            if (group.empty())
+                start = span.offset;
+            group.push_back(span);
+            end = span.offset + span.length;
+        }
+        for (std::uint64_t piece = start; piece < end; piece += windowBytes) {
+            if (only != nullptr && !(*only)[index++])
+                continue;
+            const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(windowBytes, end - piece));
+            buffer.resize(length);
+            const std::optional<std::size_t> got = memo.file->readAt(piece, buffer.data(), length);
+            if (!got || *got != length) {
+                reason = got ? "мемо-файл стал короче во время перекодировки" : memo.file->lastError();
+                return false;
+            }
+            if (!visit(piece, buffer.data(), length, group))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Calls visit(bytes, length) for the part of each memo's text inside the window.
+template <typename Visit>
+void forEachText(std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans, Visit visit)
+{
+    for (const MemoSpan& span : spans) {
+        const std::uint64_t from = std::max(span.offset, start);
+        const std::uint64_t to = std::min(span.offset + span.length, start + length);
+        if (from < to)
+            visit(bytes + (from - start), static_cast<std::size_t>(to - from));
+    }
+}
+
+}  // namespace
+
+MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& structure, MemoPart& memo,
+                         bool forUpdate, std::string& reason)
+{
+    const bool textMemos = std::any_of(structure.memoFields.begin(), structure.memoFields.end(),
+                                       [](const MemoPointerField& field) { return field.text; });
+    if (!textMemos)
+        return MemoOpening::None;
+    const std::optional<MemoFormat> format = memoFormatOf(structure.version(), structure.header[28]);
+    const std::optional<std::string> path = format ? findMemoFile(tablePath, *format) : std::nullopt;
+    if (!path)
+        return MemoOpening::Missing;
+    // A table named as its own memo file would be (x.fpt) has none: it would be read as one.
+    if (const std::optional<std::string> real = platform::realPath(*path); real && real == platform::realPath(tablePath)) {
+        reason = "мемо-файл таблицы " + *path + " - это она сама";
+        return MemoOpening::Failed;
+    }
+    memo.path = *path;
+    platform::OpenedFile opened = forUpdate ? platform::openForUpdate(*path) : platform::openForReading(*path);
+    if (!opened.file) {
+        reason = "мемо-файл " + *path + (forUpdate ? " не открыт для записи: " : " не открыт: ") + opened.reason;
+        return MemoOpening::Failed;
+    }
+    std::string why;
+    const std::optional<MemoLayout> layout = readMemoLayout(*opened.file, structure.version(), why);
+    if (!layout) {
+        reason = "мемо-файл " + *path + ": " + why;
+        return MemoOpening::Failed;
+    }
+    memo.file = std::move(opened.file);
+    memo.layout = *layout;
+    return MemoOpening::Opened;
+}
+
+void notePointers(MemoPart& memo, const TableStructure& structure, const char* record)
+{
+    for (const MemoPointerField& field : structure.memoFields) {
+        const std::optional<std::uint32_t> block =
+            memoBlockNumber(std::string_view(record + field.span.offset, field.span.width));
+        if (!block)
+            memo.badPointer = true;
+        else if (*block != 0)
+            (field.text ? memo.textBlocks : memo.binaryBlocks).push_back(*block);
+    }
+}
+
+bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, std::string& reason)
+{
+    if (memo.badPointer) {
+        reason = "в поле примечаний не номер блока мемо-файла";
+        return false;
+    }
+    sortUnique(memo.textBlocks);
+    sortUnique(memo.binaryBlocks);
+    // All memos in block order, each inside the file and ending before the next begins; only
+    // text memos that no binary field points at are recoded.
+    // The memos to recode are written over the list as it is read: never ahead of the reading.
+    std::size_t kept = 0;
+    memo.textLengths.clear();
+    memo.textLengths.reserve(memo.textBlocks.size());
+    std::optional<MemoSpan> previous;
+    ReadAhead headers(*memo.file);
+    auto nextText = memo.textBlocks.begin();
+    auto nextBinary = memo.binaryBlocks.begin();
+    while (nextText != memo.textBlocks.end() || nextBinary != memo.binaryBlocks.end()) {
+        const bool fromText = nextBinary == memo.binaryBlocks.end()
+                              || (nextText != memo.textBlocks.end() && *nextText <= *nextBinary);
+        const std::uint32_t block = fromText ? *nextText : *nextBinary;
+        const bool binaryToo = nextBinary != memo.binaryBlocks.end() && *nextBinary == block;
+        const std::optional<MemoSpan> span = memoSpan(headers, memo.layout, block, reason);
+        if (!span)
+            return false;
+        if (previous && !memoEndsBefore(*previous, block, memo.layout)) {
+            reason = "мемо-файл: примечания заходят на блок " + std::to_string(block);
+            return false;
+        }
+        previous = span;
+        if (fromText && !binaryToo && span->text) {
+            memo.textBlocks[kept++] = block;
+            memo.textLengths.push_back(span->length);
+        }
+        if (fromText)
+            ++nextText;
+        if (!fromText || binaryToo)
+            ++nextBinary;
+    }
+    memo.textBlocks.resize(kept);
+    return forEachMemoWindow(
+        memo, windowBytes,
+        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
+            forEachText(start, bytes, length, spans,
+                        [&](const char* memoText, std::size_t textLength) { addText(evidence, memoText, textLength); });
+            return true;
+        },
+        reason);
+}
+
+namespace {
+
+// Calls visit(start, original, recoded, length) for each window of memos (or those `only`
+// marks), recoded in memory.
+template <typename Visit>
+bool forEachRecodedMemoWindow(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, Visit visit,
+                              std::string& reason, const std::vector<bool>* only = nullptr)
+{
+    std::vector<char> original;
+    return forEachMemoWindow(
+        memo, windowBytes,
+        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
+            original.assign(bytes, bytes + length);
+            forEachText(start, bytes, length, spans,
+                        [&](char* memoText, std::size_t textLength) { translateBytes(table, memoText, textLength); });
+            return visit(start, original.data(), bytes, length);
+        },
+        reason, only);
+}
+
+}  // namespace
+
+bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
+                  std::string& reason)
+{
+    memo.changedWindows.clear();
+    return forEachRecodedMemoWindow(
+        memo, table, windowBytes,
+        [&](std::uint64_t start, const char* original, const char* recoded, std::size_t length) {
+            const std::uint64_t journalled = journal.end;
+            if (!journalChanges(journal, JournalTarget::Memo, start, original, recoded, length, reason))
+                return false;
+            memo.changedWindows.push_back(journal.end != journalled);
+            return true;
+        },
+        reason);
+}
+
+bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, std::string& reason)
+{
+    const std::uint64_t size = memo.layout.fileSize;
+    return forEachRecodedMemoWindow(
+        memo, table, windowBytes,
+        [&](std::uint64_t start, const char*, const char* recoded, std::size_t length) {
+            const std::optional<std::uint64_t> now = memo.file->size();
+            if (!now || *now != size) {
+                reason = now ? "размер мемо-файла изменился во время перекодировки" : memo.file->lastError();
+                return false;
+            }
+            if (!memo.file->writeAt(start, recoded, length)) {
+                reason = memo.file->lastError();
+                return false;
+            }
+            return true;
+        },
+        reason, &memo.changedWindows);
+}

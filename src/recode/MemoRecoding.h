@@ -1,0 +1,48 @@
+// The memo file's text, recoded with its table: the pointers of every record checked against
+// the memo file first, then the text of each memo recoded once, in windows of many memos.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "text/translation/ByteTranslation.h"
+#include "dbf/MemoFile.h"
+#include "recode/RecodeJournal.h"
+#include "dbf/TableFile.h"
+#include "text/classifier/TextClassifier.h"
+#include "platform/Platform.h"
+
+struct MemoPart {
+    std::unique_ptr<platform::File> file;  // open for update and locked; null: no memo file to recode
+    std::string path;
+    MemoLayout layout{};
+    // Pointed at by text fields; after checkMemos the memos to recode, in block order, with the
+    // lengths of their text beside them.
+    std::vector<std::uint32_t> textBlocks;
+    std::vector<std::uint32_t> textLengths;
+    std::vector<std::uint32_t> binaryBlocks;  // pointed at by binary fields
+    std::vector<bool> changedWindows;         // by the journal's pass: the windows the recoding changes
+    bool badPointer = false;
+};
+
+enum class MemoOpening { None, Missing, Opened, Failed };
+
+// The memo file of a table with text memo fields, opened for update (or only for reading).
+// Failed (with the reason) when it is there but cannot be opened so or is no sound memo file.
+MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& structure, MemoPart& memo,
+                         bool forUpdate, std::string& reason);
+
+// Notes the block numbers of one record's memo fields.
+void notePointers(MemoPart& memo, const TableStructure& structure, const char* record);
+
+// After every record was noted: each memo inside the file and apart from the others, the memos
+// to recode left in textBlocks. Then their text goes to the evidence.
+bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, std::string& reason);
+
+// The original bytes of every memo in textBlocks where recoding through the table changes
+// them, into the journal; then the recoded memos of those windows written in place.
+bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
+                  std::string& reason);
+bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, std::string& reason);

@@ -1,0 +1,79 @@
+#include "recode/RecodeDecision.h"
+
+namespace {
+
+bool namesAnotherPage(NamedPage named, NamedPage source)
+{
+    return named != NamedPage::None && named != NamedPage::Generic && named != source;
+}
+
+const char* pageName(TextReading page)
+{
+    switch (page) {
+    case TextReading::AsciiOnly: return "только ASCII";
+    case TextReading::Cp866: return "CP866";
+    case TextReading::Cp1251: return "CP1251";
+    case TextReading::Utf8: return "UTF-8";
+    case TextReading::Koi8r: return "KOI8-R";
+    case TextReading::Iso88595: return "ISO-8859-5";
+    case TextReading::OtherPage: return "другая кодировка";
+    case TextReading::Mixed: return "CP866 и CP1251 вперемешку";
+    case TextReading::Undecided: break;
+    }
+    return "не определено";
+}
+
+}  // namespace
+
+std::string readingName(const Reading& reading)
+{
+    std::string name = pageName(reading.page);
+    if (reading.page == TextReading::OtherPage && !reading.otherPage.empty())
+        name += " (похоже на " + reading.otherPage + ")";
+    if (reading.page == TextReading::Undecided && reading.could866 != reading.could1251)
+        name += reading.could866 ? ", скорее CP866" : ", скорее CP1251";
+    return name;
+}
+
+RecodeDecision decideRecoding(const Reading& reading, const TableMarks& marks, bool dosToWindows)
+{
+    const TextReading source = dosToWindows ? TextReading::Cp866 : TextReading::Cp1251;
+    const TextReading target = dosToWindows ? TextReading::Cp1251 : TextReading::Cp866;
+    const NamedPage sourceMark = dosToWindows ? NamedPage::Cp866 : NamedPage::Cp1251;
+    // A .cpg that names the source page outweighs the header's mark: it is written on purpose,
+    // the header's byte often by a tool that never looked at the text.
+    const bool marksAgainst = marks.codePageFile == sourceMark
+        ? false
+        : namesAnotherPage(marks.codePageFile, sourceMark) || namesAnotherPage(pageOfMark(marks.languageDriver), sourceMark);
+    const bool couldBeSource = dosToWindows ? reading.could866 : reading.could1251;
+
+    RecodeDecision decision;
+    // ASCII text is no page's: what the recoding changes there is NUL tails, made blanks.
+    if (reading.page == TextReading::AsciiOnly || (reading.page == source && (reading.clear || !marksAgainst))) {
+        decision.recode = true;
+        return decision;
+    }
+    if (reading.page == TextReading::Undecided && couldBeSource && !marksAgainst) {
+        decision.recode = true;
+        return decision;
+    }
+    if (reading.page == target) {
+        decision.alreadyInTarget = true;
+        decision.reason = dosToWindows ? "текст уже в кодировке Windows" : "текст уже в кодировке DOS";
+    } else if (reading.page == source || (reading.page == TextReading::Undecided && couldBeSource)) {
+        decision.reason = "текста мало, чтобы уверенно определить кодировку, а метка кодировки таблицы называет другую";
+    } else if (reading.page == TextReading::Undecided) {
+        decision.reason = std::string("текст не читается как русский в ") + pageName(source);
+    } else if (reading.page == TextReading::Utf8) {
+        decision.reason = "текст в UTF-8";
+    } else if (reading.page == TextReading::Mixed) {
+        decision.reason = "текст в двух кодировках сразу (CP866 и CP1251)";
+    } else if (reading.page == TextReading::OtherPage) {
+        decision.reason = "текст в другой кодировке";
+        if (!reading.otherPage.empty())
+            decision.reason += " (похоже на " + reading.otherPage + ")";
+    } else {
+        decision.reason = std::string("текст в кодировке ") + pageName(reading.page);
+    }
+    return decision;
+}

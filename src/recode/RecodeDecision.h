@@ -1,0 +1,28 @@
+// Whether a table's text is recoded: how it reads, weighed with what its marks say.
+#pragma once
+
+#include <string>
+
+#include "dbf/CodePageMark.h"
+#include "text/classifier/TextClassifier.h"
+
+// What the table says of its page: header byte 29 and the .cpg file beside it, if any.
+struct TableMarks {
+    unsigned char languageDriver = 0;
+    NamedPage codePageFile = NamedPage::None;
+};
+
+struct RecodeDecision {
+    bool recode = false;
+    bool alreadyInTarget = false;  // not recoded because the text reads as the target page
+    std::string reason;            // why not, in words for the report
+};
+
+// Text that reads as Russian in the source page is recoded; so is text too short to tell the
+// pages apart that could be Russian in the source page, unless a mark names another page. A
+// mark that names the target page or a page of its own (not a generic default) lets only text
+// that reads clearly as the source page through. Everything else is left as it is.
+RecodeDecision decideRecoding(const Reading& reading, const TableMarks& marks, bool dosToWindows);
+
+// The reading in words for a report: "CP866", "UTF-8", "другая кодировка (CP1252)", ...
+std::string readingName(const Reading& reading);

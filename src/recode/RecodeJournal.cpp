@@ -1,0 +1,214 @@
+// The journal's writer: the head, the entries, the seal, and its end.
+#include "recode/RecodeJournal.h"
+
+#include <cstring>
+
+#include "recode/JournalFormat.h"
+#include "platform/ReplacingTextFile.h"
+
+using namespace journal_format;
+
+namespace {
+
+void putNumber(std::vector<char>& bytes, std::uint64_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void putVarint(std::vector<char>& bytes, std::uint64_t value)
+{
+    for (; value >= 0x80; value >>= 7)
+        bytes.push_back(static_cast<char>(value | 0x80));
+    bytes.push_back(static_cast<char>(value));
+}
+
+void putText(std::vector<char>& bytes, const std::string& text, int lengthBytes)
+{
+    putNumber(bytes, text.size(), lengthBytes);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+void putChecksum(std::vector<char>& bytes, std::size_t from)
+{
+    putNumber(bytes, checksum(bytes.data() + from, bytes.size() - from), 8);
+}
+
+std::uint64_t wordAt(const char* bytes, std::size_t at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    return word;
+}
+
+// Where the run of differing bytes that begins at `at` ends. It goes on eight bytes at a time
+// while the eight bytes differ anywhere, so equal stretches shorter than about 16 bytes stay in
+// the run: they cost less there than a new run would.
+std::size_t runEnd(const char* original, const char* changed, std::size_t at, std::size_t length)
+{
+    std::size_t end = at + 1;
+    while (end + 8 <= length && wordAt(original, end) != wordAt(changed, end))
+        end += 8;
+    if (end + 8 > length) {
+        for (std::size_t tail = end; tail < length; ++tail) {
+            if (original[tail] != changed[tail])
+                end = tail + 1;
+        }
+    }
+    while (original[end - 1] == changed[end - 1])
+        --end;
+    return end;
+}
+
+// Appends the runs of `original` that differ from `changed`.
+void putRuns(std::vector<char>& payload, const char* original, const char* changed, std::size_t length)
+{
+    std::size_t previousEnd = 0;
+    std::size_t at = 0;
+    while (at < length) {
+        while (at + 8 <= length && wordAt(original, at) == wordAt(changed, at))
+            at += 8;
+        while (at < length && original[at] == changed[at])
+            ++at;
+        if (at == length)
+            break;
+        const std::size_t end = runEnd(original, changed, at, length);
+        putVarint(payload, at - previousEnd);
+        putVarint(payload, end - at);
+        payload.insert(payload.end(), original + at, original + end);
+        previousEnd = at = end;
+    }
+}
+
+}  // namespace
+
+std::string journalPathOf(const std::string& tablePath) { return tablePath + ".qvjournal"; }
+
+bool beginJournal(JournalWriter& journal, const std::string& tablePath, const JournalHead& head, std::string& reason)
+{
+    journal.path = journalPathOf(tablePath);
+    std::vector<char>& bytes = journal.entry;
+    bytes.assign(MAGIC, MAGIC + sizeof MAGIC);
+    bytes.push_back(1);
+    putText(bytes, platform::processToken(), 2);
+    putNumber(bytes, head.tableSize, 8);
+    putText(bytes, head.memoName, 2);
+    putText(bytes, head.codePageName, 2);
+    putText(bytes, head.codePageText, 4);
+    putChecksum(bytes, TOKEN_AT);
+    // The journal takes its name with its head written: no other run ever sees it without its
+    // holder. Its bytes are as private as the table's: its owner alone reads them.
+    platform::removeStaleBeside(journal.path);
+    std::string temporary;
+    platform::OpenedFile created = platform::createBeside(journal.path, temporary, true);
+    if (!created.file) {
+        reason = "журнал " + journal.path + " не создан: " + created.reason;
+        return false;
+    }
+    std::string ignored;
+    // Made durable with the entries, before any byte of the table is written.
+    if (!created.file->writeAt(0, bytes.data(), bytes.size())) {
+        reason = "журнал " + journal.path + " не записан: " + created.file->lastError();
+        platform::removeFile(temporary, ignored);
+        return false;
+    }
+    if (platform::renameToNew(temporary, journal.path, reason) != platform::OpenStatus::Opened) {
+        reason = "журнал " + journal.path + " не создан: " + reason;
+        platform::removeFile(temporary, ignored);
+        return false;
+    }
+    journal.file = std::move(created.file);
+    journal.end = bytes.size();
+    return true;
+}
+
+bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original,
+                    const char* changed, std::size_t length, std::string& reason)
+{
+    std::vector<char>& bytes = journal.entry;
+    bytes.clear();
+    bytes.push_back(static_cast<char>(target));
+    putNumber(bytes, offset, 8);
+    putNumber(bytes, 0, 4);  // the payload's length, filled in below
+    putRuns(bytes, original, changed, length);
+    const std::size_t payload = bytes.size() - ENTRY_HEAD_BYTES;
+    if (payload == 0)
+        return true;
+    for (int i = 0; i < 4; ++i)
+        bytes[9 + i] = static_cast<char>((payload >> (8 * i)) & 0xFF);
+    putChecksum(bytes, 0);
+    if (!journal.file->writeAt(journal.end, bytes.data(), bytes.size())) {
+        reason = journal.file->lastError();
+        return false;
+    }
+    journal.end += bytes.size();
+    return true;
+}
+
+namespace {
+
+// Writes the journal's last entry over `at`: the seal, or the mark that its recoding is done.
+bool writeSeal(JournalWriter& journal, JournalTarget mark, std::uint64_t at, std::string& reason)
+{
+    std::vector<char>& seal = journal.entry;
+    seal.clear();
+    seal.push_back(static_cast<char>(mark));
+    putNumber(seal, at, 8);
+    putNumber(seal, 0, 4);
+    putChecksum(seal, 0);
+    if (journal.file->writeAt(at, seal.data(), seal.size()) && journal.file->sync())
+        return true;
+    reason = journal.file->lastError();
+    return false;
+}
+
+}  // namespace
+
+bool commitJournal(JournalWriter& journal, std::string& reason)
+{
+    // Everything before the seal is durable before the seal is written: a seal found later
+    // proves the journal whole, and a journal without one was never acted on.
+    if (!journal.file->sync()) {
+        reason = journal.file->lastError();
+        return false;
+    }
+    if (!writeSeal(journal, JournalTarget::Seal, journal.end, reason))
+        return false;
+    journal.end += SEAL_BYTES;
+    if (!platform::syncFolder(platform::folderOf(journal.path))) {
+        reason = "папка журнала " + journal.path + " не записана на диск";
+        return false;
+    }
+    return true;
+}
+
+bool markJournalDone(JournalWriter& journal, std::string& reason)
+{
+    if (writeSeal(journal, JournalTarget::Done, journal.end - SEAL_BYTES, reason))
+        return true;
+    reason = "журнал " + journal.path + " не отмечен как исполненный: " + reason;
+    return false;
+}
+
+bool removeJournal(JournalWriter& journal, std::string& reason)
+{
+    // A journal marked done is no one's to undo: whoever finds it may take it away first.
+    if (!platform::removeFile(journal.path, reason) && platform::nameExists(journal.path))
+        return false;
+    // Its bytes were made durable entry by entry: a failing close loses nothing.
+    if (journal.file)
+        journal.file->close();
+    journal.file.reset();
+    // A journal brought back by a power cut is marked done: nothing is undone.
+    platform::syncFolder(platform::folderOf(journal.path));
+    return true;
+}
+
+void letGoOfJournal(JournalWriter& journal)
+{
+    // Should the mark not reach the disk, the journal waits for this process to end.
+    const char letGo = 0;
+    if (journal.file && journal.file->writeAt(HELD_AT, &letGo, 1))
+        journal.file->sync();
+    journal.file.reset();
+}

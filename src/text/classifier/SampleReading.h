@@ -1,0 +1,14 @@
+// What the close look at a sample of a table's text makes of it: UTF-8, words of Latin letters,
+// and the Cyrillic page that reads it as Russian (PageReading.h), or none.
+#pragma once
+
+#include "text/classifier/TextClassifier.h"
+
+// The sample's reading, and whether the counts of the whole table may yet find it mixed: not for
+// UTF-8 and not where Latin words or another language's letters decided it.
+struct SampleReading {
+    Reading reading;
+    bool mayBeMixed = false;
+};
+
+SampleReading sampleReading(const TextSample& sample);
