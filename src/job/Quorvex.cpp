@@ -6,7 +6,7 @@
 #include "job/JobSettings.h"
 #include "recode/QuorvexSub.h"
 #include "job/StartDialog.h"
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 DriverState driverState;
 

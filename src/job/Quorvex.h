@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/WorkLog.h"
+
 // The job driver's own state, static for the whole run: the word that receives the result of
 // every call the driver makes, and the index of its file loop.
 struct DriverState {
@@ -46,9 +48,9 @@ void NOTETABLE(int index, int result);
 // because the work log could not be written.
 bool JOBREPORT();
 
-// Writes the work log of the tally as a new file renamed over the path: an earlier file with
-// other names keeps its bytes, and a symlink, folder, FIFO or device at the path is refused.
-// False on failure, the name then left as it was; platform::textFiles().lastError() gives the
-// reason.
-bool WRITEWORKLOG(const std::string& path);
+// Writes the work log of the tally through `log`, by default the system's text-file output: a new
+// file renamed over the path (an earlier file with other names keeps its bytes, and a symlink,
+// folder, FIFO or device at the path is refused). False on failure, the name then left as it was;
+// log.lastError() gives the reason.
+bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log = platform::textFiles());
 
