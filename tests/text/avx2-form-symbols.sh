@@ -1,0 +1,12 @@
+#!/bin/sh
+# The AVX2 form's object file defines one function others can link to, its entry point: no
+# function compiled there for AVX2 can stand in for another file's copy of it at link time.
+# Usage: avx2-form-symbols.sh NM OBJECT
+set -eu
+entry=_ZN15bytetranslation13translateAvx2ERKNS_9TablePlanEPcm
+functions=$(LC_ALL=C "$1" -P --defined-only --extern-only "$2" | awk '$2 ~ /^[TWi]$/ { print $1 }')
+echo "$2:" $functions
+if [ "$functions" != "$entry" ]; then
+  echo "the AVX2 form must define $entry and no other external function"
+  exit 1
+fi
