@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <iostream>
 
+#include "QuorvexVersion.h"
 #include "gui/qt/Resources.h"
 
 namespace platform::qt {
@@ -10,7 +11,7 @@ namespace platform::qt {
 Desktop::Desktop()
 {
     QApplication::setApplicationName(QStringLiteral("quorvex"));
-    QApplication::setApplicationVersion(QStringLiteral(QUORVEX_VERSION));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVEX_VERSION_TEXT));
     QApplication::setWindowIcon(applicationIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::installTranslator(&qtTexts_);
