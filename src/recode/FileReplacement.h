@@ -20,7 +20,6 @@ public:
 
     // False with the reason. `file()` is the new file, open, for a look at where it lies.
     bool prepare(const std::string& path, std::string_view bytes, std::string& reason);
-    bool prepared() const { return file_ != nullptr; }
     platform::File& file() { return *file_; }
     // Renames the new file over the name; its folder is left to be synced by the caller.
     bool put(std::string& reason);

@@ -74,7 +74,6 @@ public:
     JournalEnding ending() const { return ending_; }
     // Nothing when the head was never written whole (or the layout is neither).
     const std::optional<JournalHeadRead>& head() const { return head_; }
-    std::uint64_t size() const { return size_; }
 
     // The entries between the head and the seal (or the end, when there is none), one a call.
     EntryState nextEntry(JournalEntry& entry);

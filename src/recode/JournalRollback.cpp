@@ -227,19 +227,24 @@ std::optional<Rollback> putBackEntries(RollbackRun& run, JournalReader& journal,
     return std::nullopt;
 }
 
+// Whether the file holds exactly the text; closed again before anything is renamed over it (on
+// Windows no file that is open can be replaced).
+bool holdsText(recode::Storage& storage, const std::string& path, const std::string& text)
+{
+    platform::OpenedFile opened = storage.openForReading(path);
+    if (!opened.file)
+        return false;
+    std::string now(text.size() + 1, '\0');
+    const std::optional<std::size_t> got = opened.file->readAt(0, now.data(), now.size());
+    return got && *got == text.size() && now.compare(0, text.size(), text) == 0;
+}
+
 // The code-page file's text put back where it differs, by a new file inside the folder renamed
 // over it; one that is a link is never the recoding's to have changed.
 bool putBackCodePage(RollbackRun& run, const std::string& path, const std::string& text)
 {
-    if (run.storage.nameType(path) == platform::NameType::Link)
+    if (run.storage.nameType(path) == platform::NameType::Link || holdsText(run.storage, path, text))
         return true;
-    platform::OpenedFile opened = run.storage.openForReading(path);
-    if (opened.file) {
-        std::string now(text.size() + 1, '\0');
-        const std::optional<std::size_t> got = opened.file->readAt(0, now.data(), now.size());
-        if (got && *got == text.size() && now.compare(0, text.size(), text) == 0)
-            return true;
-    }
     recode::FileReplacement replacement(run.storage);
     if (!replacement.prepare(path, text, run.reason))
         return false;

@@ -12,6 +12,7 @@ RecodeTransaction::RecodeTransaction(const RecodeContext& context, const std::st
     journal_.holder = holderOf(context);
 }
 
+// Invariant 1.
 bool RecodeTransaction::enter(State expected, const char* step)
 {
     if (state_ == expected && !failed_)
@@ -34,8 +35,8 @@ bool RecodeTransaction::begin(const JournalHead& head, const std::optional<CodeP
     tableSize_ = head.tableSize;
     codePage_ = codePage;
     std::string reason;
-    // The code-page file's new text is on the disk before the table is written: a full disk
-    // stops the recoding before it began.
+    // Invariant 2. The code-page file's new text is on the disk before the table is written: a
+    // full disk stops the recoding before it began.
     if (codePage_) {
         storage_.removeStaleBeside(codePage_->path);
         if (!newCodePage_.prepare(codePage_->path, codePage_->after, reason))
@@ -44,6 +45,7 @@ bool RecodeTransaction::begin(const JournalHead& head, const std::optional<CodeP
         if (!platform::liesInside(newCodePage_.file(), folder_))
             return fail("новый файл кодовой страницы лежит за пределами папки " + folder_ + ": не перекодируется");
     }
+    // Invariant 3.
     if (!beginJournal(journal_, tablePath_, head, reason))
         return fail(reason);
     if (!platform::liesInside(*journal_.file, folder_))
@@ -72,6 +74,7 @@ bool RecodeTransaction::commit()
     if (!enter(State::Begun, "commit"))
         return false;
     std::string reason;
+    // Invariant 4: from here on the table and the memo file may be written.
     if (!commitJournal(journal_, reason))
         return fail(reason);
     state_ = State::Committed;
@@ -86,7 +89,7 @@ bool RecodeTransaction::write(JournalTarget target, std::uint64_t offset, const 
     platform::File* file = toMemo ? memo_ : target == JournalTarget::Table ? &table_ : nullptr;
     if (file == nullptr)
         return fail("пишутся только таблица и мемо-файл");
-    // The file still has the size it had when it was opened.
+    // Invariant 5: the file still has the size it had when it was opened.
     const std::optional<std::uint64_t> size = file->size();
     if (!size || *size != (toMemo ? memoSize_ : tableSize_)) {
         const char* changed = toMemo ? "размер мемо-файла изменился во время перекодировки"
@@ -102,6 +105,7 @@ bool RecodeTransaction::writeHeader(const char* header, std::size_t length)
 {
     if (!enter(State::Committed, "writeHeader"))
         return false;
+    // Invariant 6: the last write to the table, then both files durable.
     if (!table_.writeAt(0, header, length) || !table_.sync())
         return fail(table_.lastError());
     if (memo_ != nullptr && !memo_->sync())
@@ -115,8 +119,8 @@ bool RecodeTransaction::finish()
     if (!enter(State::Written, "finish"))
         return false;
     std::string reason;
-    // The code-page file's new name made durable with the folder, or the recoding fails; then
-    // the emptied journal marks the recoding done, whatever becomes of its name.
+    // Invariant 7. The code-page file's new name made durable with the folder, or the recoding
+    // fails; then the journal marks the recoding done, whatever becomes of its name.
     if (codePage_ && (!newCodePage_.put(reason) || !storage_.syncFolder(platform::folderOf(tablePath_))))
         return fail("файл кодовой страницы " + codePage_->path + " не заменён: "
                     + (reason.empty() ? "его папка не записана на диск" : reason));
@@ -135,6 +139,7 @@ RecodeTransaction::Undo RecodeTransaction::rollBack(const std::string& failure)
     const bool written = state_ == State::Committed || state_ == State::Written;
     state_ = State::GivenUp;
     std::string reason = failure;
+    // Invariant 9: the journal, its head and entries, is all that was written.
     if (!written) {
         if (journal_.file)
             removeJournal(journal_, reason);
@@ -142,7 +147,8 @@ RecodeTransaction::Undo RecodeTransaction::rollBack(const std::string& failure)
         return Undo::NothingWritten;
     }
     reason.clear();
-    // Still held: the journal is let go only once its name is gone, or it stays for later.
+    // Invariant 8. Still held: the journal is let go only once its name is gone, or it stays for
+    // later.
     const Rollback rollback = journal_.file ? rollBackJournal(storage_, tablePath_, table_, folder_, reason, memo_,
                                                               journal_.file.get())
                                             : Rollback::Failed;

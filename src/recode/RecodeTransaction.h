@@ -21,7 +21,7 @@
 // Invariants, each enforced by the method named:
 //   1. Every method runs only in its own state and leads to the next; a call out of order does
 //      nothing, keeps the state and fails with a reason; after a step failed, only rollBack()
-//      is taken (enter(), in every method).
+//      is taken (every method: enter(), and rollBack's own check).
 //   2. The code-page file's new text is durable, in a new file inside the job's folder, before
 //      the journal begins (begin).
 //   3. The journal has its name only with its head written, naming its holder, and lies inside
