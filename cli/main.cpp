@@ -135,8 +135,8 @@ int main(int argc, char** argv)
         platform::messageBox(NO_FILES_NOTICE, platform::BOX_OK | platform::BOX_ICONINFORMATION);
         return 1;
     }
-    recodeOptions.force = line.force;
-    recodeOptions.memo = line.memo;
+    jobSettings.recodeOptions.force = line.force;
+    jobSettings.recodeOptions.memo = line.memo;
     const int tables = jobSettings.fileCount;
     stopOnInterrupt(progress);
     const bool reported = RUNJOB();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/WorkLog.h"
+#include "recode/RecodeOutcome.h"
 
 // The job driver's own state, static for the whole run: the word that receives the result of
 // every call the driver makes, and the index of its file loop.
@@ -38,10 +39,10 @@ bool RUNJOB();
 // on a count out of its range, or for an index outside 1 to FILE_LIST_BOUND.
 void TALLYRESULT(int index, int result);
 
-// Keeps for the report what the last recoding, of FileList entry `index`, found besides its
-// result: why it was left as it was or could not be converted, or which index files need a
-// rebuild and whether its memo file was missing.
-void NOTETABLE(int index, int result);
+// Keeps for the report what the recoding of FileList entry `index` found besides its result (the
+// outcome's details): why it was left as it was or could not be converted, or which index files
+// need a rebuild and whether its memo file was missing.
+void NOTETABLE(int index, int result, const RecodeDetails& details);
 
 // The job report over the job settings and the tally; the answer, or the editor's exit status
 // when the work log was shown, goes to the status word. False when it has stopped the program
