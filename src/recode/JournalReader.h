@@ -9,7 +9,7 @@
 
 #include "recode/JournalFormat.h"
 #include "recode/RecodeJournal.h"
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 // How the journal ends: in its seal, written only once everything before it is durable; in
 // the mark that its recoding is done, written over the seal; or in neither.

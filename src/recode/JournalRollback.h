@@ -13,7 +13,7 @@
 #include <string>
 
 #include "recode/Storage.h"
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 enum class JournalBeside {
     None,     // no journal, or one not yet begun: nothing was written under it

@@ -13,7 +13,7 @@
 #include "recode/Storage.h"
 #include "dbf/TableFile.h"
 #include "text/classifier/TextClassifier.h"
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 struct MemoPart {
     std::unique_ptr<platform::File> file;  // open for update and locked; null: no memo file to recode

@@ -17,7 +17,7 @@
 #include "recode/TablePass.h"
 #include "text/CodePageTables.h"
 #include "text/Text.h"
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 namespace {
 

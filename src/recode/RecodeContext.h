@@ -7,7 +7,7 @@
 #include <string>
 
 #include "recode/Storage.h"
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 // The engine's settings (the batch front end sets them in the job settings; the desktop program
 // keeps the defaults).

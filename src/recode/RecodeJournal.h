@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "recode/Storage.h"
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 // The journal beside the table at the path.
 std::string journalPathOf(const std::string& tablePath);

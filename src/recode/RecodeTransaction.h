@@ -51,7 +51,7 @@
 #include "recode/FileReplacement.h"
 #include "recode/RecodeContext.h"
 #include "recode/RecodeJournal.h"
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 class RecodeTransaction {
 public:

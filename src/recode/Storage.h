@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 namespace recode {
 

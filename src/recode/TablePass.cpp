@@ -6,6 +6,7 @@
 
 #include "dbf/CodePageMark.h"
 #include "dbf/FieldKinds.h"
+#include "platform/UserInterface.h"
 #include "text/CodePageTables.h"
 #include "text/Text.h"
 

@@ -13,7 +13,7 @@
 #include "recode/RecodeTransaction.h"
 #include "text/classifier/TextClassifier.h"
 #include "text/translation/ByteTranslation.h"
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 // What the reading pass found. The recoding changes a byte where a value holds one of the upper
 // half (no byte from 0x80 up maps to itself), which the evidence counts, or where a NUL's tail
