@@ -1,5 +1,6 @@
 // Writes the fuzz targets' seed corpora, one folder a target: sound tables of each kind (a memo
-// file's bytes behind the records of a table that has one) and the texts of .cpg files.
+// file's bytes behind the records of a table that has one), the texts of .cpg files, and the
+// journals a recoding leaves.
 //   quorvex_fuzz_seeds FOLDER
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "JournalSeeds.h"
 #include "MemoBuilder.h"
 #include "MemoryFile.h"
 #include "RussianText.h"
@@ -106,6 +108,8 @@ int main(int argc, char** argv)
     std::vector<Seed> seeds = tableSeeds();
     for (Seed& seed : codePageSeeds())
         seeds.push_back(std::move(seed));
+    for (journal_seeds::Journal& journal : journal_seeds::journals())
+        seeds.push_back({"journal", std::move(journal.name), std::move(journal.bytes)});
     for (const Seed& seed : seeds) {
         if (seed.target == std::string("table_check")) {
             MemoryFile table(seed.bytes);
