@@ -43,8 +43,8 @@ struct ControlTemplate {
     int id = -1;
     ControlKind kind = ControlKind::LeftText;
     std::uint32_t style = 0;
-    std::string text;   // for a bitmap: empty, see bitmapId
-    int bitmapId = 0;   // the bitmap resource a bitmap static shows
+    std::string text;  // for a bitmap: empty, see bitmapId
+    int bitmapId = 0;  // the bitmap resource a bitmap static shows
     DialogUnitRect rect;
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }

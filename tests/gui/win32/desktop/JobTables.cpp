@@ -40,14 +40,15 @@ void expectBytes(const fs::path& path, const std::string& expected, bool dated)
 {
     const std::string found = readFile(path);
     if (found.size() != expected.size())
-        throw Failure(utf8(path.wstring()) + " has " + std::to_string(found.size()) + " bytes, not " +
-                      std::to_string(expected.size()));
+        throw Failure(utf8(path.wstring()) + " has " + std::to_string(found.size()) + " bytes, not "
+                      + std::to_string(expected.size()));
     for (std::size_t i = 0; i < found.size(); ++i) {
         if ((dated && i >= 1 && i <= 3) || found[i] == expected[i])
             continue;
         std::ostringstream message;
         message << utf8(path.wstring()) << ": byte " << i << " is 0x" << std::hex
-                << (static_cast<unsigned>(found[i]) & 0xFF) << ", not 0x" << (static_cast<unsigned>(expected[i]) & 0xFF);
+                << (static_cast<unsigned>(found[i]) & 0xFF) << ", not 0x"
+                << (static_cast<unsigned>(expected[i]) & 0xFF);
         throw Failure(message.str());
     }
 }
