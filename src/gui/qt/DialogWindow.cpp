@@ -11,6 +11,7 @@
 #include <qdrawutil.h>
 
 #include "platform/Platform.h"
+#include "gui/qt/PathLabel.h"
 #include "gui/qt/Resources.h"
 
 namespace platform::qt {
@@ -136,9 +137,14 @@ std::unique_ptr<QWidget> DialogWindow::makeWidget(const ControlTemplate& entry, 
     }
     case ControlKind::LeftText:
     case ControlKind::CentredText: {
-        auto label = std::make_unique<QLabel>(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
+        std::unique_ptr<QLabel> label;
+        if (entry.pathEllipsis()) {
+            label = std::make_unique<PathLabel>(this);
+        } else {
+            label = std::make_unique<QLabel>(this);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+        }
         label->setAlignment(Qt::AlignTop |
                             (entry.kind == ControlKind::CentredText ? Qt::AlignHCenter : Qt::AlignLeft));
         if (entry.bordered())
