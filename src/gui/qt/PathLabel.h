@@ -12,9 +12,8 @@ namespace platform::qt {
 // a last name wider than the whole width loses its beginning to "…".
 QString shortenedPath(const QString& path, const QFontMetrics& metrics, int width);
 
+// No meta-object of its own: to Qt (and its accessibility) it is a label.
 class PathLabel final : public QLabel {
-    Q_OBJECT
-
 public:
     explicit PathLabel(QWidget* parent);
 

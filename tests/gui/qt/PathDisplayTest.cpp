@@ -68,7 +68,7 @@ void PathDisplayTest::aLongPathShowsOnOneLineWithItsFileNameWhole()
     });
     DialogWindow* dialog = qttest::shownDialog(desktop);
     QVERIFY(dialog);
-    auto* display = qobject_cast<PathLabel*>(dialog->control(ID_PATH));
+    auto* display = dynamic_cast<PathLabel*>(dialog->control(ID_PATH));
     QVERIFY(display);
     QCOMPARE(qttest::shownText(display), path);  // what the program set, whole
 
