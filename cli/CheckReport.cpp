@@ -39,21 +39,23 @@ int reportReadings()
     int status = 0;
     for (int i = 0; i < jobSettings.fileCount; ++i) {
         const std::string& path = jobSettings.fileList[i];
-        const int result = CHECKTABLE(path);
+        const RecodeOutcome outcome = checkTable(path, RecodeContext{});
+        const int result = outcome.result;
+        const RecodeDetails& details = outcome.details;
         std::string line = shownName(path) + ": ";
         if (result == Recoded) {
-            line += "текст " + readingName(recodeDetails.reading) + ", метка " + markName(recodeDetails.languageDriver);
-            if (const std::optional<CodePageText>& codePage = recodeDetails.codePageFile)
+            line += "текст " + readingName(details.reading) + ", метка " + markName(details.languageDriver);
+            if (const std::optional<CodePageText>& codePage = details.codePageFile)
                 line += ", файл кодировки " + shownName(codePage->path) + " \"" + shownName(codePageFileText(codePage->text))
                         + "\" (" + namedPageName(pageOfCodePageText(codePage->text)) + ")";
-            if (recodeDetails.memoMissing)
+            if (details.memoMissing)
                 line += ", мемо-файл не найден";
-            for (const std::string& index : recodeDetails.indexFiles)
+            for (const std::string& index : details.indexFiles)
                 line += ", индекс " + shownName(index) + " после перекодировки нужно перестроить";
-            if (recodeDetails.structuralIndexMissing)
+            if (details.structuralIndexMissing)
                 line += ", в заголовке отмечен структурный индекс, его файла нет";
         } else {
-            line += (result == Damaged ? "ПОВРЕЖДЕНА: " : "не прочитана: ") + recodeDetails.problem;
+            line += (result == Damaged ? "ПОВРЕЖДЕНА: " : "не прочитана: ") + details.problem;
             status = 1;
         }
         writeStandardOutput(line + "\n");

@@ -1,7 +1,7 @@
 // The window shell of the batch front end: message boxes become lines on standard output.
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 class ConsoleShell final : public platform::WindowShell {
 public:

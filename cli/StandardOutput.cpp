@@ -1,5 +1,7 @@
 #include "StandardOutput.h"
 
+#include "platform/Console.h"
+
 using platform::StandardStream;
 
 namespace {

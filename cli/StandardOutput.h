@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Platform.h"
+#include "platform/WorkLog.h"
 
 // Writes the bytes to standard output (buffered): false once anything written so far failed.
 bool writeStandardOutput(std::string_view bytes);

@@ -1,5 +1,7 @@
 #include "TerminalProgress.h"
 
+#include "platform/Console.h"
+
 namespace {
 
 constexpr auto TICK = std::chrono::milliseconds(100);

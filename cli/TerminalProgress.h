@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 class TerminalProgress final : public platform::JobProgress {
 public:

@@ -15,6 +15,8 @@
 #include "StandardOutput.h"
 #include "job/StartDialog.h"
 #include "job/TableSearch.h"
+#include "platform/Console.h"
+#include "platform/Paths.h"
 #include "TerminalProgress.h"
 #include "text/Text.h"
 
@@ -75,21 +77,15 @@ int usageError(const std::string& reason)
     return 2;
 }
 
+// The work log to the file, or to standard output for "-".
 bool writeLog(const std::string& logFile)
 {
     StandardOutputTextFile standardOutput;
-    if (logFile == "-") {
-        platform::Services services = platform::installed();
-        services.textFiles = &standardOutput;
-        platform::install(services);
-    }
-    const bool written = WRITEWORKLOG(logFile);
+    platform::TextFileOutput& log = logFile == "-" ? standardOutput : platform::textFiles();
+    const bool written = WRITEWORKLOG(logFile, log);
     if (!written)
-        writeStandardError("quorvex-cli: не удалось записать протокол работы " + logFile + ": "
-                           + platform::textFiles().lastError() + "\n");
-    platform::Services services = platform::installed();
-    services.textFiles = nullptr;
-    platform::install(services);
+        writeStandardError("quorvex-cli: не удалось записать протокол работы " + logFile + ": " + log.lastError()
+                           + "\n");
     return written;
 }
 
@@ -113,10 +109,7 @@ int main(int argc, char** argv)
 
     ConsoleShell shell;
     TerminalProgress progress(STDERR_FILENO);
-    platform::Services services;
-    services.shell = &shell;
-    services.progress = &progress;
-    platform::install(services);
+    const platform::InstalledServices console({.shell = &shell, .progress = &progress});
 
     if (line.logFile && *line.logFile != "-")
         line.logFile = platform::absolutePath(*line.logFile);
@@ -142,8 +135,8 @@ int main(int argc, char** argv)
         platform::messageBox(NO_FILES_NOTICE, platform::BOX_OK | platform::BOX_ICONINFORMATION);
         return 1;
     }
-    recodeOptions.force = line.force;
-    recodeOptions.memo = line.memo;
+    jobSettings.recodeOptions.force = line.force;
+    jobSettings.recodeOptions.memo = line.memo;
     const int tables = jobSettings.fileCount;
     stopOnInterrupt(progress);
     const bool reported = RUNJOB();

@@ -18,7 +18,10 @@ install(FILES ${readmes} DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME quorvex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_FILE_NAME quorvex-${PROJECT_VERSION}-win64)
+# The name of the archive and of the installer beside it (CPack leaves its own variable naming
+# the source package).
+set(QUORVEX_RELEASE_NAME quorvex-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_FILE_NAME ${QUORVEX_RELEASE_NAME})
 # The programs without their debugging information.
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Recodes the text of Russian dBASE tables between CP866 and CP1251")

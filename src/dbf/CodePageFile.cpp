@@ -5,7 +5,7 @@
 
 #include "dbf/FilesBeside.h"
 #include "text/Text.h"
-#include "platform/Platform.h"
+#include "platform/Files.h"
 
 namespace {
 

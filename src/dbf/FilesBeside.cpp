@@ -3,7 +3,8 @@
 #include <cctype>
 
 #include "text/Text.h"
-#include "platform/Platform.h"
+#include "platform/Files.h"
+#include "platform/Paths.h"
 
 namespace {
 

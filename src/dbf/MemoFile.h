@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/Files.h"
 
 // dBASE III .dbt: 512-byte blocks, the text ended by 0x1A.
 // dBASE IV .dbt: block size in header bytes 20-21 (little-endian); each memo starts with

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 #include "gui/ProgressTexts.h"
 
 namespace platform {

@@ -1,7 +1,8 @@
 #include "job/FindFile.h"
 
 #include "text/Text.h"
-#include "platform/Platform.h"
+#include "platform/Paths.h"
+#include "platform/UserInterface.h"
 
 namespace {
 

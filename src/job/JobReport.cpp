@@ -10,7 +10,9 @@
 #include "job/Quorvex.h"
 #include "recode/QuorvexSub.h"
 #include "text/Text.h"
-#include "platform/Platform.h"
+#include "platform/Paths.h"
+#include "platform/UserInterface.h"
+#include "platform/WorkLog.h"
 
 namespace {
 
@@ -143,7 +145,7 @@ bool showWorkLog()
         return stopOnLogFailure(LOG_FILE_NAME, "Не найдена домашняя папка пользователя");
     if (!WRITEWORKLOG(*path))
         return stopOnLogFailure(*path, platform::textFiles().lastError());
-    driverState.status = platform::programs().runAndWait(platform::workLogEditors(), *path);
+    driverState.status = platform::runProgramAndWait(platform::workLogEditors(), *path);
     if (driverState.status == -1)
         noEditorNotice(*path);
     return true;
@@ -161,7 +163,7 @@ bool JOBREPORT()
     return driverState.status != platform::ANSWER_YES || showWorkLog();
 }
 
-bool WRITEWORKLOG(const std::string& path)
+bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
 {
     // The lines that follow a table's line in its section.
     enum class After { Nothing, Reason, Journal, IndexFiles };
@@ -185,7 +187,6 @@ bool WRITEWORKLOG(const std::string& path)
         {"======= Таблицы, индексные файлы которых нужно перестроить:", indexed, indexedList, After::IndexFiles, false},
     };
     const std::string_view separator = " ";
-    platform::TextFileOutput& log = platform::textFiles();
     if (!log.create(path))
         return false;
     bool written = true;

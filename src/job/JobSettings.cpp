@@ -8,4 +8,5 @@ void resetJobSettings()
     jobSettings.mode = ProcessingMode::SingleFile;
     jobSettings.direction = RecodeDirection::DosToWindows;
     jobSettings.fileCount = 0;
+    jobSettings.recodeOptions = RecodeOptions{};
 }

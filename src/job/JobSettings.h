@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "recode/RecodeContext.h"
 #include "recode/RecodeResult.h"
 
 // The most tables one job can hold.
@@ -25,6 +26,7 @@ struct JobSettings {
     FileList fileList;
     // The real path of the folder the last table search listed: a mass job writes only inside it.
     std::string searchedFolder;
+    RecodeOptions recodeOptions;  // the batch front end's; the desktop program keeps the defaults
 };
 
 // What the report tells of one table besides its outcome.
@@ -52,5 +54,6 @@ struct JobTally {
 extern JobSettings jobSettings;
 extern JobTally jobTally;
 
-// Mode SingleFile, direction DosToWindows, file count 0; the list entries are kept.
+// Mode SingleFile, direction DosToWindows, file count 0, the default recoding options; the list
+// entries are kept.
 void resetJobSettings();

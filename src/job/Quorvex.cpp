@@ -6,7 +6,7 @@
 #include "job/JobSettings.h"
 #include "recode/QuorvexSub.h"
 #include "job/StartDialog.h"
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 DriverState driverState;
 
@@ -63,23 +63,26 @@ bool RUNJOB()
     const int count = jobSettings.fileCount;
     const bool dosToWindows = jobSettings.direction == RecodeDirection::DosToWindows;
     platform::JobProgress& progress = platform::progress();
-    recodeJob = RecodeJob{};
-    recodeJob.running = true;
+    // The job's own, for its life: the folder its writes stay in, the files it recoded.
+    RecodeJob job;
     if (jobSettings.mode == ProcessingMode::MassProcessing)
-        recodeJob.folder = jobSettings.searchedFolder;
+        job.folder = jobSettings.searchedFolder;
+    RecodeContext context;
+    context.options = jobSettings.recodeOptions;
+    context.job = &job;
     for (driverState.fileIndex = 1; driverState.fileIndex <= count; ++driverState.fileIndex) {
         const std::string& path = jobSettings.fileList[driverState.fileIndex - 1];
         progress.tableStarted(driverState.fileIndex, count, path);
-        driverState.status = QUORVEXSUB(path, dosToWindows);
+        const RecodeOutcome outcome = recodeTable(path, dosToWindows, context);
+        driverState.status = outcome.result;
         TALLYRESULT(driverState.fileIndex, driverState.status);
-        NOTETABLE(driverState.fileIndex, driverState.status);
+        NOTETABLE(driverState.fileIndex, driverState.status, outcome.details);
         // A stop leaves the tables after this one untouched, and out of the job and its report.
         if (driverState.fileIndex < count && progress.stopRequested()) {
             jobSettings.fileCount = driverState.fileIndex;
             break;
         }
     }
-    recodeJob = RecodeJob{};
     progress.jobEnded();
     return JOBREPORT();
 }
@@ -111,18 +114,18 @@ void TALLYRESULT(int index, int result)
     }
 }
 
-void NOTETABLE(int index, int result)
+void NOTETABLE(int index, int result, const RecodeDetails& details)
 {
     if (index < 1 || index > FILE_LIST_BOUND)
         return;
     TableNote& note = jobTally.notes[static_cast<std::size_t>(index - 1)];
     note = TableNote{};
     if (result < 0)
-        note.whyLeft = recodeDetails.whyLeft;
+        note.whyLeft = details.whyLeft;
     if (result == Recoded) {
-        note.indexFiles = recodeDetails.indexFiles;
-        note.memoMissing = recodeDetails.memoMissing;
+        note.indexFiles = details.indexFiles;
+        note.memoMissing = details.memoMissing;
     }
     if (result > 0)
-        note.problem = recodeDetails.problem;
+        note.problem = details.problem;
 }

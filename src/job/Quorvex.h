@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "platform/WorkLog.h"
+#include "recode/RecodeOutcome.h"
+
 // The job driver's own state, static for the whole run: the word that receives the result of
 // every call the driver makes, and the index of its file loop.
 struct DriverState {
@@ -36,19 +39,19 @@ bool RUNJOB();
 // on a count out of its range, or for an index outside 1 to FILE_LIST_BOUND.
 void TALLYRESULT(int index, int result);
 
-// Keeps for the report what the last recoding, of FileList entry `index`, found besides its
-// result: why it was left as it was or could not be converted, or which index files need a
-// rebuild and whether its memo file was missing.
-void NOTETABLE(int index, int result);
+// Keeps for the report what the recoding of FileList entry `index` found besides its result (the
+// outcome's details): why it was left as it was or could not be converted, or which index files
+// need a rebuild and whether its memo file was missing.
+void NOTETABLE(int index, int result, const RecodeDetails& details);
 
 // The job report over the job settings and the tally; the answer, or the editor's exit status
 // when the work log was shown, goes to the status word. False when it has stopped the program
 // because the work log could not be written.
 bool JOBREPORT();
 
-// Writes the work log of the tally as a new file renamed over the path: an earlier file with
-// other names keeps its bytes, and a symlink, folder, FIFO or device at the path is refused.
-// False on failure, the name then left as it was; platform::textFiles().lastError() gives the
-// reason.
-bool WRITEWORKLOG(const std::string& path);
+// Writes the work log of the tally through `log`, by default the system's text-file output: a new
+// file renamed over the path (an earlier file with other names keeps its bytes, and a symlink,
+// folder, FIFO or device at the path is refused). False on failure, the name then left as it was;
+// log.lastError() gives the reason.
+bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log = platform::textFiles());
 

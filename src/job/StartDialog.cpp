@@ -11,6 +11,7 @@
 #include "job/Int2Txt.h"
 #include "job/TableSearch.h"
 #include "text/Text.h"
+#include "platform/Paths.h"
 
 void STARTDIALOG(int& status)
 {

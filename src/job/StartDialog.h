@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 // Template and control ids of the start dialog.
 constexpr int START_DIALOG_TEMPLATE = 106;

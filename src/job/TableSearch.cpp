@@ -5,7 +5,8 @@
 #include <set>
 
 #include "job/JobSettings.h"
-#include "platform/Platform.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
 #include "text/Text.h"
 
 std::vector<SkippedLink> skippedLinks;

@@ -1,5 +1,5 @@
 // The path rules of both systems as pure functions, so that either set can be tested anywhere.
-// Each system layer answers the path calls of Platform.h with its own set.
+// The path calls of Paths.h answer with the set of the build's system.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // The process token: machine, boot, process number and start, separated by tabs.
-#include "platform/ProcessToken.h"
+#include "platform/Processes.h"
 
 #include <sstream>
 #include <vector>

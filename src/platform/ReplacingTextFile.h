@@ -1,7 +1,8 @@
-// The text-file output the program uses unless another is installed.
+// Files replaced whole in one step, and the text-file output that the system layers build on.
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/Files.h"
+#include "platform/WorkLog.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-// The journal's layout, shared by its writer and its rollback. All numbers little-endian:
+// The journal's layout, shared by its writer and its reader. All numbers little-endian:
 //   head:  "QVXJRNL2", u8 held (1 while its holder runs, 0 once it let the journal go), u16 +
 //          the holder's process token, u64 table size, u16 + memo name, u16 + code-page file
 //          name, u32 + its original text, u64 checksum of all from the token on

@@ -104,8 +104,8 @@ void forEachText(std::uint64_t start, char* bytes, std::size_t length, const std
 
 }  // namespace
 
-MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& structure, MemoPart& memo,
-                         bool forUpdate, std::string& reason)
+MemoOpening openMemoFile(recode::Storage& storage, const std::string& tablePath, const TableStructure& structure,
+                         MemoPart& memo, bool forUpdate, std::string& reason)
 {
     const bool textMemos = std::any_of(structure.memoFields.begin(), structure.memoFields.end(),
                                        [](const MemoPointerField& field) { return field.text; });
@@ -116,12 +116,12 @@ MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& str
     if (!path)
         return MemoOpening::Missing;
     // A table named as its own memo file would be (x.fpt) has none: it would be read as one.
-    if (const std::optional<std::string> real = platform::realPath(*path); real && real == platform::realPath(tablePath)) {
+    if (const std::optional<std::string> real = storage.realPath(*path); real && real == storage.realPath(tablePath)) {
         reason = "мемо-файл таблицы " + *path + " - это она сама";
         return MemoOpening::Failed;
     }
     memo.path = *path;
-    platform::OpenedFile opened = forUpdate ? platform::openForUpdate(*path) : platform::openForReading(*path);
+    platform::OpenedFile opened = forUpdate ? storage.openForUpdate(*path) : storage.openForReading(*path);
     if (!opened.file) {
         reason = "мемо-файл " + *path + (forUpdate ? " не открыт для записи: " : " не открыт: ") + opened.reason;
         return MemoOpening::Failed;
@@ -222,35 +222,32 @@ bool forEachRecodedMemoWindow(MemoPart& memo, const ByteTable& table, std::size_
 
 }  // namespace
 
-bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
+bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, RecodeTransaction& transaction,
                   std::string& reason)
 {
     memo.changedWindows.clear();
     return forEachRecodedMemoWindow(
         memo, table, windowBytes,
         [&](std::uint64_t start, const char* original, const char* recoded, std::size_t length) {
-            const std::uint64_t journalled = journal.end;
-            if (!journalChanges(journal, JournalTarget::Memo, start, original, recoded, length, reason))
+            bool changed = false;
+            if (!transaction.journal(JournalTarget::Memo, start, original, recoded, length, changed)) {
+                reason = transaction.reason();
                 return false;
-            memo.changedWindows.push_back(journal.end != journalled);
+            }
+            memo.changedWindows.push_back(changed);
             return true;
         },
         reason);
 }
 
-bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, std::string& reason)
+bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, RecodeTransaction& transaction,
+                std::string& reason)
 {
-    const std::uint64_t size = memo.layout.fileSize;
     return forEachRecodedMemoWindow(
         memo, table, windowBytes,
         [&](std::uint64_t start, const char*, const char* recoded, std::size_t length) {
-            const std::optional<std::uint64_t> now = memo.file->size();
-            if (!now || *now != size) {
-                reason = now ? "размер мемо-файла изменился во время перекодировки" : memo.file->lastError();
-                return false;
-            }
-            if (!memo.file->writeAt(start, recoded, length)) {
-                reason = memo.file->lastError();
+            if (!transaction.write(JournalTarget::Memo, start, recoded, length)) {
+                reason = transaction.reason();
                 return false;
             }
             return true;

@@ -9,10 +9,11 @@
 
 #include "text/translation/ByteTranslation.h"
 #include "dbf/MemoFile.h"
-#include "recode/RecodeJournal.h"
+#include "recode/RecodeTransaction.h"
+#include "recode/Storage.h"
 #include "dbf/TableFile.h"
 #include "text/classifier/TextClassifier.h"
-#include "platform/Platform.h"
+#include "platform/System.h"
 
 struct MemoPart {
     std::unique_ptr<platform::File> file;  // open for update and locked; null: no memo file to recode
@@ -31,8 +32,8 @@ enum class MemoOpening { None, Missing, Opened, Failed };
 
 // The memo file of a table with text memo fields, opened for update (or only for reading).
 // Failed (with the reason) when it is there but cannot be opened so or is no sound memo file.
-MemoOpening openMemoFile(const std::string& tablePath, const TableStructure& structure, MemoPart& memo,
-                         bool forUpdate, std::string& reason);
+MemoOpening openMemoFile(recode::Storage& storage, const std::string& tablePath, const TableStructure& structure,
+                         MemoPart& memo, bool forUpdate, std::string& reason);
 
 // Notes the block numbers of one record's memo fields.
 void notePointers(MemoPart& memo, const TableStructure& structure, const char* record);
@@ -43,6 +44,7 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
 
 // The original bytes of every memo in textBlocks where recoding through the table changes
 // them, into the journal; then the recoded memos of those windows written in place.
-bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, JournalWriter& journal,
+bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, RecodeTransaction& transaction,
                   std::string& reason);
-bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, std::string& reason);
+bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, RecodeTransaction& transaction,
+                std::string& reason);

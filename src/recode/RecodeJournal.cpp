@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "recode/JournalFormat.h"
-#include "platform/ReplacingTextFile.h"
 
 using namespace journal_format;
 
@@ -90,7 +89,7 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
     std::vector<char>& bytes = journal.entry;
     bytes.assign(MAGIC, MAGIC + sizeof MAGIC);
     bytes.push_back(1);
-    putText(bytes, platform::processToken(), 2);
+    putText(bytes, journal.holder.empty() ? platform::processToken() : journal.holder, 2);
     putNumber(bytes, head.tableSize, 8);
     putText(bytes, head.memoName, 2);
     putText(bytes, head.codePageName, 2);
@@ -98,9 +97,10 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
     putChecksum(bytes, TOKEN_AT);
     // The journal takes its name with its head written: no other run ever sees it without its
     // holder. Its bytes are as private as the table's: its owner alone reads them.
-    platform::removeStaleBeside(journal.path);
+    recode::Storage& storage = *journal.storage;
+    storage.removeStaleBeside(journal.path);
     std::string temporary;
-    platform::OpenedFile created = platform::createBeside(journal.path, temporary, true);
+    platform::OpenedFile created = storage.createBeside(journal.path, temporary, true);
     if (!created.file) {
         reason = "журнал " + journal.path + " не создан: " + created.reason;
         return false;
@@ -109,12 +109,12 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
     // Made durable with the entries, before any byte of the table is written.
     if (!created.file->writeAt(0, bytes.data(), bytes.size())) {
         reason = "журнал " + journal.path + " не записан: " + created.file->lastError();
-        platform::removeFile(temporary, ignored);
+        storage.removeFile(temporary, ignored);
         return false;
     }
-    if (platform::renameToNew(temporary, journal.path, reason) != platform::OpenStatus::Opened) {
+    if (storage.renameToNew(temporary, journal.path, reason) != platform::OpenStatus::Opened) {
         reason = "журнал " + journal.path + " не создан: " + reason;
-        platform::removeFile(temporary, ignored);
+        storage.removeFile(temporary, ignored);
         return false;
     }
     journal.file = std::move(created.file);
@@ -175,7 +175,7 @@ bool commitJournal(JournalWriter& journal, std::string& reason)
     if (!writeSeal(journal, JournalTarget::Seal, journal.end, reason))
         return false;
     journal.end += SEAL_BYTES;
-    if (!platform::syncFolder(platform::folderOf(journal.path))) {
+    if (!journal.storage->syncFolder(platform::folderOf(journal.path))) {
         reason = "папка журнала " + journal.path + " не записана на диск";
         return false;
     }
@@ -193,14 +193,14 @@ bool markJournalDone(JournalWriter& journal, std::string& reason)
 bool removeJournal(JournalWriter& journal, std::string& reason)
 {
     // A journal marked done is no one's to undo: whoever finds it may take it away first.
-    if (!platform::removeFile(journal.path, reason) && platform::nameExists(journal.path))
+    if (!journal.storage->removeFile(journal.path, reason) && journal.storage->nameExists(journal.path))
         return false;
     // Its bytes were made durable entry by entry: a failing close loses nothing.
     if (journal.file)
         journal.file->close();
     journal.file.reset();
     // A journal brought back by a power cut is marked done: nothing is undone.
-    platform::syncFolder(platform::folderOf(journal.path));
+    journal.storage->syncFolder(platform::folderOf(journal.path));
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include "RunProgram.h"
 #include "NonRegularFiles.h"
 #include "TempFolder.h"
-#include "platform/Platform.h"
+#include "platform/Paths.h"
 
 namespace fs = std::filesystem;
 

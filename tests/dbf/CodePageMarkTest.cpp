@@ -59,9 +59,9 @@ TEST(CodePageMark, TheMarkFollowsTheText)
         if (c.version == 0x30)
             table.headerTail = std::string(263, '\0');
         const std::string path = folder.write("marked.dbf", table);
-        recodeOptions.force = true;  // the mark alone is tested here, whatever the text reads as
-        EXPECT_EQ(QUORVEXSUB(path, c.dosToWindows), Recoded) << c.what;
-        recodeOptions.force = false;
+        RecodeContext forced;
+        forced.options.force = true;  // the mark alone is tested here, whatever the text reads as
+        EXPECT_EQ(recodeTable(path, c.dosToWindows, forced).result, Recoded) << c.what;
         TableLayout expected = peopleTable(!c.dosToWindows, c.version, c.after);
         expected.headerTail = table.headerTail;
         expected = recoded(expected, expected.rows, c.dosToWindows);
@@ -116,9 +116,9 @@ TEST(CodePageMark, NoSecondRecodingAndThereAndBack)
         EXPECT_TRUE(fileBytes(path) == once) << dos;
         EXPECT_TRUE(modificationTime(path) == changed) << dos;
 
-        recodeOptions.force = true;  // set aside for a table known to be wrongly encoded
-        EXPECT_EQ(QUORVEXSUB(path, dos), Recoded) << dos;
-        recodeOptions.force = false;
+        RecodeContext forced;
+        forced.options.force = true;  // set aside for a table known to be wrongly encoded
+        EXPECT_EQ(recodeTable(path, dos, forced).result, Recoded) << dos;
         EXPECT_FALSE(fileBytes(path) == once) << dos;
 
         folder.write("back.dbf", table);
@@ -150,9 +150,10 @@ TEST(CodePageMark, CheckReadsWithoutWriting)
     };
     for (const auto& c : cases) {
         const std::string path = folder.write("check.dbf", c.table);
-        EXPECT_EQ(CHECKTABLE(path), Recoded) << c.what;
-        EXPECT_EQ(recodeDetails.reading.page, c.reading) << c.what;
-        EXPECT_EQ(recodeDetails.languageDriver, c.table.languageDriver) << c.what;
+        const RecodeOutcome check = checkTable(path, {});
+        EXPECT_EQ(check.result, Recoded) << c.what;
+        EXPECT_EQ(check.details.reading.page, c.reading) << c.what;
+        EXPECT_EQ(check.details.languageDriver, c.table.languageDriver) << c.what;
         EXPECT_TRUE(fileBytes(path) == tableBytes(c.table)) << c.what;
         EXPECT_TRUE(modificationTime(path) == WRITTEN_AT) << c.what;
     }

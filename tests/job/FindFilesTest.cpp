@@ -12,6 +12,7 @@
 #include "NonRegularFiles.h"
 #include "job/StartDialog.h"
 #include "job/TableSearch.h"
+#include "platform/Folders.h"
 
 namespace fs = std::filesystem;
 

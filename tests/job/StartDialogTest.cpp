@@ -10,6 +10,8 @@
 #include "ScopedState.h"
 #include "ScriptedPlatform.h"
 #include "job/StartDialog.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
 
 namespace {
 

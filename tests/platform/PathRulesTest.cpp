@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/PathRules.h"
-#include "platform/Platform.h"
+#include "platform/Paths.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// What every system layer promises behind Platform.h: the same cases for posix/ and win32/, on
+// What every system layer promises (platform/System.h): the same cases for posix/ and win32/, on
 // real files in a temporary folder.
 #include <algorithm>
 #include <filesystem>
@@ -8,7 +8,10 @@
 #include "FileBytes.h"
 #include "ScopedState.h"
 #include "TempFolder.h"
-#include "platform/Platform.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "platform/WorkLog.h"
 
 namespace fs = std::filesystem;
 

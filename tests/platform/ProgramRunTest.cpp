@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "JobFixture.h"
-#include "platform/Platform.h"
+#include "platform/WorkLog.h"
 
 namespace fs = std::filesystem;
 
@@ -28,10 +28,10 @@ TEST_F(ProgramRun, ThePathEntriesAreSearchedInOrderForAnExecutableFile)
     installEditor(second / "viewer", editorRecord, 5);
     const ScopedEnvironment path("PATH", first.string() + ":" + second.string());
 
-    EXPECT_EQ(platform::programs().runAndWait({"absent", "other", "viewer"}, "/x"), 4);
-    EXPECT_EQ(platform::programs().runAndWait({"viewer"}, "/x"), 5);
-    EXPECT_EQ(platform::programs().runAndWait({"absent"}, "/x"), -1);
-    EXPECT_EQ(platform::programs().runAndWait({"second/viewer"}, "/x"), -1);
+    EXPECT_EQ(platform::runProgramAndWait({"absent", "other", "viewer"}, "/x"), 4);
+    EXPECT_EQ(platform::runProgramAndWait({"viewer"}, "/x"), 5);
+    EXPECT_EQ(platform::runProgramAndWait({"absent"}, "/x"), -1);
+    EXPECT_EQ(platform::runProgramAndWait({"second/viewer"}, "/x"), -1);
 }
 
 TEST_F(ProgramRun, AProgramEndedByASignalGivesMinusOne)
@@ -39,7 +39,7 @@ TEST_F(ProgramRun, AProgramEndedByASignalGivesMinusOne)
     writeFile(bin / "killed", "#!/bin/sh\nkill -9 $$\n");
     fs::permissions(bin / "killed", fs::perms::owner_all);
 
-    EXPECT_EQ(platform::programs().runAndWait({"killed"}, "/x"), -1);
+    EXPECT_EQ(platform::runProgramAndWait({"killed"}, "/x"), -1);
 }
 
 TEST_F(ProgramRun, TheProgramStartsWithNoSignalBlockedOrIgnored)
@@ -56,7 +56,7 @@ TEST_F(ProgramRun, TheProgramStartsWithNoSignalBlockedOrIgnored)
     ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &previousMask), 0);
     const auto previousHandler = std::signal(SIGUSR2, SIG_IGN);
 
-    const int status = platform::programs().runAndWait({"probe"}, "/x");
+    const int status = platform::runProgramAndWait({"probe"}, "/x");
 
     std::signal(SIGUSR2, previousHandler);
     ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);

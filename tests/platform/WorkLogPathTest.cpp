@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "ScopedState.h"
-#include "platform/Platform.h"
+#include "platform/WorkLog.h"
 
 namespace {
 

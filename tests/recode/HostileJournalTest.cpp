@@ -13,6 +13,7 @@
 #include "HostileGround.h"
 #include "job/JobSettings.h"
 #include "recode/JournalFormat.h"
+#include "recode/JournalRollback.h"
 #include "recode/QuorvexSub.h"
 #include "recode/RecodeJournal.h"
 
@@ -119,7 +120,8 @@ FoxFiles foxFiles(const TempFolder& folder)
     const std::string path = folder.write("reference/t.dbf", fox.table);
     folder.write("reference/t.fpt", fox.memo);
     folder.write("reference/t.cpg", "866");
-    EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), Recoded) << recodeDetails.problem;
+    const RecodeOutcome reference = recodeTable(path, DOS_TO_WINDOWS, {});
+    EXPECT_EQ(reference.result, Recoded) << reference.details.problem;
     FoxFiles f{tableBytes(fox.table), fox.memo, fileBytes(path), fileBytes(folder.path("reference/t.fpt")),
                fileBytes(folder.path("reference/t.cpg"))};
     EXPECT_NE(f.recodedTable, f.table);
@@ -184,8 +186,10 @@ TEST(HostileGround, AJournalNamingAnotherFileIsForeign)
                 plantJournal(path, c.memoName, c.codePageName, "PLANTED");
             const std::string journal = fileBytes(journalPathOf(path));
             EXPECT_EQ(CHECKTABLE(path), OpenFailed) << what;
-            EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), OpenFailed) << what;
-            EXPECT_NE(recodeDetails.problem.find(journalPathOf(path)), std::string::npos) << what << ": " << recodeDetails.problem;
+            const RecodeOutcome outcome = recodeTable(path, DOS_TO_WINDOWS, {});
+            EXPECT_EQ(outcome.result, OpenFailed) << what;
+            EXPECT_NE(outcome.details.problem.find(journalPathOf(path)), std::string::npos)
+                << what << ": " << outcome.details.problem;
             EXPECT_TRUE(fileBytes(path) == tableBytes(fox.table)) << what;
             EXPECT_TRUE(fileBytes(memo) == fox.memo) << what;
             EXPECT_EQ(fileBytes(codePage), "866") << what;
@@ -203,7 +207,8 @@ TEST(HostileGround, AJournalNamingAnotherFileIsForeign)
     folder.write("t.CPG", "866");
     const std::size_t note = fox.memo.find(NOTE_866);
     plantJournal(path, "t.FPT", "t.CPG", "PLANTED", note);
-    EXPECT_EQ(CHECKTABLE(path), Recoded) << recodeDetails.problem;
+    const RecodeOutcome check = checkTable(path, {});
+    EXPECT_EQ(check.result, Recoded) << check.details.problem;
     EXPECT_EQ(fileBytes(memo).substr(note, 7), "PLANTED");
     EXPECT_EQ(fileBytes(folder.path("t.CPG")), "PLANTED");
     EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path))));
@@ -401,7 +406,8 @@ TEST(HostileGround, AJournalOfThePreviousLayoutIsRolledBack)
     const std::string path = folder.path("job/t.dbf");
     for (const auto& c : cases) {
         plantVersion1(folder, f, c.table, c.memo, c.codePage);
-        EXPECT_EQ(CHECKTABLE(path), Recoded) << c.what << ": " << recodeDetails.problem;
+        const RecodeOutcome check = checkTable(path, {});
+        EXPECT_EQ(check.result, Recoded) << c.what << ": " << check.details.problem;
         EXPECT_TRUE(fileBytes(path) == f.table) << c.what;
         EXPECT_TRUE(fileBytes(folder.path("job/t.fpt")) == f.memo) << c.what;
         EXPECT_EQ(fileBytes(folder.path("job/t.cpg")), "866") << c.what;
@@ -412,13 +418,15 @@ TEST(HostileGround, AJournalOfThePreviousLayoutIsRolledBack)
     std::string torn = plantVersion1(folder, f, f.recodedTable, f.recodedMemo, "866");
     torn[torn.size() - 21 - 1] ^= 1;  // the memo entry's checksum, just before the seal
     writeFile(journalPathOf(path), torn);
-    EXPECT_EQ(CHECKTABLE(path), Damaged) << recodeDetails.problem;
+    const RecodeOutcome check = checkTable(path, {});
+    EXPECT_EQ(check.result, Damaged) << check.details.problem;
     EXPECT_TRUE(fileBytes(path) == f.table);
     EXPECT_TRUE(fileBytes(folder.path("job/t.fpt")) == f.recodedMemo);
     EXPECT_TRUE(fileBytes(journalPathOf(path)) == torn);
     // The run that finds it rolls it back, then recodes the table whole.
     plantVersion1(folder, f, halfTable, f.recodedMemo, "866");
-    EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), Recoded) << recodeDetails.problem;
+    const RecodeOutcome outcome = recodeTable(path, DOS_TO_WINDOWS, {});
+    EXPECT_EQ(outcome.result, Recoded) << outcome.details.problem;
     EXPECT_TRUE(fileBytes(path) == f.recodedTable);
     EXPECT_TRUE(fileBytes(folder.path("job/t.fpt")) == f.recodedMemo);
     EXPECT_EQ(fileBytes(folder.path("job/t.cpg")), f.recodedCodePage);
@@ -447,8 +455,8 @@ TEST(HostileGround, AJournalOfThePreviousLayoutWithoutItsSealWasNeverActedOn)
     for (const auto& c : cases) {
         plantVersion1(folder, f, c.table, f.memo, "866");
         writeFile(journalPathOf(path), c.journal);
-        CHECKTABLE(path);
-        EXPECT_TRUE(fileBytes(path) == c.table) << c.what << ": " << recodeDetails.problem;
+        const RecodeOutcome check = checkTable(path, {});
+        EXPECT_TRUE(fileBytes(path) == c.table) << c.what << ": " << check.details.problem;
         EXPECT_TRUE(fileBytes(folder.path("job/t.fpt")) == f.memo) << c.what;
         EXPECT_EQ(fileBytes(folder.path("job/t.cpg")), "866") << c.what;
         EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path)))) << c.what;

@@ -16,7 +16,7 @@
 #include "MemoBuilder.h"
 #include "recode/QuorvexSub.h"
 #include "recode/RecodeJournal.h"
-#include "platform/Platform.h"
+#include "platform/System.h"
 #include "TempFolder.h"
 
 namespace {

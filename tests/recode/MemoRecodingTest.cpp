@@ -71,12 +71,14 @@ TableLayout tableOf(const FormatCase& format, const MemoFileBytes& memo, const s
 class MemoRecoding : public ::testing::Test {
 protected:
     TempFolder folder;
+    RecodeOutcome last;  // of expectUntouched
 
     void expectUntouched(const std::string& table, const std::string& memo, const std::string& what)
     {
         const std::string tableBefore = fileBytes(table);
         const std::string memoBefore = fileBytes(memo);
-        EXPECT_EQ(QUORVEXSUB(table, DOS_TO_WINDOWS), OpenFailed) << what;
+        last = recodeTable(table, DOS_TO_WINDOWS, {});
+        EXPECT_EQ(last.result, OpenFailed) << what;
         EXPECT_TRUE(fileBytes(table) == tableBefore) << what;
         EXPECT_TRUE(fileBytes(memo) == memoBefore) << what;
         EXPECT_TRUE(modificationTime(table) == WRITTEN_AT) << what;
@@ -96,12 +98,13 @@ TEST_F(MemoRecoding, TextMemosAreRecodedWithTheirTable)
         const std::string tablePath = folder.write("roads.dbf", table);
         const std::string memoPath = folder.write(std::string("roads") + format.extension, before.bytes);
 
-        EXPECT_EQ(QUORVEXSUB(tablePath, DOS_TO_WINDOWS), Recoded) << format.what;
+        const RecodeOutcome outcome = recodeTable(tablePath, DOS_TO_WINDOWS, {});
+        EXPECT_EQ(outcome.result, Recoded) << format.what;
         TableLayout expected = tableOf(format, before, "\xC8\xE2\xE0\xED\xEE\xE2");
         EXPECT_EQ(fileBytes(tablePath), tableBytes(recoded(expected, expected.rows))) << format.what;
         EXPECT_TRUE(fileBytes(memoPath) == after.bytes) << format.what;
-        EXPECT_EQ(recodeDetails.memoPath, memoPath) << format.what;
-        EXPECT_FALSE(recodeDetails.memoMissing) << format.what;
+        EXPECT_EQ(outcome.details.memoPath, memoPath) << format.what;
+        EXPECT_FALSE(outcome.details.memoMissing) << format.what;
     }
 }
 
@@ -114,9 +117,9 @@ TEST_F(MemoRecoding, UnchangedMemoWindowsBetweenChangedOnes)
         const MemoFileBytes after = memoFileBytes(memoLayout(format, plain, NOTE_1251));
         const std::string tablePath = folder.write("roads.dbf", tableOf(format, before, "\x88\xA2\xA0\xAD\xAE\xA2"));
         const std::string memoPath = folder.write(std::string("roads") + format.extension, before.bytes);
-        recodeOptions.windowBytes = 8;  // every memo in windows of its own
-        EXPECT_EQ(QUORVEXSUB(tablePath, DOS_TO_WINDOWS), Recoded) << format.what;
-        recodeOptions = RecodeOptions{};
+        RecodeContext small;
+        small.options.windowBytes = 8;  // every memo in windows of its own
+        EXPECT_EQ(recodeTable(tablePath, DOS_TO_WINDOWS, small).result, Recoded) << format.what;
         EXPECT_TRUE(fileBytes(memoPath) == after.bytes) << format.what;
     }
 }
@@ -172,8 +175,9 @@ TEST_F(MemoRecoding, AMissingMemoFileIsNotedAndTheFieldsAreRecoded)
     const FormatCase& fox = FORMATS[2];
     const MemoFileBytes memo = memoFileBytes(memoLayout(fox, STREET_866, NOTE_866));
     const std::string tablePath = folder.write("alone.dbf", tableOf(fox, memo, "\x88\xA2\xA0\xAD\xAE\xA2"));
-    EXPECT_EQ(QUORVEXSUB(tablePath, DOS_TO_WINDOWS), Recoded);
-    EXPECT_TRUE(recodeDetails.memoMissing);
+    const RecodeOutcome outcome = recodeTable(tablePath, DOS_TO_WINDOWS, {});
+    EXPECT_EQ(outcome.result, Recoded);
+    EXPECT_TRUE(outcome.details.memoMissing);
     const TableLayout expected = tableOf(fox, memo, "\xC8\xE2\xE0\xED\xEE\xE2");
     EXPECT_EQ(fileBytes(tablePath), tableBytes(recoded(expected, expected.rows)));
 }
@@ -185,7 +189,7 @@ TEST_F(MemoRecoding, ATableNamedAsItsMemoFileIsLeftAlone)
     const MemoFileBytes memo = memoFileBytes(memoLayout(fox, STREET_866, NOTE_866));
     const std::string tablePath = folder.write("odd.fpt", tableOf(fox, memo, "\x88\xA2\xA0\xAD\xAE\xA2"));
     expectUntouched(tablePath, tablePath, "a table named odd.fpt");
-    EXPECT_NE(recodeDetails.problem.find("это она сама"), std::string::npos) << recodeDetails.problem;
+    EXPECT_NE(last.details.problem.find("это она сама"), std::string::npos) << last.details.problem;
 }
 
 TEST_F(MemoRecoding, NoMemoOptionLeavesTheMemoFileAlone)
@@ -194,9 +198,9 @@ TEST_F(MemoRecoding, NoMemoOptionLeavesTheMemoFileAlone)
     const MemoFileBytes memo = memoFileBytes(memoLayout(fox, STREET_866, NOTE_866));
     const std::string tablePath = folder.write("t.dbf", tableOf(fox, memo, "\x88\xA2\xA0\xAD\xAE\xA2"));
     const std::string memoPath = folder.write("t.fpt", memo.bytes);
-    recodeOptions.memo = false;
-    EXPECT_EQ(QUORVEXSUB(tablePath, DOS_TO_WINDOWS), Recoded);
-    recodeOptions.memo = true;
+    RecodeContext noMemo;
+    noMemo.options.memo = false;
+    EXPECT_EQ(recodeTable(tablePath, DOS_TO_WINDOWS, noMemo).result, Recoded);
     EXPECT_TRUE(fileBytes(memoPath) == memo.bytes);
 }
 
@@ -253,11 +257,13 @@ TEST_F(MemoRecoding, TheTableWhereItReallyLies)
     std::filesystem::create_symlink(tablePath, folder.path("view/l.dbf"));
 
     ASSERT_EQ(::chmod(memoPath.c_str(), 0444), 0);
-    EXPECT_EQ(CHECKTABLE(folder.path("view/l.dbf")), Recoded);
-    EXPECT_EQ(recodeDetails.reading.page, TextReading::Cp866);
+    const RecodeOutcome check = checkTable(folder.path("view/l.dbf"), {});
+    EXPECT_EQ(check.result, Recoded);
+    EXPECT_EQ(check.details.reading.page, TextReading::Cp866);
     ASSERT_EQ(::chmod(memoPath.c_str(), 0644), 0);
 
-    EXPECT_EQ(QUORVEXSUB(folder.path("view/l.dbf"), DOS_TO_WINDOWS), Recoded);
+    const RecodeOutcome outcome = recodeTable(folder.path("view/l.dbf"), DOS_TO_WINDOWS, {});
+    EXPECT_EQ(outcome.result, Recoded);
     EXPECT_TRUE(fileBytes(memoPath) == memoFileBytes(memoLayout(fox, STREET_1251, NOTE_1251)).bytes);
-    EXPECT_FALSE(recodeDetails.memoMissing);
+    EXPECT_FALSE(outcome.details.memoMissing);
 }

@@ -24,13 +24,12 @@ const std::string HELLO_1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";
 class Recoding : public ::testing::Test {
 protected:
     TempFolder folder;
-
-    void TearDown() override { recodeOptions.force = false; }
+    RecodeContext context;  // what the recodings of the case are given
 
     // Recodes the table at path and expects the result and the bytes of `after`.
     void expectRecoded(const std::string& path, bool dosToWindows, const TableLayout& after, const std::string& what = "")
     {
-        EXPECT_EQ(QUORVEXSUB(path, dosToWindows), Recoded) << what;
+        EXPECT_EQ(recodeTable(path, dosToWindows, context).result, Recoded) << what;
         EXPECT_EQ(fileBytes(path), tableBytes(after)) << what;
     }
 
@@ -39,7 +38,7 @@ protected:
     {
         const std::string before = fileBytes(path);
         const timespec changed = modificationTime(path);
-        EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), result) << what;
+        EXPECT_EQ(recodeTable(path, DOS_TO_WINDOWS, context).result, result) << what;
         EXPECT_EQ(fileBytes(path), before) << what;
         EXPECT_TRUE(modificationTime(path) == changed) << what;
     }
@@ -58,7 +57,7 @@ TableLayout cyrillicTable()
 // One value between a numeric and a date field, in a record and in a deleted record.
 TEST_F(Recoding, EachKindOfTextValue)
 {
-    recodeOptions.force = true;  // bytes of every kind, not Russian text
+    context.options.force = true;  // bytes of every kind, not Russian text
     const struct {
         const char* what;
         char type;
@@ -99,7 +98,7 @@ TEST_F(Recoding, EachKindOfTextValue)
 
 TEST_F(Recoding, EveryByteBothWays)
 {
-    recodeOptions.force = true;  // bytes of every kind, not Russian text
+    context.options.force = true;  // bytes of every kind, not Russian text
     std::string everyByte;
     for (int byte = 1; byte < 256; ++byte)
         everyByte += static_cast<char>(byte);
@@ -139,7 +138,7 @@ TEST_F(Recoding, BytesBehindTheRecordsStay)
 
 TEST_F(Recoding, MoreThan512TextFields)
 {
-    recodeOptions.force = true;  // bytes of every kind, not Russian text
+    context.options.force = true;  // bytes of every kind, not Russian text
     TableLayout table;
     for (int i = 0; i < 600; ++i)
         table.fields.push_back({std::string("F").append(std::to_string(i)), 'C', 1});
@@ -338,8 +337,7 @@ TEST_F(Recoding, WindowsWithNothingToChangeBetweenOthers)
         after.rows.push_back({{cyrillic ? HELLO_1251 : "plain " + std::to_string(i), "  42"}});
     }
     const std::string path = folder.write("sparse.dbf", table);
-    recodeOptions.windowBytes = 3 * 17;  // three records a window
-    recodeOptions.force = true;          // the few words tell no page apart
+    context.options.windowBytes = 3 * 17;  // three records a window
+    context.options.force = true;          // the few words tell no page apart
     expectRecoded(path, DOS_TO_WINDOWS, after);
-    recodeOptions = RecodeOptions{};
 }

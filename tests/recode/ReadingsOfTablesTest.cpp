@@ -91,9 +91,10 @@ TEST(ReadingsOfTables, TextOfOtherPagesStaysAsItWas)
                         if (withCodePageFile)
                             folder.write("t.cpg", writing.codePageFile);
                         const std::string before = fileBytes(path);
-                        EXPECT_LT(QUORVEXSUB(path, dosToWindows), 0) << what << ": " << recodeDetails.problem;
+                        const RecodeOutcome outcome = recodeTable(path, dosToWindows, {});
+                        EXPECT_LT(outcome.result, 0) << what << ": " << outcome.details.problem;
                         EXPECT_EQ(fileBytes(path), before) << what;
-                        EXPECT_FALSE(recodeDetails.whyLeft.empty()) << what;
+                        EXPECT_FALSE(outcome.details.whyLeft.empty()) << what;
                         if (withCodePageFile) {
                             EXPECT_EQ(fileBytes(cpg), writing.codePageFile) << what;
                         }
@@ -119,16 +120,20 @@ TEST(ReadingsOfTables, RussianTextGoesByItsPageNotItsMark)
                 table.languageDriver = mark;
                 std::string path = folder.write("source.dbf", table);
                 folder.write("source.cpg", dosToWindows ? "866" : "1251");
-                EXPECT_EQ(QUORVEXSUB(path, dosToWindows), Recoded) << what << ": " << recodeDetails.whyLeft;
+                const RecodeOutcome inSource = recodeTable(path, dosToWindows, {});
+                EXPECT_EQ(inSource.result, Recoded) << what << ": " << inSource.details.whyLeft;
                 EXPECT_EQ(fileBytes(folder.path("source.cpg")), dosToWindows ? "1251" : "866") << what;
 
                 table = oneRecordTable('C', 30, target);
                 table.languageDriver = mark;
                 path = folder.write("target.dbf", table);
                 const std::string before = fileBytes(path);
-                EXPECT_EQ(QUORVEXSUB(path, dosToWindows), AlreadyInTarget) << what;
+                const RecodeOutcome inTarget = recodeTable(path, dosToWindows, {});
+                EXPECT_EQ(inTarget.result, AlreadyInTarget) << what;
                 EXPECT_EQ(fileBytes(path), before) << what;
-                EXPECT_EQ(recodeDetails.whyLeft, dosToWindows ? "текст уже в кодировке Windows" : "текст уже в кодировке DOS") << what;
+                EXPECT_EQ(inTarget.details.whyLeft,
+                          dosToWindows ? "текст уже в кодировке Windows" : "текст уже в кодировке DOS")
+                    << what;
             }
         }
     }
@@ -161,15 +166,16 @@ TEST(ReadingsOfTables, TooLittleTextFollowsTheMarksAndForceRecodesAnything)
         std::filesystem::remove(pathOf(folder.path("t.cpg")));
         if (c.codePageFile != nullptr)
             folder.write("t.cpg", c.codePageFile);
-        EXPECT_EQ(QUORVEXSUB(path, true), c.result) << c.what << ": " << recodeDetails.whyLeft;
+        const RecodeOutcome outcome = recodeTable(path, true, {});
+        EXPECT_EQ(outcome.result, c.result) << c.what << ": " << outcome.details.whyLeft;
     }
 
     const Writing utf8{"UTF-8", RUSSIAN, [](const std::string& text) { return text; }, 0, "UTF-8"};
     const TableLayout table = tableOf(utf8, 3, 0);
     const std::string path = folder.write("utf8.dbf", table);
-    recodeOptions.force = true;
-    EXPECT_EQ(QUORVEXSUB(path, true), Recoded);
-    recodeOptions.force = false;
+    RecodeContext forced;
+    forced.options.force = true;
+    EXPECT_EQ(recodeTable(path, true, forced).result, Recoded);
     EXPECT_NE(fileBytes(path), tableBytes(table));
 }
 
@@ -184,15 +190,17 @@ TEST(ReadingsOfTables, IndexFilesBesideARecodedTableAreNamed)
     const std::string cdx = folder.write("people.cdx", "index keys");
     const std::string ntx = folder.write("people.ntx", "more keys");
     folder.write("people2.ndx", "another table's");
-    EXPECT_EQ(QUORVEXSUB(path, true), Recoded);
-    EXPECT_EQ(recodeDetails.indexFiles, (std::vector<std::string>{cdx, ntx}));
-    EXPECT_FALSE(recodeDetails.structuralIndexMissing);
+    RecodeOutcome outcome = recodeTable(path, true, {});
+    EXPECT_EQ(outcome.result, Recoded);
+    EXPECT_EQ(outcome.details.indexFiles, (std::vector<std::string>{cdx, ntx}));
+    EXPECT_FALSE(outcome.details.structuralIndexMissing);
     EXPECT_EQ(fileBytes(cdx), "index keys");
     EXPECT_EQ(fileBytes(ntx), "more keys");
 
     std::filesystem::remove(pathOf(cdx));
     folder.write("people.dbf", table);
-    EXPECT_EQ(QUORVEXSUB(path, true), Recoded);
-    EXPECT_EQ(recodeDetails.indexFiles, std::vector<std::string>{ntx});
-    EXPECT_TRUE(recodeDetails.structuralIndexMissing);
+    outcome = recodeTable(path, true, {});
+    EXPECT_EQ(outcome.result, Recoded);
+    EXPECT_EQ(outcome.details.indexFiles, std::vector<std::string>{ntx});
+    EXPECT_TRUE(outcome.details.structuralIndexMissing);
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/Platform.h"
+#include "platform/Files.h"
 
 enum class FileCall { Read, Write, Sync };
 

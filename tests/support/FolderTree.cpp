@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "FileBytes.h"
-#include "platform/Platform.h"
+#include "platform/Paths.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include "job/JobSettings.h"
 #include "job/Quorvex.h"
-#include "platform/Platform.h"
+#include "platform/WorkLog.h"
 
 namespace fs = std::filesystem;
 

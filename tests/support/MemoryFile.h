@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/Files.h"
 
 // What a MemoryFile holds; shared, so that a test reads it after the file is gone.
 struct MemoryBytes {

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 class ScriptedDialog final : public platform::DialogService {
 public:

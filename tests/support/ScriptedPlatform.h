@@ -1,5 +1,5 @@
 // Installs a scripted shell, start dialog and open-file dialog for the life of the object.
-// Text files and the program run stay the real POSIX ones.
+// The system layer stays the build's own.
 #pragma once
 
 #include "ScriptedDialogs.h"
@@ -7,15 +7,11 @@
 
 class ScriptedPlatform {
 public:
-    ScriptedPlatform();
-    ~ScriptedPlatform();
-    ScriptedPlatform(const ScriptedPlatform&) = delete;
-    ScriptedPlatform& operator=(const ScriptedPlatform&) = delete;
-
     ScriptedShell shell;
     ScriptedDialog dialog;
     ScriptedOpenFileDialog openFileDialog;
 
 private:
-    platform::Services previous_;
+    const platform::InstalledServices installed_{
+        {.shell = &shell, .dialog = &dialog, .openFileDialog = &openFileDialog}};
 };

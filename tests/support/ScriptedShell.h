@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 struct RecordedMessage {
     std::string text;

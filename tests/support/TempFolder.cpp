@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "FileBytes.h"
-#include "platform/Platform.h"
+#include "platform/Paths.h"
 
 namespace fs = std::filesystem;
 

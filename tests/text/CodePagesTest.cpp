@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "CodePageFacts.h"
-#include "platform/Platform.h"
 #include "text/CodePages.h"
 
 namespace {

@@ -3,31 +3,21 @@
 #include <QApplication>
 #include <iostream>
 
+#include "QuorvexVersion.h"
 #include "gui/qt/Resources.h"
 
 namespace platform::qt {
 
-Desktop::Desktop() : previous_(platform::installed())
+Desktop::Desktop()
 {
     QApplication::setApplicationName(QStringLiteral("quorvex"));
-    QApplication::setApplicationVersion(QStringLiteral(QUORVEX_VERSION));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVEX_VERSION_TEXT));
     QApplication::setWindowIcon(applicationIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::installTranslator(&qtTexts_);
-
-    platform::Services services = previous_;
-    services.shell = &shell;
-    services.dialog = &dialog;
-    services.openFileDialog = &openFileDialog;
-    services.progress = &progress;
-    platform::install(services);
 }
 
-Desktop::~Desktop()
-{
-    platform::install(previous_);
-    QCoreApplication::removeTranslator(&qtTexts_);
-}
+Desktop::~Desktop() { QCoreApplication::removeTranslator(&qtTexts_); }
 
 int runDesktop(const std::function<bool()>& startup, std::function<void()> program)
 {

@@ -27,7 +27,8 @@ public:
 
 private:
     QtTexts qtTexts_;
-    platform::Services previous_;
+    const platform::InstalledServices installed_{
+        {.shell = &shell, .dialog = &dialog, .openFileDialog = &openFileDialog, .progress = &progress}};
 };
 
 // The shell's life: calls the start-up hook (false: a start-up error, exit status 1), creates

@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 #include "gui/qt/DialogWindow.h"
 
 namespace platform::qt {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <qdrawutil.h>
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 #include "gui/qt/PathLabel.h"
 #include "gui/qt/Resources.h"
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 namespace platform::qt {
 

@@ -4,17 +4,7 @@
 
 namespace platform::win32 {
 
-Desktop::Desktop(HINSTANCE instance) : shell(instance), dialog(shell, instance), previous_(platform::installed())
-{
-    platform::Services services = previous_;
-    services.shell = &shell;
-    services.dialog = &dialog;
-    services.openFileDialog = &openFileDialog;
-    services.progress = &progress;
-    platform::install(services);
-}
-
-Desktop::~Desktop() { platform::install(previous_); }
+Desktop::Desktop(HINSTANCE instance) : shell(instance), dialog(shell, instance) {}
 
 int runDesktop(HINSTANCE instance, const std::function<bool()>& startup, std::function<void()> program)
 {

@@ -17,7 +17,6 @@ class Desktop {
 public:
     // On the main thread.
     explicit Desktop(HINSTANCE instance);
-    ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
@@ -27,7 +26,8 @@ public:
     JobProgress progress{shell};
 
 private:
-    platform::Services previous_;
+    const platform::InstalledServices installed_{
+        {.shell = &shell, .dialog = &dialog, .openFileDialog = &openFileDialog, .progress = &progress}};
 };
 
 // The shell's life: calls the start-up hook (false: a start-up error, exit status 1), creates

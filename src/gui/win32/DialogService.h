@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 namespace platform::win32 {
 

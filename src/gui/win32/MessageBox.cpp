@@ -1,6 +1,6 @@
 #include "gui/win32/MessageBox.h"
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 #include "gui/win32/ShownText.h"
 
 namespace platform::win32 {

@@ -1,7 +1,7 @@
 // The open-file dialog on Win32: GetOpenFileNameW on the calling thread, owned by the frame.
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 namespace platform::win32 {
 

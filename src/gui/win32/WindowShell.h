@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 namespace platform::win32 {
 

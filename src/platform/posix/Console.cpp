@@ -7,7 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/Platform.h"
+#include "platform/Console.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-// The file system on POSIX.
+// The file system on POSIX: its path rules, the current directory and folder listings.
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -7,7 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
 
 namespace platform {
 namespace {
@@ -22,6 +23,10 @@ struct DirectoryCloser {
 };
 
 }  // namespace
+
+const paths::Rules PATH_RULES = paths::POSIX;
+
+std::string absolutePath(const std::string& path) { return isAbsolute(path) ? path : currentFolder() + path; }
 
 std::optional<std::string> currentDirectory()
 {

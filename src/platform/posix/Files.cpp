@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Platform.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
 
 namespace platform {
 namespace {

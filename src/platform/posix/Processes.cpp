@@ -2,10 +2,11 @@
 // /proc/PID/stat, in clock ticks since the boot.
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/ProcessToken.h"
+#include "platform/Processes.h"
 
 namespace platform {
 namespace {

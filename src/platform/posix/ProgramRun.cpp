@@ -7,11 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/SystemServices.h"
+#include "platform/WorkLog.h"
 
 extern char** environ;
 
-namespace platform::native {
+namespace platform {
 namespace {
 
 bool isExecutableFile(const std::string& path)
@@ -79,33 +79,24 @@ int waitFor(pid_t child)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class PosixProgramRun final : public ProgramRun {
-public:
-    int runAndWait(const std::vector<std::string>& programNames, const std::string& argument) override
-    {
-        for (const std::string& name : programNames) {
-            const std::string program = findOnPath(name);
-            if (program.empty())
-                continue;
-            std::string programArgument = program;
-            std::string fileArgument = argument;
-            char* argv[] = {programArgument.data(), fileArgument.data(), nullptr};
-            const CleanSignals signals;
-            pid_t child = 0;
-            if (::posix_spawn(&child, program.c_str(), nullptr, signals.get(), argv, environ) != 0)
-                return -1;
-            return waitFor(child);
-        }
-        return -1;
-    }
-};
-
 }  // namespace
 
-ProgramRun& programs()
+int runProgramAndWait(const std::vector<std::string>& programNames, const std::string& argument)
 {
-    static PosixProgramRun run;
-    return run;
+    for (const std::string& name : programNames) {
+        const std::string program = findOnPath(name);
+        if (program.empty())
+            continue;
+        std::string programArgument = program;
+        std::string fileArgument = argument;
+        char* argv[] = {programArgument.data(), fileArgument.data(), nullptr};
+        const CleanSignals signals;
+        pid_t child = 0;
+        if (::posix_spawn(&child, program.c_str(), nullptr, signals.get(), argv, environ) != 0)
+            return -1;
+        return waitFor(child);
+    }
+    return -1;
 }
 
-}  // namespace platform::native
+}  // namespace platform

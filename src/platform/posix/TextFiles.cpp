@@ -1,9 +1,8 @@
 // Text-file output on POSIX: the lines as they are, in a new file renamed into place.
 #include "platform/ReplacingTextFile.h"
-#include "platform/SystemServices.h"
 
-namespace platform::native {
+namespace platform {
 
 TextFileOutput& textFiles() { return replacingTextFiles(); }
 
-}  // namespace platform::native
+}  // namespace platform

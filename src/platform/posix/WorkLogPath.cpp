@@ -5,7 +5,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "platform/Paths.h"
+#include "platform/WorkLog.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // Console programs on Win32: the arguments from the wide command line; standard output and
 // error written to a console as wide text, to anything else as UTF-8 bytes, unbuffered.
-#include "platform/Platform.h"
+#include "platform/Console.h"
 #include "platform/win32/Wide.h"
 
 #include <io.h>

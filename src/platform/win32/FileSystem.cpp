@@ -1,8 +1,40 @@
-// The file system on Win32: the current directory and folder listings, in wide text.
-#include "platform/Platform.h"
+// The file system on Win32: its path rules, the current directory and folder listings, in wide
+// text.
+#include <algorithm>
+
+#include "platform/Folders.h"
+#include "platform/Paths.h"
 #include "platform/win32/Wide.h"
 
 namespace platform {
+
+const paths::Rules PATH_RULES = paths::WINDOWS;
+
+namespace {
+
+// The system's own spelling: "\" between names.
+std::string withBackslashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+}  // namespace
+
+std::string absolutePath(const std::string& path)
+{
+    if (isAbsolute(path))
+        return withBackslashes(path);
+    const bool plainRelative = path.size() < 2 || (!isSeparator(path[0]) && path[1] != ':');
+    if (plainRelative)
+        return withBackslashes(currentFolder() + path);
+    // "\x" (the current drive's root) and "C:x" (drive C:'s current folder): the system knows.
+    const std::optional<std::wstring> name = win32::wide(path);
+    if (!name)
+        return path;
+    const std::optional<std::wstring> full = win32::fullPathOf(*name);
+    return full ? win32::utf8(*full) : path;
+}
 
 std::optional<std::string> currentDirectory()
 {

@@ -2,7 +2,7 @@
 // reading only: while it is open no other program can write it, delete it or rename it.
 #include <algorithm>
 
-#include "platform/Platform.h"
+#include "platform/Files.h"
 #include "platform/win32/Wide.h"
 
 namespace platform {

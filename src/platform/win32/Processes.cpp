@@ -1,6 +1,6 @@
 // The processes of this machine on Win32: a process's start is its creation time, which never
 // comes again, so no boot id is needed.
-#include "platform/ProcessToken.h"
+#include "platform/Processes.h"
 #include "platform/win32/Wide.h"
 
 namespace platform {

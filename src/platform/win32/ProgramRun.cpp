@@ -3,7 +3,8 @@
 // and waited for.
 #include <vector>
 
-#include "platform/SystemServices.h"
+#include "platform/Paths.h"
+#include "platform/WorkLog.h"
 #include "platform/win32/ProgramRun.h"
 #include "platform/win32/Wide.h"
 
@@ -68,46 +69,34 @@ std::optional<std::wstring> findOnPath(const std::wstring& name)
 
 }  // namespace platform::win32
 
-namespace platform::native {
-namespace {
+namespace platform {
 
-class Win32ProgramRun final : public ProgramRun {
-public:
-    int runAndWait(const std::vector<std::string>& programNames, const std::string& argument) override
-    {
-        const std::optional<std::wstring> wideArgument = win32::wide(argument);
-        if (!wideArgument)
-            return -1;
-        for (const std::string& name : programNames) {
-            const std::optional<std::wstring> wideName = win32::wide(name);
-            const std::optional<std::wstring> program = wideName ? win32::findOnPath(*wideName) : std::nullopt;
-            if (!program)
-                continue;
-            std::wstring commandLine = win32::commandLineOf(*program, *wideArgument);
-            STARTUPINFOW startup {};
-            startup.cb = sizeof startup;
-            PROCESS_INFORMATION process {};
-            if (!::CreateProcessW(program->c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  &startup, &process))
-                return -1;
-            const win32::UniqueHandle thread(process.hThread);
-            const win32::UniqueHandle child(process.hProcess);
-            DWORD status = 0;
-            if (::WaitForSingleObject(child.get(), INFINITE) != WAIT_OBJECT_0
-                || !::GetExitCodeProcess(child.get(), &status))
-                return -1;
-            return static_cast<int>(status);
-        }
-        return -1;
-    }
-};
-
-}  // namespace
-
-ProgramRun& programs()
+int runProgramAndWait(const std::vector<std::string>& programNames, const std::string& argument)
 {
-    static Win32ProgramRun run;
-    return run;
+    const std::optional<std::wstring> wideArgument = win32::wide(argument);
+    if (!wideArgument)
+        return -1;
+    for (const std::string& name : programNames) {
+        const std::optional<std::wstring> wideName = win32::wide(name);
+        const std::optional<std::wstring> program = wideName ? win32::findOnPath(*wideName) : std::nullopt;
+        if (!program)
+            continue;
+        std::wstring commandLine = win32::commandLineOf(*program, *wideArgument);
+        STARTUPINFOW startup {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process {};
+        if (!::CreateProcessW(program->c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &process))
+            return -1;
+        const win32::UniqueHandle thread(process.hThread);
+        const win32::UniqueHandle child(process.hProcess);
+        DWORD status = 0;
+        if (::WaitForSingleObject(child.get(), INFINITE) != WAIT_OBJECT_0
+            || !::GetExitCodeProcess(child.get(), &status))
+            return -1;
+        return static_cast<int>(status);
+    }
+    return -1;
 }
 
-}  // namespace platform::native
+}  // namespace platform

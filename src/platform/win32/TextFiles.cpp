@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/ReplacingTextFile.h"
-#include "platform/SystemServices.h"
 #include "platform/win32/TextFiles.h"
 #include "platform/win32/Wide.h"
 
@@ -44,7 +43,7 @@ std::optional<std::vector<std::string>> windows1251Lines(const std::vector<std::
 
 }  // namespace platform::win32
 
-namespace platform::native {
+namespace platform {
 namespace {
 
 // The lines are kept until the end, then go in their bytes through the portable output that
@@ -94,4 +93,4 @@ TextFileOutput& textFiles()
     return files;
 }
 
-}  // namespace platform::native
+}  // namespace platform

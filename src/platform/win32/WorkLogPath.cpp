@@ -1,6 +1,7 @@
 // The work log on Windows: "C:\__Quorvex.txt", or the user's profile folder where the root of C:
 // takes no new file (a standard user on current Windows); shown by Notepad.
-#include "platform/Platform.h"
+#include "platform/Paths.h"
+#include "platform/WorkLog.h"
 #include "platform/win32/Wide.h"
 
 #include <shlobj.h>

@@ -134,14 +134,14 @@ Bytes load(const unsigned char* at)
     return bytes;
 }
 
-// The block's bytes one and two places later, zeros coming in.
+// The block's bytes one and two places later, zeros coming in (lane 16 is the zero block's
+// first): one byte shift each. g++ 12 and clang 14 both have __builtin_shufflevector.
 struct Shifted {
     Bytes bytes;
     std::pair<Bytes, Bytes> operator()() const
     {
-        constexpr Bytes ONE = {16, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-        constexpr Bytes TWO = {16, 16, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-        return {__builtin_shuffle(bytes, Bytes{}, ONE), __builtin_shuffle(bytes, Bytes{}, TWO)};
+        return {__builtin_shufflevector(bytes, Bytes{}, 16, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14),
+                __builtin_shufflevector(bytes, Bytes{}, 16, 16, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13)};
     }
 };
 

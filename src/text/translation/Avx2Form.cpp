@@ -3,21 +3,19 @@
 // TablePlan::steps), and nothing to do for a block of ASCII where the table keeps ASCII. (A path
 // of vector arithmetic for blocks of letters, as the 16-byte form has, is no faster here.) Texts
 // shorter than 32 bytes go 16 bytes at a time, and shorter than 16 byte by byte.
+//
+// The build compiles this file, and this file only, for AVX2 (-mavx2): apart from translateAvx2
+// everything in it has internal linkage, so that no other file can end up with its copy of a
+// function.
 #if defined(__x86_64__)
+#if !defined(__AVX2__)
+#error "Avx2Form.cpp is compiled with -mavx2 (src/text/CMakeLists.txt)"
+#endif
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <immintrin.h>
 
-#include "text/translation/TablePlan.h"
-
-// Everything from here on is compiled for AVX2; the block walk is included after this line so
-// that it is too (it has internal linkage, so no other file can end up with this copy).
-#pragma GCC target("avx2")
-
-#include "text/translation/SixteenByteBlock.h"
-#include "text/translation/BlockWalk.h"
+#include "text/translation/TranslationInternals.h"
 
 namespace bytetranslation {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "text/translation/TablePlan.h"
 #include "text/CodePageTables.h"
+#include "text/translation/TranslationInternals.h"
 
 namespace bytetranslation {
 

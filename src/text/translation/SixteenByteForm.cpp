@@ -1,7 +1,5 @@
 // The byte translation 16 bytes at a time: the SSE2 form on x86-64, the portable one elsewhere.
-#include "text/translation/SixteenByteBlock.h"
-#include "text/translation/BlockWalk.h"
-#include "text/translation/TablePlan.h"
+#include "text/translation/TranslationInternals.h"
 
 namespace bytetranslation {
 

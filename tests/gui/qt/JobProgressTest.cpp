@@ -44,8 +44,6 @@ private slots:
     void barMovesWithTablesAndRecordsAtMostTenTimesASecond();
 
 private:
-    void useProgress(platform::JobProgress& progress);
-
     std::unique_ptr<Desktop> desktop_;
 };
 
@@ -56,18 +54,11 @@ void JobProgressTest::init()
 
 void JobProgressTest::cleanup() { desktop_.reset(); }
 
-void JobProgressTest::useProgress(platform::JobProgress& progress)
-{
-    platform::Services services = platform::installed();
-    services.progress = &progress;
-    platform::install(services);
-}
-
 void JobProgressTest::stopAfterTheFirstTableLeavesTheRestUntouchedAndOutOfTheReport()
 {
     qttest::createFrame(*desktop_);
     JobProgress showAtOnce(desktop_->shell, 0ms);
-    useProgress(showAtOnce);
+    const platform::InstalledServices installed({.progress = &showAtOnce});
     const ThreeTownTables tables;
     tables.asTheJob();
 
@@ -102,11 +93,8 @@ void JobProgressTest::stopAfterTheFirstTableLeavesTheRestUntouchedAndOutOfTheRep
 void JobProgressTest::closingTheFrameStopsTheJobAndEndsTheProgramOnceTheReportIsAnswered()
 {
     JobProgress showAtOnce(desktop_->shell, 0ms);
-    useProgress(showAtOnce);
     ScriptedOpenFileDialog picker;
-    platform::Services services = platform::installed();
-    services.openFileDialog = &picker;
-    platform::install(services);
+    const platform::InstalledServices installed({.openFileDialog = &picker, .progress = &showAtOnce});
     const ThreeTownTables tables;
     picker.answers.push_back(tables.scratch.path("maps/Файл задавать не нужно"));
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "job/JobSettings.h"
 #include "QtTestSupport.h"
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<QTemporaryDir> tree_;
     std::unique_ptr<Desktop> desktop_;
     ScriptedOpenFileDialog picker_;
+    std::optional<platform::InstalledServices> picking_;
     DialogWindow* dialog_ = nullptr;
     QString root_;
 };
@@ -64,9 +66,7 @@ void ObjectSelectionTest::init()
     QDir::setCurrent(root_);
     desktop_ = std::make_unique<Desktop>();
     qttest::createFrame(*desktop_);
-    platform::Services services = platform::installed();
-    services.openFileDialog = &picker_;
-    platform::install(services);
+    picking_.emplace(platform::Services{.openFileDialog = &picker_});
     picker_.answers.clear();
     picker_.requests.clear();
     resetJobSettings();
@@ -75,6 +75,7 @@ void ObjectSelectionTest::init()
 void ObjectSelectionTest::cleanup()
 {
     dialog_ = nullptr;
+    picking_.reset();
     desktop_.reset();
     tree_.reset();
     keptDirectory_.reset();

@@ -120,12 +120,6 @@ protected:
         ASSERT_TRUE(desktop.shell.createFrame());
         desktop.shell.setExitBehaviour(platform::EXIT_CLOSE_AT_ONCE);
     }
-    void useProgress(platform::JobProgress& progress)
-    {
-        platform::Services services = platform::installed();
-        services.progress = &progress;
-        platform::install(services);
-    }
     // Runs the program on its own thread as the desktop program does; the exit status.
     int run(std::function<void()> program) { return desktop.shell.run(std::move(program)); }
 
@@ -137,7 +131,7 @@ protected:
 TEST_F(Win32JobProgress, StopAfterTheFirstTableLeavesTheRestUntouchedAndOutOfTheReport)
 {
     platform::win32::JobProgress showAtOnce(desktop.shell, 0ms);
-    useProgress(showAtOnce);
+    const platform::InstalledServices installed({.progress = &showAtOnce});
     const ThreeTownTables tables;
     tables.asTheJob();
 
@@ -176,7 +170,7 @@ TEST_F(Win32JobProgress, StopAfterTheFirstTableLeavesTheRestUntouchedAndOutOfThe
 TEST_F(Win32JobProgress, ClosingTheFrameStopsTheJobAndEndsTheProgramOnceTheReportIsAnswered)
 {
     platform::win32::JobProgress showAtOnce(desktop.shell, 0ms);
-    useProgress(showAtOnce);
+    const platform::InstalledServices installed({.progress = &showAtOnce});
     const ThreeTownTables tables;
     tables.asTheJob();
     const WatchProgressWindows closeFrame([&](HWND window, const CWPRETSTRUCT& message) {
@@ -198,7 +192,7 @@ TEST_F(Win32JobProgress, ClosingTheFrameStopsTheJobAndEndsTheProgramOnceTheRepor
 TEST_F(Win32JobProgress, ClosingTheFrameDuringTheReportLetsItBeAnswered)
 {
     platform::win32::JobProgress showLate(desktop.shell, 30s);
-    useProgress(showLate);
+    const platform::InstalledServices installed({.progress = &showLate});
     const ThreeTownTables tables;
     tables.asTheJob();
     const HWND frame = desktop.shell.frame();
@@ -215,7 +209,7 @@ TEST_F(Win32JobProgress, ClosingTheFrameDuringTheReportLetsItBeAnswered)
 TEST_F(Win32JobProgress, EscInTheWindowStops)
 {
     platform::win32::JobProgress showAtOnce(desktop.shell, 0ms);
-    useProgress(showAtOnce);
+    const platform::InstalledServices installed({.progress = &showAtOnce});
     const WatchProgressWindows pressEsc([&](HWND window, const CWPRETSTRUCT& message) {
         if (WatchProgressWindows::shown(message) && message.hwnd == window)
             PostMessageW(GetDlgItem(window, ProgressWindow::STOP_BUTTON), WM_KEYDOWN, VK_ESCAPE, 0);
@@ -237,7 +231,7 @@ TEST_F(Win32JobProgress, EscInTheWindowStops)
 TEST_F(Win32JobProgress, AJobOfOneSmallTableShowsNoWindow)
 {
     platform::win32::JobProgress showLate(desktop.shell, 30s);
-    useProgress(showLate);
+    const platform::InstalledServices installed({.progress = &showLate});
     const ThreeTownTables tables;
     tables.asTheJob();
     jobSettings.fileCount = 1;
@@ -255,7 +249,7 @@ TEST_F(Win32JobProgress, AJobOfOneSmallTableShowsNoWindow)
 TEST_F(Win32JobProgress, BarMovesWithTablesAndRecordsAtMostTenTimesASecond)
 {
     platform::win32::JobProgress showAtOnce(desktop.shell, 0ms);
-    useProgress(showAtOnce);
+    const platform::InstalledServices installed({.progress = &showAtOnce});
     std::atomic<HWND> shown = nullptr;
     int barMoves = 0;
     const WatchProgressWindows watch([&](HWND window, const CWPRETSTRUCT& message) {

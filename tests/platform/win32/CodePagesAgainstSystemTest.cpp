@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/Platform.h"
 #include "text/CodePages.h"
 
 namespace {

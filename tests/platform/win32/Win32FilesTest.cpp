@@ -6,7 +6,9 @@
 #include "FileBytes.h"
 #include "ScopedState.h"
 #include "TempFolder.h"
-#include "platform/Platform.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
 #include "platform/win32/Wide.h"
 
 namespace {

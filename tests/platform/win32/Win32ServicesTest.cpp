@@ -6,7 +6,8 @@
 #include "ScopedState.h"
 #include "StandInEditor.h"
 #include "TempFolder.h"
-#include "platform/Platform.h"
+#include "platform/Paths.h"
+#include "platform/WorkLog.h"
 #include "platform/win32/ProgramRun.h"
 #include "platform/win32/TextFiles.h"
 #include "platform/win32/WorkLogPath.h"
@@ -95,7 +96,7 @@ TEST_F(Win32Notepad, FoundAlongAbsolutePathFoldersOnlyAndWaitedFor)
     const std::string quoted = "\"" + folder.path("Программы с пробелом") + "\"";
     const ScopedEnvironment path("PATH", ";.;relative;" + folder.path("empty") + ";" + quoted);
     const std::string log = folder.write("my log.txt", "log");
-    EXPECT_EQ(platform::programs().runAndWait(platform::workLogEditors(), log), 7);
+    EXPECT_EQ(platform::runProgramAndWait(platform::workLogEditors(), log), 7);
     EXPECT_EQ(fileBytes(record), "1\n" + log + "\nexists\n");
 }
 
@@ -104,7 +105,7 @@ TEST_F(Win32Notepad, NoneFoundIsMinusOne)
     const CurrentDirectoryGuard back(folder.path());
     installNotepad(folder.path());
     const ScopedEnvironment path("PATH", folder.path("empty"));
-    EXPECT_EQ(platform::programs().runAndWait({"notepad.exe"}, "C:\\__Quorvex.txt"), -1);
+    EXPECT_EQ(platform::runProgramAndWait({"notepad.exe"}, "C:\\__Quorvex.txt"), -1);
     EXPECT_FALSE(fs::exists(record));
 }
 

@@ -14,10 +14,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s PATH dos|windows|check [WINDOW_BYTES]\n", argv[0]);
         return 64;
     }
+    RecodeContext context;
     if (argc == 4)
-        recodeOptions.windowBytes = std::strtoul(argv[3], nullptr, 10);
-    const int result = std::strcmp(argv[2], "check") == 0 ? CHECKTABLE(argv[1])
-                                                          : QUORVEXSUB(argv[1], std::strcmp(argv[2], "dos") == 0);
+        context.options.windowBytes = std::strtoul(argv[3], nullptr, 10);
+    const int result = std::strcmp(argv[2], "check") == 0
+                           ? checkTable(argv[1], context).result
+                           : recodeTable(argv[1], std::strcmp(argv[2], "dos") == 0, context).result;
     std::printf("%d\n", result);
     return 0;
 }

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "TableBuilder.h"
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 class QFileDialog;
 class QLineEdit;

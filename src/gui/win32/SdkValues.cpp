@@ -1,9 +1,10 @@
-// The seam's Windows-valued constants against the Windows SDK's own.
+// The user interface contract's Windows-valued constants, which this layer hands to the system
+// as they are, against the Windows SDK's own.
 #include "platform/win32/Wide.h"
 
 #include <commdlg.h>
 
-#include "platform/Platform.h"
+#include "platform/UserInterface.h"
 
 namespace platform {
 

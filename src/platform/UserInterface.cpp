@@ -1,9 +1,8 @@
-#include "platform/Platform.h"
-
-#include "platform/SystemServices.h"
+#include "platform/UserInterface.h"
 
 namespace platform {
 namespace {
+
 Services current;
 
 class NoProgress final : public JobProgress {
@@ -12,23 +11,34 @@ public:
     void tableAdvanced(std::uint64_t, std::uint64_t) override {}
     bool stopRequested() override { return false; }
 };
+
+template <typename Service>
+void installIfGiven(Service*& installed, Service* given)
+{
+    if (given != nullptr)
+        installed = given;
 }
 
-void install(const Services& services) { current = services; }
-const Services& installed() { return current; }
+}  // namespace
+
+InstalledServices::InstalledServices(const Services& services) : previous_(current)
+{
+    installIfGiven(current.shell, services.shell);
+    installIfGiven(current.dialog, services.dialog);
+    installIfGiven(current.openFileDialog, services.openFileDialog);
+    installIfGiven(current.progress, services.progress);
+}
+
+InstalledServices::~InstalledServices() { current = previous_; }
 
 WindowShell& shell() { return *current.shell; }
 DialogService& dialog() { return *current.dialog; }
 OpenFileDialog& openFileDialog() { return *current.openFileDialog; }
-TextFileOutput& textFiles() { return current.textFiles ? *current.textFiles : native::textFiles(); }
-ProgramRun& programs() { return current.programs ? *current.programs : native::programs(); }
 JobProgress& progress()
 {
     static NoProgress none;
     return current.progress ? *current.progress : none;
 }
-
-std::string currentFolder() { return pathInFolder(currentDirectory().value_or(""), ""); }
 
 int messageBox(const std::string& text, unsigned style)
 {

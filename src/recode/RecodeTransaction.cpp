@@ -1,0 +1,162 @@
+#include "recode/RecodeTransaction.h"
+
+#include "recode/JournalRollback.h"
+
+RecodeTransaction::RecodeTransaction(const RecodeContext& context, const std::string& tablePath,
+                                     const std::string& folder, platform::File& table, platform::File* memo,
+                                     std::uint64_t memoSize)
+    : storage_(*context.storage), tablePath_(tablePath), folder_(folder), table_(table), memo_(memo),
+      memoSize_(memoSize), newCodePage_(*context.storage)
+{
+    journal_.storage = context.storage;
+    journal_.holder = holderOf(context);
+}
+
+// Invariant 1.
+bool RecodeTransaction::enter(State expected, const char* step)
+{
+    if (state_ == expected && !failed_)
+        return true;
+    reason_ = std::string("шаг перекодировки не по порядку: ") + step;
+    return false;
+}
+
+bool RecodeTransaction::fail(std::string reason)
+{
+    failed_ = true;
+    reason_ = std::move(reason);
+    return false;
+}
+
+bool RecodeTransaction::begin(const JournalHead& head, const std::optional<CodePageFile>& codePage)
+{
+    if (!enter(State::Ready, "begin"))
+        return false;
+    tableSize_ = head.tableSize;
+    codePage_ = codePage;
+    std::string reason;
+    // Invariant 2. The code-page file's new text is on the disk before the table is written: a
+    // full disk stops the recoding before it began.
+    if (codePage_) {
+        storage_.removeStaleBeside(codePage_->path);
+        if (!newCodePage_.prepare(codePage_->path, codePage_->after, reason))
+            return fail(reason.empty() ? ""
+                                       : "файл кодовой страницы " + codePage_->path + " не подготовлен: " + reason);
+        if (!platform::liesInside(newCodePage_.file(), folder_))
+            return fail("новый файл кодовой страницы лежит за пределами папки " + folder_ + ": не перекодируется");
+    }
+    // Invariant 3.
+    if (!beginJournal(journal_, tablePath_, head, reason))
+        return fail(reason);
+    if (!platform::liesInside(*journal_.file, folder_))
+        return fail("журнал " + journal_.path + " оказался за пределами папки " + folder_);
+    state_ = State::Begun;
+    return true;
+}
+
+bool RecodeTransaction::journal(JournalTarget target, std::uint64_t offset, const char* original, const char* changed,
+                                std::size_t length, bool& appended)
+{
+    if (!enter(State::Begun, "journal"))
+        return false;
+    if (target != JournalTarget::Table && target != JournalTarget::Memo)
+        return fail("в журнал пишутся только таблица и мемо-файл");
+    const std::uint64_t before = journal_.end;
+    std::string reason;
+    if (!journalChanges(journal_, target, offset, original, changed, length, reason))
+        return fail(reason);
+    appended = journal_.end != before;
+    return true;
+}
+
+bool RecodeTransaction::commit()
+{
+    if (!enter(State::Begun, "commit"))
+        return false;
+    std::string reason;
+    // Invariant 4: from here on the table and the memo file may be written.
+    if (!commitJournal(journal_, reason))
+        return fail(reason);
+    state_ = State::Committed;
+    return true;
+}
+
+bool RecodeTransaction::write(JournalTarget target, std::uint64_t offset, const char* bytes, std::size_t length)
+{
+    if (!enter(State::Committed, "write"))
+        return false;
+    const bool toMemo = target == JournalTarget::Memo;
+    platform::File* file = toMemo ? memo_ : target == JournalTarget::Table ? &table_ : nullptr;
+    if (file == nullptr)
+        return fail("пишутся только таблица и мемо-файл");
+    // Invariant 5: the file still has the size it had when it was opened.
+    const std::optional<std::uint64_t> size = file->size();
+    if (!size || *size != (toMemo ? memoSize_ : tableSize_)) {
+        const char* changed = toMemo ? "размер мемо-файла изменился во время перекодировки"
+                                     : "размер таблицы изменился во время перекодировки";
+        return fail(size ? changed : file->lastError());
+    }
+    if (!file->writeAt(offset, bytes, length))
+        return fail(file->lastError());
+    return true;
+}
+
+bool RecodeTransaction::writeHeader(const char* header, std::size_t length)
+{
+    if (!enter(State::Committed, "writeHeader"))
+        return false;
+    // Invariant 6: the last write to the table, then both files durable.
+    if (!table_.writeAt(0, header, length) || !table_.sync())
+        return fail(table_.lastError());
+    if (memo_ != nullptr && !memo_->sync())
+        return fail(memo_->lastError());
+    state_ = State::Written;
+    return true;
+}
+
+bool RecodeTransaction::finish()
+{
+    if (!enter(State::Written, "finish"))
+        return false;
+    std::string reason;
+    // Invariant 7. The code-page file's new name made durable with the folder, or the recoding
+    // fails; then the journal marks the recoding done, whatever becomes of its name.
+    if (codePage_ && (!newCodePage_.put(reason) || !storage_.syncFolder(platform::folderOf(tablePath_))))
+        return fail("файл кодовой страницы " + codePage_->path + " не заменён: "
+                    + (reason.empty() ? "его папка не записана на диск" : reason));
+    if (!markJournalDone(journal_, reason) || !removeJournal(journal_, reason))
+        return fail(reason);
+    state_ = State::Finished;
+    return true;
+}
+
+RecodeTransaction::Undo RecodeTransaction::rollBack(const std::string& failure)
+{
+    if (state_ == State::Finished || state_ == State::GivenUp) {
+        reason_ = "шаг перекодировки не по порядку: rollBack";
+        return Undo::Refused;
+    }
+    const bool written = state_ == State::Committed || state_ == State::Written;
+    state_ = State::GivenUp;
+    std::string reason = failure;
+    // Invariant 9: the journal, its head and entries, is all that was written.
+    if (!written) {
+        if (journal_.file)
+            removeJournal(journal_, reason);
+        reason_ = reason;
+        return Undo::NothingWritten;
+    }
+    reason.clear();
+    // Invariant 8. Still held: the journal is let go only once its name is gone, or it stays for
+    // later.
+    const Rollback rollback = journal_.file ? rollBackJournal(storage_, tablePath_, table_, folder_, reason, memo_,
+                                                              journal_.file.get())
+                                            : Rollback::Failed;
+    letGoOfJournal(journal_);
+    if (rollback != Rollback::RolledBack) {
+        reason_ = failure + "; восстановить таблицу не удалось (" + reason + "), её исходные байты в " + journal_.path;
+        return Undo::Damaged;
+    }
+    reason_ = failure;
+    return Undo::RolledBack;
+}

@@ -1,0 +1,109 @@
+// The recoding transaction: the one order in which a recoding writes, as one object.
+//
+// Order of writes:
+//   0. the code-page file's new text, in a new file beside it, made durable: all the new space
+//      the recoding needs besides the journal is taken before the table is written;
+//   1. the journal: its head (its holder, the table's size, the memo file's name, the code-page
+//      file's name and original text) written to a new file that then takes the journal's name,
+//      so that no run ever sees the journal without its holder; then, window by window, the
+//      original bytes of the table, the memo file and the header where the recoding changes
+//      them; all of it made durable; then its seal, made durable with its folder entry;
+//   2. the table's and the memo file's windows, then the header, are written in place, and
+//      both files are made durable;
+//   3. the code-page file's new file is renamed over it, and the folder is made durable (else
+//      the recoding fails and is rolled back);
+//   4. the seal is overwritten by the mark that the recoding is done, made durable;
+//   5. the journal is removed.
+// begin() takes step 0 and the journal's head, journal() its entries, commit() the rest of
+// step 1, write() and writeHeader() step 2, finish() steps 3 to 5; rollBack() gives the
+// recoding up from any state before its end.
+//
+// Invariants, each enforced by the method named:
+//   1. Every method runs only in its own state and leads to the next; a call out of order does
+//      nothing, keeps the state and fails with a reason; after a step failed, only rollBack()
+//      is taken (every method: enter(), and rollBack's own check).
+//   2. The code-page file's new text is durable, in a new file inside the job's folder, before
+//      the journal begins (begin).
+//   3. The journal has its name only with its head written, naming its holder, and lies inside
+//      the job's folder (begin, through beginJournal).
+//   4. Nothing is written to the table or the memo file before the journal holds every byte the
+//      recoding changes, durable, and its seal is durable with its folder entry (commit; write
+//      and writeHeader take only a committed transaction).
+//   5. A table or memo file that another program cut short or grew is never written again: its
+//      size is checked before each window is written (write).
+//   6. The header is the last write to the table, and both files are durable before the
+//      code-page file is renamed in (writeHeader; finish takes only a written transaction).
+//   7. The code-page file's new name is durable with its folder before the done mark, and the
+//      done mark durable before the journal's name goes (finish).
+//   8. A journal's name goes while it is still held: the run's own journal is rolled back while
+//      held and let go only after, with its name only when the rollback failed (finish,
+//      rollBack).
+//   9. Given up before the seal was durable, nothing but the journal's removal is written: the
+//      table and memo file were never touched (rollBack).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "dbf/CodePageFile.h"
+#include "recode/FileReplacement.h"
+#include "recode/RecodeContext.h"
+#include "recode/RecodeJournal.h"
+#include "platform/System.h"
+
+class RecodeTransaction {
+public:
+    enum class State { Ready, Begun, Committed, Written, Finished, GivenUp };
+    // What rollBack() did.
+    enum class Undo {
+        Refused,         // out of order: nothing done
+        NothingWritten,  // before the seal: the journal removed, the files never touched
+        RolledBack,      // the files put back as they were, the journal removed
+        Damaged,         // the rollback failed: the journal stays beside the table
+    };
+
+    // The recoding of the table (open for update) and its memo file (none: null) at `tablePath`,
+    // `memoSize` bytes long, every file written inside `folder`.
+    RecodeTransaction(const RecodeContext& context, const std::string& tablePath, const std::string& folder,
+                      platform::File& table, platform::File* memo, std::uint64_t memoSize);
+
+    // Step 0 and the journal's head. `codePage`: the code-page file to rewrite, if any.
+    bool begin(const JournalHead& head, const std::optional<CodePageFile>& codePage);
+    // The original bytes of a window of the table or the memo file where `changed` differs;
+    // `appended` tells whether anything differed.
+    bool journal(JournalTarget target, std::uint64_t offset, const char* original, const char* changed,
+                 std::size_t length, bool& appended);
+    bool commit();
+    // A window of the table or the memo file, in place.
+    bool write(JournalTarget target, std::uint64_t offset, const char* bytes, std::size_t length);
+    // The header, in place; then the table and the memo file made durable.
+    bool writeHeader(const char* header, std::size_t length);
+    bool finish();
+    // Gives the recoding up after `failure` (its cause, in words): reason() then tells the
+    // outcome in words.
+    Undo rollBack(const std::string& failure);
+
+    State state() const { return state_; }
+    // Why the last call failed, or (after rollBack) what became of the recoding.
+    const std::string& reason() const { return reason_; }
+
+private:
+    bool enter(State expected, const char* step);
+    bool fail(std::string reason);
+
+    recode::Storage& storage_;
+    const std::string tablePath_;
+    const std::string folder_;
+    platform::File& table_;
+    platform::File* memo_;
+    std::uint64_t tableSize_ = 0;
+    std::uint64_t memoSize_;
+    std::optional<CodePageFile> codePage_;
+    recode::FileReplacement newCodePage_;
+    JournalWriter journal_;
+    State state_ = State::Ready;
+    bool failed_ = false;
+    std::string reason_;
+};

@@ -1,0 +1,212 @@
+#include "recode/TablePass.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "dbf/CodePageMark.h"
+#include "dbf/FieldKinds.h"
+#include "platform/UserInterface.h"
+#include "text/CodePageTables.h"
+#include "text/Text.h"
+
+namespace {
+
+// The length of a text value: up to its first NUL.
+std::size_t valueLength(const char* field, std::size_t width)
+{
+    const void* nul = std::memchr(field, '\0', width);
+    return nul == nullptr ? width : static_cast<std::size_t>(static_cast<const char*>(nul) - field);
+}
+
+// Whether the blanks that replace a value's first NUL and all behind it change a byte.
+bool nulTailChanges(const char* field, std::size_t width, std::size_t length)
+{
+    return withoutTrailingBlanks(std::string_view(field + length, width - length)).size() != 0;
+}
+
+constexpr bool movesEveryUpperByte(const ByteTable& table)
+{
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+        if (table[byte] == byte)
+            return false;
+    }
+    return true;
+}
+static_assert(movesEveryUpperByte(codepages::OEM_TO_ANSI) && movesEveryUpperByte(codepages::ANSI_TO_OEM),
+              "a byte from 0x80 up that stays as it is would make its count no sign of a change");
+
+// The language driver id that names the recoded text's page, where it named the source's.
+unsigned char markAfter(unsigned char mark, unsigned char version, bool dosToWindows)
+{
+    const NamedPage marked = pageOfMark(mark);
+    if (dosToWindows)
+        return marked == NamedPage::Cp866 ? MARK_1251 : mark;
+    if (marked != NamedPage::Cp1251)
+        return mark;
+    return isFoxPro(version) ? MARK_866_FOXPRO : MARK_866_DBASE;
+}
+
+}  // namespace
+
+RecordLayout::RecordLayout(const TableStructure& structure)
+{
+    std::vector<FieldSpan> fields = structure.textFields;
+    std::sort(fields.begin(), fields.end(), [](const FieldSpan& a, const FieldSpan& b) { return a.offset < b.offset; });
+    std::size_t at = 0;
+    for (const FieldSpan& field : fields) {
+        if (field.width == 0)
+            continue;
+        if (!textRuns.empty() && textRuns.back().offset + textRuns.back().width == field.offset)
+            textRuns.back().width += field.width;
+        else
+            textRuns.push_back(field);
+        if (field.offset > at)
+            kept.push_back({at, field.offset - at});
+        at = field.offset + field.width;
+    }
+    if (at < structure.recordLength)
+        kept.push_back({at, static_cast<std::size_t>(structure.recordLength) - at});
+}
+
+TableRecoding::TableRecoding(platform::File& table, const TableStructure& structure, std::size_t windowBytes)
+    : table_(table), structure_(structure), windowBytes_(windowBytes), layout_(structure)
+{
+}
+
+// Calls visit(offset, bytes, records) for each window of whole records, read from the file;
+// with `only`, for the windows it marks alone.
+template <typename Visit>
+bool TableRecoding::forEachWindow(Visit visit, const std::vector<bool>* only)
+{
+    const std::uint64_t perWindow = std::min<std::uint64_t>(
+        structure_.records, std::max<std::uint64_t>(1, windowBytes_ / structure_.recordLength));
+    window_.resize(static_cast<std::size_t>(perWindow * structure_.recordLength));
+    std::size_t index = 0;
+    for (std::uint64_t first = 0; first < structure_.records; first += perWindow, ++index) {
+        const std::uint64_t records = std::min<std::uint64_t>(perWindow, structure_.records - first);
+        const std::size_t bytes = static_cast<std::size_t>(records * structure_.recordLength);
+        const std::uint64_t offset = structure_.headerLength + first * structure_.recordLength;
+        if (only == nullptr || (*only)[index]) {
+            const std::optional<std::size_t> got = table_.readAt(offset, window_.data(), bytes);
+            if (!got || *got != bytes) {
+                reason_ = got ? "таблица стала короче во время перекодировки" : table_.lastError();
+                return false;
+            }
+            if (!visit(offset, window_.data(), static_cast<std::size_t>(records)))
+                return false;
+        }
+        platform::progress().tableAdvanced(passes_ * structure_.records + first + records,
+                                           PASSES * structure_.records);
+    }
+    ++passes_;
+    return true;
+}
+
+template <typename Visit>
+void TableRecoding::forEach(const std::vector<FieldSpan>& spans, char* records, std::size_t count, Visit visit) const
+{
+    for (std::size_t r = 0; r < count; ++r) {
+        char* record = records + r * structure_.recordLength;
+        for (const FieldSpan& span : spans)
+            visit(record + span.offset, span.width);
+    }
+}
+
+bool TableRecoding::scan(Scan& result, MemoPart& memo)
+{
+    return forEachWindow([&](std::uint64_t, char* bytes, std::size_t records) {
+        const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+        if (std::memchr(bytes, '\0', length) == nullptr) {
+            // No value is cut short by a NUL: whole runs of text at a time.
+            forEach(layout_.textRuns, bytes, records,
+                    [&](const char* run, std::size_t width) { addText(result.evidence, run, width); });
+        } else {
+            forEach(structure_.textFields, bytes, records, [&](const char* field, std::size_t width) {
+                const std::size_t length = valueLength(field, width);
+                addText(result.evidence, field, length);
+                result.nulTailsChange = result.nulTailsChange || nulTailChanges(field, width, length);
+            });
+        }
+        if (memo.file) {
+            for (std::size_t r = 0; r < records; ++r)
+                notePointers(memo, structure_, bytes + r * structure_.recordLength);
+        }
+        return true;
+    });
+}
+
+// The window translated whole, then the bytes outside the text fields put back and every
+// value's first NUL and all behind it made blanks.
+void TableRecoding::recodeWindow(const ByteTable& table, char* bytes, std::size_t records)
+{
+    const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+    translateBytes(table, bytes, length);
+    const char* original = original_.data();
+    forEach(layout_.kept, bytes, records, [&](char* kept, std::size_t width) {
+        std::memcpy(kept, original + (kept - bytes), width);
+    });
+    if (std::memchr(original, '\0', length) == nullptr)
+        return;
+    forEach(structure_.textFields, bytes, records, [&](char* field, std::size_t width) {
+        const std::size_t value = valueLength(original + (field - bytes), width);
+        std::memset(field + value, ' ', width - value);
+    });
+}
+
+// Calls visit(offset, recoded, length) for each window (or those `only` marks), its original
+// bytes in original_.
+template <typename Visit>
+bool TableRecoding::forEachRecodedWindow(const ByteTable& table, Visit visit, const std::vector<bool>* only)
+{
+    return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
+        const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+        original_.assign(bytes, bytes + length);
+        recodeWindow(table, bytes, records);
+        return visit(offset, bytes, length);
+    }, only);
+}
+
+bool TableRecoding::journalWindows(const ByteTable& table, RecodeTransaction& transaction)
+{
+    changedWindows_.clear();
+    const auto journal = [&](std::uint64_t offset, const char* bytes, std::size_t length) {
+        bool changed = false;
+        if (!transaction.journal(JournalTarget::Table, offset, original_.data(), bytes, length, changed)) {
+            reason_ = transaction.reason();
+            return false;
+        }
+        changedWindows_.push_back(changed);
+        return true;
+    };
+    return structure_.textFields.empty() || forEachRecodedWindow(table, journal);
+}
+
+bool TableRecoding::writeWindows(const ByteTable& table, RecodeTransaction& transaction)
+{
+    const auto write = [&](std::uint64_t offset, const char* bytes, std::size_t length) {
+        if (!transaction.write(JournalTarget::Table, offset, bytes, length)) {
+            reason_ = transaction.reason();
+            return false;
+        }
+        return true;
+    };
+    return structure_.textFields.empty() || forEachRecodedWindow(table, write, &changedWindows_);
+}
+
+void TableRecoding::releaseWindows()
+{
+    std::vector<char>().swap(window_);
+    std::vector<char>().swap(original_);
+}
+
+void updateHeader(unsigned char* header, bool dosToWindows)
+{
+    const std::time_t now = std::time(nullptr);
+    if (const std::tm* today = std::localtime(&now)) {
+        header[1] = static_cast<unsigned char>(std::clamp(today->tm_year, 0, 255));
+        header[2] = static_cast<unsigned char>(today->tm_mon + 1);
+        header[3] = static_cast<unsigned char>(today->tm_mday);
+    }
+    header[LANGUAGE_DRIVER_BYTE] = markAfter(header[LANGUAGE_DRIVER_BYTE], header[0], dosToWindows);
+}

@@ -1,0 +1,78 @@
+// The table's part of a recoding: its text read for the weighing, then its windows of records
+// recoded in memory, journalled and written through the transaction; and its header as the
+// recoding leaves it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dbf/TableFile.h"
+#include "recode/MemoRecoding.h"
+#include "recode/RecodeTransaction.h"
+#include "text/classifier/TextClassifier.h"
+#include "text/translation/ByteTranslation.h"
+#include "platform/System.h"
+
+// What the reading pass found. The recoding changes a byte where a value holds one of the upper
+// half (no byte from 0x80 up maps to itself), which the evidence counts, or where a NUL's tail
+// holds anything but blanks.
+struct Scan {
+    TextEvidence evidence;
+    bool nulTailsChange = false;
+
+    bool changes() const { return evidence.high > 0 || nulTailsChange; }
+};
+
+// The record's byte ranges that are text, adjacent text fields joined, and the ranges between
+// them that the recoding keeps.
+struct RecordLayout {
+    std::vector<FieldSpan> textRuns;
+    std::vector<FieldSpan> kept;
+
+    explicit RecordLayout(const TableStructure& structure);
+};
+
+class TableRecoding {
+public:
+    // The table's records, read and written `windowBytes` at a time (at least one record).
+    TableRecoding(platform::File& table, const TableStructure& structure, std::size_t windowBytes);
+
+    // Reads every text value into the evidence, and every memo pointer when there is a memo file.
+    bool scan(Scan& result, MemoPart& memo);
+    // The original bytes of every window where the recoding changes them, into the journal; the
+    // windows that change are noted for the writing.
+    bool journalWindows(const ByteTable& table, RecodeTransaction& transaction);
+    // Every window that the recoding changes, written back in place.
+    bool writeWindows(const ByteTable& table, RecodeTransaction& transaction);
+
+    const std::string& reason() const { return reason_; }
+    // Gives back the windows' memory while the memo file has its turn.
+    void releaseWindows();
+
+private:
+    template <typename Visit>
+    bool forEachWindow(Visit visit, const std::vector<bool>* only = nullptr);
+    template <typename Visit>
+    void forEach(const std::vector<FieldSpan>& spans, char* records, std::size_t count, Visit visit) const;
+    template <typename Visit>
+    bool forEachRecodedWindow(const ByteTable& table, Visit visit, const std::vector<bool>* only = nullptr);
+    void recodeWindow(const ByteTable& table, char* bytes, std::size_t records);
+
+    // The reading, the journal's and the writing pass: what the progress counts.
+    static constexpr std::uint64_t PASSES = 3;
+
+    platform::File& table_;
+    const TableStructure& structure_;
+    std::size_t windowBytes_;
+    std::uint64_t passes_ = 0;
+    RecordLayout layout_;
+    std::vector<char> window_;
+    std::vector<char> original_;
+    std::vector<bool> changedWindows_;  // by the journal's pass, for the writing pass
+    std::string reason_;
+};
+
+// The header as the recoding leaves it: today's date (year since 1900), the mark following the text.
+void updateHeader(unsigned char* header, bool dosToWindows);

@@ -1,0 +1,199 @@
+// A journal's states as its reader tells them and as the rollback takes them: journals written
+// by the journal's writer into memory, then torn, broken or replaced, beside a table in memory.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "MemoryStorage.h"
+#include "recode/JournalFormat.h"
+#include "recode/JournalReader.h"
+#include "recode/JournalRollback.h"
+
+namespace {
+
+using namespace journal_format;
+
+// A table of 100 bytes as it was, and as the recoding changes it: two windows of 50 bytes,
+// runs changed in each.
+const std::string ORIGINAL = std::string(50, 'a') + std::string(50, 'b');
+const std::string RECODED = std::string(10, 'A') + std::string(30, 'a') + std::string(10, 'A') + std::string(20, 'B')
+                            + std::string(30, 'b');
+
+// The process token of a run that died: this machine's, an earlier boot's.
+std::string deadToken()
+{
+    std::string token = platform::processToken();
+    const std::size_t boot = token.find('\t') + 1;
+    return token.replace(boot, token.find('\t', boot) - boot, "an-earlier-boot");
+}
+
+std::string littleEndian(std::uint64_t value, int count)
+{
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+std::string withChecksum(const std::string& bytes)
+{
+    return bytes + littleEndian(checksum(bytes.data(), bytes.size()), 8);
+}
+
+// The journals of the table: the writer's, sealed; marked done; let go by its holder; and the
+// same as the previous layout (no holder, its head's checksum over all of it) wrote it.
+struct Journals {
+    std::string sealed;
+    std::string done;
+    std::string letGo;
+    std::string previousLayout;
+    std::size_t headBytes = 0;
+};
+
+Journals journalsOf(const std::string& holder)
+{
+    MemoryStorage storage(platform::absolutePath("memory"));
+    const std::string table = storage.path("t.dbf");
+    JournalWriter journal;
+    journal.storage = &storage;
+    journal.holder = holder;
+    JournalHead head;
+    head.tableSize = ORIGINAL.size();
+    std::string reason;
+    Journals j;
+    EXPECT_TRUE(beginJournal(journal, table, head, reason)) << reason;
+    j.headBytes = static_cast<std::size_t>(journal.end);
+    for (const std::size_t at : {0, 50}) {
+        EXPECT_TRUE(
+            journalChanges(journal, JournalTarget::Table, at, ORIGINAL.data() + at, RECODED.data() + at, 50, reason));
+    }
+    EXPECT_TRUE(commitJournal(journal, reason)) << reason;
+    j.sealed = *storage.bytesOf(journalPathOf(table));
+    EXPECT_TRUE(markJournalDone(journal, reason)) << reason;
+    j.done = *storage.bytesOf(journalPathOf(table));
+    j.letGo = j.sealed;
+    j.letGo[HELD_AT] = 0;
+
+    const std::string entries = j.sealed.substr(j.headBytes, j.sealed.size() - j.headBytes - SEAL_BYTES);
+    std::string previous = withChecksum("QVXJRNL1" + littleEndian(ORIGINAL.size(), 8) + littleEndian(0, 2)
+                                        + littleEndian(0, 2) + littleEndian(0, 4))
+                           + entries;
+    j.previousLayout = previous + withChecksum(static_cast<char>(JournalTarget::Seal) + littleEndian(previous.size(), 8)
+                                               + littleEndian(0, 4));
+    return j;
+}
+
+enum class TableAfter { AsGiven, Original, FirstWindowBack };
+
+struct Case {
+    const char* what;
+    std::string journal;
+    std::string table;  // as the rollback finds it
+    // What the reader tells.
+    int layout;
+    bool zeros;
+    bool head;
+    JournalEnding ending;
+    std::vector<EntryState> entries;  // read while they are whole; checked where there is a head
+    // What the rollback does.
+    Rollback rollback;
+    TableAfter tableAfter;
+    bool journalStays;
+};
+
+}  // namespace
+
+TEST(JournalReading, EachStateAsReadAndAsRolledBack)
+{
+    const Journals dead = journalsOf(deadToken());
+    const Journals live = journalsOf("");
+    const std::size_t sealAt = dead.sealed.size() - SEAL_BYTES;
+    std::string broken = dead.sealed;
+    broken[sealAt - 1] ^= 1;  // the second entry's checksum
+    std::string zeroHead = dead.sealed;
+    zeroHead.replace(0, sizeof MAGIC, sizeof MAGIC, '\0');
+    using enum EntryState;
+    const Case cases[] = {
+        {"sealed, its holder dead", dead.sealed, RECODED, 2, false, true, JournalEnding::Sealed, {Whole, Whole, End},
+         Rollback::RolledBack, TableAfter::Original, false},
+        {"sealed, let go by its holder", live.letGo, RECODED, 2, false, true, JournalEnding::Sealed,
+         {Whole, Whole, End}, Rollback::RolledBack, TableAfter::Original, false},
+        {"sealed, held by a run that still runs", live.sealed, RECODED, 2, false, true, JournalEnding::Sealed,
+         {Whole, Whole, End}, Rollback::InUse, TableAfter::AsGiven, true},
+        {"the previous layout, sealed", dead.previousLayout, RECODED, 1, false, true, JournalEnding::Sealed,
+         {Whole, Whole, End}, Rollback::RolledBack, TableAfter::Original, false},
+        {"no seal yet", dead.sealed.substr(0, sealAt), ORIGINAL, 2, false, true, JournalEnding::Open,
+         {Whole, Whole, End}, Rollback::RolledBack, TableAfter::AsGiven, false},
+        {"a torn tail", dead.sealed.substr(0, sealAt - 5), ORIGINAL, 2, false, true, JournalEnding::Open,
+         {Whole, Torn}, Rollback::RolledBack, TableAfter::AsGiven, false},
+        {"its head torn", dead.sealed.substr(0, dead.headBytes - 3), ORIGINAL, 2, false, false, JournalEnding::Open, {},
+         Rollback::RolledBack, TableAfter::AsGiven, false},
+        {"sealed with a broken entry", broken, RECODED, 2, false, true, JournalEnding::Sealed, {Whole, Broken},
+         Rollback::Failed, TableAfter::FirstWindowBack, true},
+        {"marked done", dead.done, RECODED, 2, false, true, JournalEnding::Done, {Whole, Whole, End},
+         Rollback::RolledBack, TableAfter::AsGiven, false},
+        {"sealed, a table whose size changed", dead.sealed, RECODED + "grown", 2, false, true, JournalEnding::Sealed,
+         {Whole, Whole, End}, Rollback::Failed, TableAfter::AsGiven, true},
+        {"sealed, its head lost to zeros", zeroHead, RECODED, 0, true, false, JournalEnding::Sealed, {},
+         Rollback::Failed, TableAfter::AsGiven, true},
+        {"a foreign file of the journal's name", "notes of someone else", RECODED, 0, false, false,
+         JournalEnding::Open, {}, Rollback::Foreign, TableAfter::AsGiven, true},
+    };
+    for (const Case& c : cases) {
+        MemoryFile file(c.journal);
+        JournalReader reader(file);
+        ASSERT_TRUE(reader.readOpening()) << c.what;
+        EXPECT_EQ(reader.layout(), c.layout) << c.what;
+        EXPECT_EQ(reader.zeros(), c.zeros) << c.what;
+        EXPECT_EQ(reader.head().has_value(), c.head) << c.what;
+        EXPECT_EQ(reader.ending(), c.ending) << c.what;
+        if (reader.head()) {
+            EXPECT_EQ(reader.head()->content.tableSize, ORIGINAL.size()) << c.what;
+            EXPECT_EQ(reader.head()->holder.empty(), c.layout == 1) << c.what;
+            std::vector<EntryState> entries;
+            JournalEntry entry;
+            do
+                entries.push_back(reader.nextEntry(entry));
+            while (entries.back() == Whole);
+            EXPECT_EQ(entries, c.entries) << c.what;
+        }
+
+        MemoryStorage storage(platform::absolutePath("memory"));
+        const std::string table = storage.path("t.dbf");
+        storage.put(table, c.table);
+        storage.put(journalPathOf(table), c.journal);
+        platform::OpenedFile opened = storage.openForUpdate(table);
+        std::string reason;
+        EXPECT_EQ(rollBackJournal(storage, table, *opened.file, storage.folder(), reason), c.rollback)
+            << c.what << ": " << reason;
+        const std::string expected = c.tableAfter == TableAfter::AsGiven ? c.table
+                                     : c.tableAfter == TableAfter::Original
+                                         ? ORIGINAL
+                                         : ORIGINAL.substr(0, 50) + RECODED.substr(50);
+        EXPECT_EQ(storage.bytesOf(table), expected) << c.what;
+        EXPECT_EQ(storage.bytesOf(journalPathOf(table)).has_value(), c.journalStays) << c.what;
+        if (c.journalStays) {
+            EXPECT_EQ(storage.bytesOf(journalPathOf(table)), c.journal) << c.what;
+        }
+    }
+}
+
+// An entry's runs as they were written: each run's offset in the table and the original bytes.
+TEST(JournalReading, AnEntrysRunsAreTheOriginalBytesWhereTheRecodingChangesThem)
+{
+    const Journals dead = journalsOf(deadToken());
+    MemoryFile file(dead.sealed);
+    JournalReader reader(file);
+    ASSERT_TRUE(reader.readOpening());
+    std::string runs;
+    JournalEntry entry;
+    while (reader.nextEntry(entry) == EntryState::Whole) {
+        EXPECT_EQ(entry.target, static_cast<std::uint64_t>(JournalTarget::Table));
+        entry.forEachRun([&](std::uint64_t offset, const char* data, std::uint64_t length) {
+            runs += std::to_string(offset) + ":" + std::string(data, static_cast<std::size_t>(length)) + " ";
+            return true;
+        });
+    }
+    EXPECT_EQ(runs, "0:" + std::string(10, 'a') + " 40:" + std::string(10, 'a') + " 50:" + std::string(20, 'b') + " ");
+}
