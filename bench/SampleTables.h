@@ -48,7 +48,8 @@ inline std::string capitals(std::string_view utf8)
     (void)localeSet;
     std::string result;
     for (std::size_t at = 0; at < utf8.size();)
-        appendUtf8(result, static_cast<char32_t>(std::towupper(static_cast<wint_t>(russian_text::nextCharacter(utf8, at)))));
+        appendUtf8(result,
+                   static_cast<char32_t>(std::towupper(static_cast<wint_t>(russian_text::nextCharacter(utf8, at)))));
     return result;
 }
 
@@ -72,10 +73,15 @@ inline std::string person(Random& random)
     const std::string_view first = pick(random, phrases::FIRST_NAMES);
     const std::string_view middle = pick(random, phrases::PATRONYMICS);
     switch (number(random, 0, 3)) {
-    case 0: return std::string(surname) + " " + std::string(first) + " " + std::string(middle);
-    case 1: return std::string(surname) + " " + std::string(first.substr(0, 2)) + "." + std::string(middle.substr(0, 2)) + ".";
-    case 2: return std::string(surname);
-    default: return std::string(first) + " " + std::string(surname);
+    case 0:
+        return std::string(surname) + " " + std::string(first) + " " + std::string(middle);
+    case 1:
+        return std::string(surname) + " " + std::string(first.substr(0, 2)) + "." + std::string(middle.substr(0, 2))
+               + ".";
+    case 2:
+        return std::string(surname);
+    default:
+        return std::string(first) + " " + std::string(surname);
     }
 }
 
@@ -86,8 +92,8 @@ inline std::string address(Random& random)
         text += std::to_string(number(random, 100000, 699999)) + ", ";
     if (number(random, 0, 1) == 0)
         text += "г. " + std::string(pick(random, phrases::CITIES)) + ", ";
-    text += std::string(pick(random, phrases::STREET_KINDS)) + " " + std::string(pick(random, phrases::STREETS)) + ", д. "
-        + std::to_string(number(random, 1, 150));
+    text += std::string(pick(random, phrases::STREET_KINDS)) + " " + std::string(pick(random, phrases::STREETS))
+            + ", д. " + std::to_string(number(random, 1, 150));
     if (number(random, 0, 3) == 0)
         text += ", корп. " + std::to_string(number(random, 1, 5));
     if (number(random, 0, 1) == 0)
@@ -98,7 +104,8 @@ inline std::string address(Random& random)
 // A page without « » gets ASCII quotes (see fitted).
 inline std::string organisation(Random& random)
 {
-    return std::string(pick(random, phrases::ORGANISATION_KINDS)) + " «" + std::string(pick(random, phrases::ORGANISATIONS)) + "»";
+    return std::string(pick(random, phrases::ORGANISATION_KINDS)) + " «"
+           + std::string(pick(random, phrases::ORGANISATIONS)) + "»";
 }
 
 // A row of a table drawn in single or double lines, or a line of it with a name in it.
@@ -106,12 +113,16 @@ inline std::string frameRow(Random& random, Phrases names)
 {
     const bool doubled = number(random, 0, 3) == 0;
     switch (number(random, 0, 3)) {
-    case 0: return doubled ? "╔══════════════╦══════════╗" : "┌──────────────┬──────────┐";
-    case 1: return doubled ? "╠══════════════╬══════════╣" : "├──────────────┼──────────┤";
-    case 2: return doubled ? "╚══════════════╩══════════╝" : "└──────────────┴──────────┘";
+    case 0:
+        return doubled ? "╔══════════════╦══════════╗" : "┌──────────────┬──────────┐";
+    case 1:
+        return doubled ? "╠══════════════╬══════════╣" : "├──────────────┼──────────┤";
+    case 2:
+        return doubled ? "╚══════════════╩══════════╝" : "└──────────────┴──────────┘";
     default: {
         const std::string bar = doubled ? "║" : "│";
-        return bar + " " + std::string(pick(random, names)) + " " + bar + " " + std::to_string(number(random, 1, 999)) + " " + bar;
+        return bar + " " + std::string(pick(random, names)) + " " + bar + " " + std::to_string(number(random, 1, 999))
+               + " " + bar;
     }
     }
 }
@@ -119,14 +130,22 @@ inline std::string frameRow(Random& random, Phrases names)
 inline std::string russianPart(Random& random, Kind kind)
 {
     switch (kind) {
-    case Kind::People: return person(random);
-    case Kind::Places: return address(random);
-    case Kind::Organisations: return organisation(random);
-    case Kind::Sentences: return std::string(pick(random, phrases::SENTENCES));
-    case Kind::Notes: return std::string(pick(random, phrases::NOTES));
-    case Kind::Statuses: return std::string(pick(random, phrases::STATUSES));
-    case Kind::Rows: return person(random) + " | " + address(random) + " | " + std::string(pick(random, phrases::NOTES));
-    case Kind::Framed: return number(random, 0, 2) == 0 ? frameRow(random, phrases::SURNAMES) : person(random);
+    case Kind::People:
+        return person(random);
+    case Kind::Places:
+        return address(random);
+    case Kind::Organisations:
+        return organisation(random);
+    case Kind::Sentences:
+        return std::string(pick(random, phrases::SENTENCES));
+    case Kind::Notes:
+        return std::string(pick(random, phrases::NOTES));
+    case Kind::Statuses:
+        return std::string(pick(random, phrases::STATUSES));
+    case Kind::Rows:
+        return person(random) + " | " + address(random) + " | " + std::string(pick(random, phrases::NOTES));
+    case Kind::Framed:
+        return number(random, 0, 2) == 0 ? frameRow(random, phrases::SURNAMES) : person(random);
     }
     return {};
 }
@@ -143,14 +162,18 @@ inline std::string place(Random& random, const Language& language)
 inline std::string phrasePart(Random& random, const Language& language, Kind kind)
 {
     switch (kind) {
-    case Kind::People: return std::string(pick(random, language.people));
-    case Kind::Places: return place(random, language);
+    case Kind::People:
+        return std::string(pick(random, language.people));
+    case Kind::Places:
+        return place(random, language);
     case Kind::Rows:
         return std::string(pick(random, language.people)) + " | " + place(random, language) + " | "
-            + std::string(pick(random, language.notes));
+               + std::string(pick(random, language.notes));
     case Kind::Framed:
-        return number(random, 0, 2) == 0 ? frameRow(random, language.people) : std::string(pick(random, language.people));
-    default: return std::string(pick(random, language.notes));
+        return number(random, 0, 2) == 0 ? frameRow(random, language.people)
+                                         : std::string(pick(random, language.people));
+    default:
+        return std::string(pick(random, language.notes));
     }
 }
 
@@ -172,9 +195,10 @@ inline std::string value(Random& random, const Language& language, Kind kind, bo
 // The kinds a language's tables may hold, the framed one last.
 inline std::vector<Kind> kindsOf(const Language& language, bool framed)
 {
-    std::vector<Kind> kinds = isRussian(language)
-        ? std::vector<Kind>{Kind::People, Kind::Places, Kind::Organisations, Kind::Sentences, Kind::Notes, Kind::Statuses, Kind::Rows}
-        : std::vector<Kind>{Kind::People, Kind::Places, Kind::Notes, Kind::Rows};
+    std::vector<Kind> kinds =
+        isRussian(language) ? std::vector<Kind>{Kind::People, Kind::Places,   Kind::Organisations, Kind::Sentences,
+                                                Kind::Notes,  Kind::Statuses, Kind::Rows}
+                            : std::vector<Kind>{Kind::People, Kind::Places, Kind::Notes, Kind::Rows};
     if (framed && language.framed)
         kinds.push_back(Kind::Framed);
     return kinds;

@@ -78,14 +78,16 @@ struct Source {
 };
 
 const Language RUSSIAN = {"Russian", {}, {}, {}, true};
-const Language UKRAINIAN = {"Ukrainian", phrases::UKRAINIAN_PEOPLE, phrases::UKRAINIAN_PLACES, phrases::UKRAINIAN_NOTES, false};
+const Language UKRAINIAN = {"Ukrainian", phrases::UKRAINIAN_PEOPLE, phrases::UKRAINIAN_PLACES, phrases::UKRAINIAN_NOTES,
+                            false};
 const Language CZECH = {"Czech", phrases::CZECH_PEOPLE, phrases::CZECH_PLACES, phrases::CZECH_NOTES, false};
 const Language POLISH = {"Polish", phrases::POLISH_PEOPLE, phrases::POLISH_PLACES, phrases::POLISH_NOTES, false};
 const Language GERMAN = {"German", phrases::GERMAN_PEOPLE, phrases::GERMAN_PLACES, phrases::GERMAN_NOTES, false};
 const Language CATALAN = {"Catalan", phrases::CATALAN_PEOPLE, phrases::CATALAN_PLACES, phrases::CATALAN_NOTES, false};
 const Language FRENCH = {"French", phrases::FRENCH_PEOPLE, phrases::FRENCH_PLACES, phrases::FRENCH_NOTES, false};
 const Language ENGLISH = {"English", phrases::ENGLISH_PEOPLE, phrases::ENGLISH_PLACES, phrases::ENGLISH_NOTES, true};
-const Language CHINESE = {"Chinese", sample_pages::GBK_PHRASES, sample_pages::GBK_PHRASES, sample_pages::GBK_PHRASES, false};
+const Language CHINESE = {"Chinese", sample_pages::GBK_PHRASES, sample_pages::GBK_PHRASES, sample_pages::GBK_PHRASES,
+                          false};
 
 const std::vector<std::string_view> LATIN_1 = {"WINDOWS-1252", "ISO-8859-1", "ISO-8859-15"};
 
@@ -112,7 +114,8 @@ struct SizeClass {
     int low;
     int high;
 };
-constexpr SizeClass SIZES[] = {{"1", 1, 1}, {"2-3", 2, 3}, {"4-10", 4, 10}, {"11-100", 11, 100}, {"101-1000", 101, 1000}, {"1001-5000", 1001, 5000}};
+constexpr SizeClass SIZES[] = {{"1", 1, 1},         {"2-3", 2, 3},           {"4-10", 4, 10},
+                               {"11-100", 11, 100}, {"101-1000", 101, 1000}, {"1001-5000", 1001, 5000}};
 constexpr int SIZE_CLASSES = static_cast<int>(std::size(SIZES));
 constexpr int FEW_VALUES = 4;  // tables with fewer may be recoded whatever they read as
 
@@ -194,7 +197,8 @@ std::string someValues(const Source& source, const Table& t)
 // The text with blanks after it up to the width, in characters.
 std::string padded(std::string text, std::size_t width)
 {
-    const auto characters = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    const auto characters =
+        static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
     if (characters < width)
         text.append(width - characters, ' ');
     return text;
@@ -296,9 +300,9 @@ int faultOf(const Source& source, const Table& t, const Judged& judged, int d, s
 {
     const Expect expect = expected(source, d);
     const bool counted = expect == Expect::Recode
-        ? hasRussianLetter(t)
-        : expect == Expect::Keep && static_cast<int>(t.values.size()) >= FEW_VALUES
-            && judged.reading.page != TextReading::AsciiOnly;  // recoding ASCII changes nothing
+                             ? hasRussianLetter(t)
+                             : expect == Expect::Keep && static_cast<int>(t.values.size()) >= FEW_VALUES
+                                   && judged.reading.page != TextReading::AsciiOnly;  // recoding ASCII changes nothing
     if (!counted)
         return FAULTS;
     const auto cases = markCases(DIRECTIONS[d]);
@@ -324,8 +328,8 @@ void noteFaults(SourceResult& result, const Source& source, const Table& t, cons
         ++result.faults[d][fault];
         std::vector<std::string>& examples = result.examples[d][fault];
         const std::string example = std::string(source.name) + ", " + std::to_string(t.values.size()) + " values"
-            + (t.capitalsOnly ? " in capitals" : "") + ", read as " + readingName(judged.reading) + ", marks " + marks + ": "
-            + someValues(source, t);
+                                    + (t.capitalsOnly ? " in capitals" : "") + ", read as "
+                                    + readingName(judged.reading) + ", marks " + marks + ": " + someValues(source, t);
         if (examples.size() < EXAMPLES && std::find(examples.begin(), examples.end(), example) == examples.end())
             examples.push_back(example);
     }
@@ -387,7 +391,8 @@ std::vector<SourceResult> measureAll(int tablesPerClass)
 {
     std::vector<std::future<SourceResult>> running;
     for (std::size_t i = 0; i < std::size(SOURCES); ++i)
-        running.push_back(std::async(std::launch::async, measure, std::cref(SOURCES[i]), tablesPerClass, 1000 + static_cast<unsigned>(i)));
+        running.push_back(std::async(std::launch::async, measure, std::cref(SOURCES[i]), tablesPerClass,
+                                     1000 + static_cast<unsigned>(i)));
     std::vector<SourceResult> results;
     for (auto& r : running)
         results.push_back(r.get());
@@ -406,7 +411,8 @@ void printRowHead(const Source& source, int s)
 // The answer given most often, with its share of all.
 std::string commonest(const std::map<std::string, int>& answers, int all)
 {
-    const auto most = std::max_element(answers.begin(), answers.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto most = std::max_element(answers.begin(), answers.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
     if (most == answers.end())
         return "";
     return (most->first.empty() ? "(none)" : most->first) + " " + share(most->second, all) + "%";
@@ -420,14 +426,16 @@ std::string rightShare(const Source& source, int right, int tables)
 
 void printReadings(const std::vector<SourceResult>& results, int tablesPerClass)
 {
-    std::printf("READINGS. %d tables a source and size class (values in a column: names, places, notes,\n"
-                "sentences, rows, frames; a quarter in capitals, a third with 2-5 phrases a value). %% of the\n"
-                "tables readingOf reads as each page; 'clear' = Reading::clear. uchardet: %% of the tables\n"
-                "(values joined with blanks) it names the page of ('-' where it knows no name for it), of all\n"
-                "and of those in capitals, and its commonest other answer.\n",
-                tablesPerClass);
-    std::printf("  %-19s %-9s %5s %5s %5s %5s %5s %5s %5s %5s %5s %5s | %5s %5s  %s\n", "source", "values", "ASCII", "866",
-                "1251", "UTF8", "KOI8", "ISO5", "other", "mixed", "undec", "clear", "uchar", "caps", "uchardet's commonest other answer");
+    std::printf(
+        "READINGS. %d tables a source and size class (values in a column: names, places, notes,\n"
+        "sentences, rows, frames; a quarter in capitals, a third with 2-5 phrases a value). %% of the\n"
+        "tables readingOf reads as each page; 'clear' = Reading::clear. uchardet: %% of the tables\n"
+        "(values joined with blanks) it names the page of ('-' where it knows no name for it), of all\n"
+        "and of those in capitals, and its commonest other answer.\n",
+        tablesPerClass);
+    std::printf("  %-19s %-9s %5s %5s %5s %5s %5s %5s %5s %5s %5s %5s | %5s %5s  %s\n", "source", "values", "ASCII",
+                "866", "1251", "UTF8", "KOI8", "ISO5", "other", "mixed", "undec", "clear", "uchar", "caps",
+                "uchardet's commonest other answer");
     for (std::size_t i = 0; i < results.size(); ++i) {
         for (int s = 0; s < SIZE_CLASSES; ++s) {
             const Tally& tally = results[i].tallies[s];
@@ -448,9 +456,12 @@ void printReadings(const std::vector<SourceResult>& results, int tablesPerClass)
 const char* expectation(Expect expect)
 {
     switch (expect) {
-    case Expect::Recode: return "must recode";
-    case Expect::Keep: return "must keep (4+ values)";
-    case Expect::Free: return "no rule";
+    case Expect::Recode:
+        return "must recode";
+    case Expect::Keep:
+        return "must keep (4+ values)";
+    case Expect::Free:
+        return "no rule";
     }
     return "";
 }
@@ -459,10 +470,11 @@ void printDecisions(const std::vector<SourceResult>& results, int d)
 {
     const Direction& direction = DIRECTIONS[d];
     const auto cases = markCases(direction);
-    std::printf("\nRECODED %s: %% of the tables decideRecoding recodes (of those not ASCII only, which no\n"
-                "recoding changes), under each mark: none (0x00), src (0x%02X), tgt (0x%02X), the generic 0x57\n"
-                "and 0x03, and a .cpg of \"%s\", \"%s\" or \"UTF-8\". Then the faults, with examples.\n",
-                direction.name, direction.sourceMark, direction.targetMark, direction.sourceCpg, direction.targetCpg);
+    std::printf(
+        "\nRECODED %s: %% of the tables decideRecoding recodes (of those not ASCII only, which no\n"
+        "recoding changes), under each mark: none (0x00), src (0x%02X), tgt (0x%02X), the generic 0x57\n"
+        "and 0x03, and a .cpg of \"%s\", \"%s\" or \"UTF-8\". Then the faults, with examples.\n",
+        direction.name, direction.sourceMark, direction.targetMark, direction.sourceCpg, direction.targetCpg);
     std::printf("  %-19s %-9s", "source", "values");
     for (const MarkCase& c : cases)
         std::printf(" %8s", c.label);
@@ -491,7 +503,8 @@ void printFaults(const std::vector<SourceResult>& results, int d)
             if (count > 0)
                 bySource += std::string(bySource.empty() ? "" : ", ") + SOURCES[i].name + " " + std::to_string(count);
         }
-        std::printf("  %s: %d tables%s\n", FAULT_NAMES[fault], total, bySource.empty() ? "" : (" (" + bySource + ")").c_str());
+        std::printf("  %s: %d tables%s\n", FAULT_NAMES[fault], total,
+                    bySource.empty() ? "" : (" (" + bySource + ")").c_str());
         std::size_t printed = 0;
         for (std::size_t round = 0; round < EXAMPLES && printed < EXAMPLES; ++round) {
             for (std::size_t i = 0; i < results.size() && printed < EXAMPLES; ++i) {
@@ -525,12 +538,14 @@ void mixed(int tablesPerShare)
 {
     Random random(7);
     constexpr double DOS_SHARES[] = {0.5, 0.8, 0.9, 0.95, 0.98, 0.995, 0.2, 0.1, 0.05, 0.02, 0.005};
-    constexpr TextReading SHOWN[] = {TextReading::Cp866, TextReading::Cp1251, TextReading::Mixed, TextReading::Undecided};
-    std::printf("\nMIXED. Tables of 20-2000 Russian values (%d a share), each value in CP866 with the share, in\n"
-                "CP1251 otherwise: %% of the readings, and of the tables recoded with no mark.\n",
-                tablesPerShare);
-    std::printf("  %-14s %6s %6s %6s %6s %6s %8s %8s\n", "values in 866", "866", "1251", "mixed", "undec", "other", "DOS->Win",
-                "Win->DOS");
+    constexpr TextReading SHOWN[] = {TextReading::Cp866, TextReading::Cp1251, TextReading::Mixed,
+                                     TextReading::Undecided};
+    std::printf(
+        "\nMIXED. Tables of 20-2000 Russian values (%d a share), each value in CP866 with the share, in\n"
+        "CP1251 otherwise: %% of the readings, and of the tables recoded with no mark.\n",
+        tablesPerShare);
+    std::printf("  %-14s %6s %6s %6s %6s %6s %8s %8s\n", "values in 866", "866", "1251", "mixed", "undec", "other",
+                "DOS->Win", "Win->DOS");
     std::map<std::string, int> others;  // what the other readings were, over all shares
     for (const double dosShare : DOS_SHARES) {
         std::array<int, READINGS> readings{};
@@ -602,7 +617,8 @@ const std::string& drawn(Random& random, const std::vector<std::string>& values)
 Values records(Random& random, std::size_t count, std::string_view page)
 {
     constexpr std::size_t WIDTHS[] = {40, 80, 30};
-    const std::vector<std::string> pools[] = {pool(random, Kind::People, false, page), pool(random, Kind::Places, false, page),
+    const std::vector<std::string> pools[] = {pool(random, Kind::People, false, page),
+                                              pool(random, Kind::Places, false, page),
                                               pool(random, Kind::Statuses, false, page)};
     Values values;
     values.bytes.reserve(count * (WIDTHS[0] + WIDTHS[1] + WIDTHS[2]));
@@ -626,7 +642,8 @@ Values asRuns(Values values, std::size_t recordLength)
 }
 
 // Unpadded values of the kinds, up to about the size.
-Values unpadded(Random& random, std::initializer_list<Kind> kinds, bool longValues, std::size_t bytes, std::string_view page)
+Values unpadded(Random& random, std::initializer_list<Kind> kinds, bool longValues, std::size_t bytes,
+                std::string_view page)
 {
     std::vector<std::vector<std::string>> pools;
     for (const Kind kind : kinds)
@@ -670,15 +687,17 @@ void speed()
     Random random(99);
     constexpr std::size_t RECORDS = 1'000'000;
     constexpr std::size_t TEXT = 32'000'000;
-    std::printf("\nSPEED of addText, best of several runs over values standing one after another in memory (and\n"
-                "what readingOf makes of them); below each, uchardet over the start of the same bytes as one text.\n");
+    std::printf(
+        "\nSPEED of addText, best of several runs over values standing one after another in memory (and\n"
+        "what readingOf makes of them); below each, uchardet over the start of the same bytes as one text.\n");
     {
         const Values fields = records(random, RECORDS, "CP866");
         printSpeedOf("1,000,000 records, fields of 40, 80, 30", "CP866", fields, 8);
         printSpeedOf("... each record's 150 bytes as one run", "CP866", asRuns(fields, 150), 8);
     }
     for (const std::string_view page : {"CP866", "CP1251"}) {
-        printSpeedOf("long values (2-5 sentences), unpadded", page, unpadded(random, {Kind::Sentences}, true, TEXT, page), 10);
+        printSpeedOf("long values (2-5 sentences), unpadded", page,
+                     unpadded(random, {Kind::Sentences}, true, TEXT, page), 10);
         printSpeedOf("short values (names, addresses, statuses)", page,
                      unpadded(random, {Kind::People, Kind::Places, Kind::Statuses}, false, TEXT, page), 10);
     }
@@ -689,9 +708,10 @@ void readingCost()
 {
     Random random(5);
     constexpr int TABLES = 200;
-    std::printf("\nCOST of readingOf a table (Russian CP866, %d tables a size; best of 5 runs), alone and with\n"
-                "a fresh TextEvidence and addText of every value; and for the 2,000 tables of a mass job.\n",
-                TABLES);
+    std::printf(
+        "\nCOST of readingOf a table (Russian CP866, %d tables a size; best of 5 runs), alone and with\n"
+        "a fresh TextEvidence and addText of every value; and for the 2,000 tables of a mass job.\n",
+        TABLES);
     std::printf("  %-8s %12s %14s %20s\n", "values", "readingOf", "whole table", "2,000 tables, whole");
     for (const int size : {1, 3, 10, 100, 1000}) {
         std::vector<std::vector<std::string>> tables;
@@ -728,8 +748,9 @@ void singleValues()
             const std::string bytes = encodedIn(value, page);
             TextEvidence evidence{};
             addText(evidence, bytes.data(), bytes.size());
-            std::printf("  %s %-6s uchardet: %-14s readingOf: %s\n", padded(value, 18).c_str(), std::string(page).c_str(),
-                        UCHARDET ? detector.charsetOf(bytes).c_str() : "-", readingName(readingOf(evidence)).c_str());
+            std::printf("  %s %-6s uchardet: %-14s readingOf: %s\n", padded(value, 18).c_str(),
+                        std::string(page).c_str(), UCHARDET ? detector.charsetOf(bytes).c_str() : "-",
+                        readingName(readingOf(evidence)).c_str());
         }
     }
 }

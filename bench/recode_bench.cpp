@@ -34,13 +34,18 @@ struct Field {
     char type;
     int width;
 };
-constexpr Field FIELDS[] = {{"NAME", 'C', 40}, {"ADDRESS", 'C', 80}, {"NOTE", 'C', 30},
-                            {"AMOUNT", 'N', 10}, {"SINCE", 'D', 8}, {"ACTIVE", 'L', 1}};
+constexpr Field FIELDS[] = {{"NAME", 'C', 40},   {"ADDRESS", 'C', 80}, {"NOTE", 'C', 30},
+                            {"AMOUNT", 'N', 10}, {"SINCE", 'D', 8},    {"ACTIVE", 'L', 1}};
 
 // Russian words in code page 866.
-const char* const WORDS[] = {"\x8F\xA5\xE2\xE0\xAE\xA2", "\x88\xA2\xA0\xAD\xAE\xA2", "\x8C\xAE\xE1\xAA\xA2\xA0",
-                             "\xE3\xAB\xA8\xE6\xA0", "\xA4\xAE\xAC", "\x91\xA8\xA4\xAE\xE0\xAE\xA2",
-                             "\xAA\xA2\xA0\xE0\xE2\xA8\xE0\xA0", "\x8D\xAE\xA2\xAE\xE1\xA8\xA1\xA8\xE0\xE1\xAA"};
+const char* const WORDS[] = {"\x8F\xA5\xE2\xE0\xAE\xA2",
+                             "\x88\xA2\xA0\xAD\xAE\xA2",
+                             "\x8C\xAE\xE1\xAA\xA2\xA0",
+                             "\xE3\xAB\xA8\xE6\xA0",
+                             "\xA4\xAE\xAC",
+                             "\x91\xA8\xA4\xAE\xE0\xAE\xA2",
+                             "\xAA\xA2\xA0\xE0\xE2\xA8\xE0\xA0",
+                             "\x8D\xAE\xA2\xAE\xE1\xA8\xA1\xA8\xE0\xE1\xAA"};
 constexpr int WORD_COUNT = sizeof WORDS / sizeof WORDS[0];
 
 void fail(const std::string& what)
@@ -217,7 +222,8 @@ std::vector<std::string> writeSmallTables(const std::string& folder)
             appendRecord(bytes, r + i);
         bytes += '\x1A';
         std::FILE* file = std::fopen(paths.back().c_str(), "wb");
-        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
+        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()
+            || std::fclose(file) != 0)
             fail(paths.back());
     }
     return paths;
@@ -349,7 +355,7 @@ int main(int argc, char** argv)
             result = OpenFailed;
     });
     const double tableBytes = static_cast<double>(std::filesystem::file_size(path));
-    rusage usage {};
+    rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
 
     std::printf("in-place floor (read, write back):  %.3f s\n", floor);
@@ -362,13 +368,15 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> small = writeSmallTables(folder);
     const double loop = best([&](int) { readAndWriteBackEach(small); }, 3);
-    const double mass = best([&](int run) {
-        for (const std::string& table : small) {
-            const int r = QUORVEXSUB(table, run % 2 == 0);
-            if (r != Recoded)
-                result = r;
-        }
-    }, 3);
+    const double mass = best(
+        [&](int run) {
+            for (const std::string& table : small) {
+                const int r = QUORVEXSUB(table, run % 2 == 0);
+                if (r != Recoded)
+                    result = r;
+            }
+        },
+        3);
     std::printf("2,000 tables of 50 KB, read and written back each: %.3f s\n", loop);
     std::printf("2,000 tables of 50 KB recoded:                     %.3f s  (%.2f x)\n", mass, mass / loop);
     std::filesystem::remove_all(folder + "/tree");
@@ -376,17 +384,21 @@ int main(int argc, char** argv)
     const std::string memoTable = folder + "/memo.dbf";
     const std::string memo = folder + "/memo.fpt";
     writeMemoTable(memoTable, memo);
-    const double memoCp = best([&](int) {
-        copyToNewFile(memoTable, folder + "/copy.dbf");
-        copyToNewFile(memo, folder + "/copy.fpt");
-    }, 3);
+    const double memoCp = best(
+        [&](int) {
+            copyToNewFile(memoTable, folder + "/copy.dbf");
+            copyToNewFile(memo, folder + "/copy.fpt");
+        },
+        3);
     std::filesystem::remove(folder + "/copy.dbf");
     std::filesystem::remove(folder + "/copy.fpt");
-    const double memoRecode = best([&](int run) {
-        const int r = QUORVEXSUB(memoTable, run % 2 == 0);
-        if (r != Recoded)
-            result = r;
-    }, 3);
+    const double memoRecode = best(
+        [&](int run) {
+            const int r = QUORVEXSUB(memoTable, run % 2 == 0);
+            if (r != Recoded)
+                result = r;
+        },
+        3);
     std::printf("memo table (%ju + %ju bytes), cp of both: %.3f s\n",
                 static_cast<std::uintmax_t>(std::filesystem::file_size(memoTable)),
                 static_cast<std::uintmax_t>(std::filesystem::file_size(memo)), memoCp);

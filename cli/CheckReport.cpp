@@ -13,12 +13,18 @@ namespace {
 const char* namedPageName(NamedPage page)
 {
     switch (page) {
-    case NamedPage::None: return "ничего не называет";
-    case NamedPage::Generic: return "кодировка системы";
-    case NamedPage::Cp866: return "CP866";
-    case NamedPage::Cp1251: return "CP1251";
-    case NamedPage::Utf8: return "UTF-8";
-    case NamedPage::Other: return "другая кодировка";
+    case NamedPage::None:
+        return "ничего не называет";
+    case NamedPage::Generic:
+        return "кодировка системы";
+    case NamedPage::Cp866:
+        return "CP866";
+    case NamedPage::Cp1251:
+        return "CP1251";
+    case NamedPage::Utf8:
+        return "UTF-8";
+    case NamedPage::Other:
+        return "другая кодировка";
     }
     return "";
 }
@@ -46,8 +52,9 @@ int reportReadings()
         if (result == Recoded) {
             line += "текст " + readingName(details.reading) + ", метка " + markName(details.languageDriver);
             if (const std::optional<CodePageText>& codePage = details.codePageFile)
-                line += ", файл кодировки " + shownName(codePage->path) + " \"" + shownName(codePageFileText(codePage->text))
-                        + "\" (" + namedPageName(pageOfCodePageText(codePage->text)) + ")";
+                line += ", файл кодировки " + shownName(codePage->path) + " \""
+                        + shownName(codePageFileText(codePage->text)) + "\" ("
+                        + namedPageName(pageOfCodePageText(codePage->text)) + ")";
             if (details.memoMissing)
                 line += ", мемо-файл не найден";
             for (const std::string& index : details.indexFiles)

@@ -13,8 +13,8 @@ struct CommandLine {
     RecodeDirection direction = RecodeDirection::DosToWindows;
     ProcessingMode mode = ProcessingMode::SingleFile;
     bool listOnly = false;
-    bool force = false;   // recode even text that already reads as the target page
-    bool memo = true;     // recode the memo file's text with its table
+    bool force = false;                  // recode even text that already reads as the target page
+    bool memo = true;                    // recode the memo file's text with its table
     std::optional<std::string> logFile;  // "-" is standard output
     std::string path;
 };

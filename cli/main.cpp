@@ -40,7 +40,8 @@ void noteSkippedLinks()
 {
     for (const SkippedLink& link : skippedLinks) {
         if (link.target.empty())
-            writeStandardError("quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + shownName(link.path) + "\n");
+            writeStandardError("quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + shownName(link.path)
+                               + "\n");
         else
             writeStandardError("quorvex-cli: пропущена ссылка за пределы папки: " + shownName(link.path) + " -> "
                                + shownName(link.target) + "\n");

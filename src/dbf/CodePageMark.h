@@ -16,7 +16,7 @@ enum class NamedPage {
     Cp866,
     Cp1251,
     Utf8,
-    Other,    // a page of its own: another language's, or another Cyrillic page
+    Other,  // a page of its own: another language's, or another Cyrillic page
 };
 
 // The page of header byte 29. 0x01 (437), 0x02 (850), 0x03 (1252) and 0x57 (the system's ANSI

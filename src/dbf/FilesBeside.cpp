@@ -34,7 +34,8 @@ std::string stemOf(const std::string& name)
 }
 
 // The file of the stem with the extension in any of its spellings.
-std::optional<std::string> spelledBeside(const std::string& folder, const std::string& stem, const std::string& extension)
+std::optional<std::string> spelledBeside(const std::string& folder, const std::string& stem,
+                                         const std::string& extension)
 {
     for (const std::string& spelling : spellings(extension)) {
         if (platform::nameExists(folder + stem + spelling))

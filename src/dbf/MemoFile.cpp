@@ -13,7 +13,7 @@ namespace {
 
 constexpr unsigned char VFP_TABLE_HAS_MEMO = 0x02;  // table-flag byte 28
 constexpr std::uint32_t DBASE3_BLOCK_BYTES = 512;
-constexpr std::size_t BLOCK_HEADER_BYTES = 8;       // dBASE IV and FoxPro
+constexpr std::size_t BLOCK_HEADER_BYTES = 8;  // dBASE IV and FoxPro
 constexpr char DBASE3_END_MARK = '\x1A';
 constexpr std::array<unsigned char, 4> DBASE4_BLOCK_MARK = {0xFF, 0xFF, 0x08, 0x00};
 
@@ -65,7 +65,8 @@ std::string hexByte(unsigned char value)
 std::string blockName(std::uint32_t block) { return "блок " + std::to_string(block) + " мемо-файла"; }
 
 // Exactly `bytes` at the offset; false with the reason when the file gives fewer or fails.
-bool readExactly(platform::File& file, std::uint64_t offset, unsigned char* data, std::size_t bytes, std::string& reason)
+bool readExactly(platform::File& file, std::uint64_t offset, unsigned char* data, std::size_t bytes,
+                 std::string& reason)
 {
     const std::optional<std::size_t> read = file.readAt(offset, reinterpret_cast<char*>(data), bytes);
     if (!read) {
@@ -100,7 +101,8 @@ std::optional<MemoSpan> dBase3Span(platform::File& file, const MemoLayout& layou
         }
         const void* end = std::memchr(chunk.data(), DBASE3_END_MARK, bytes);
         if (end != nullptr) {
-            const std::uint64_t length = at + static_cast<std::size_t>(static_cast<const unsigned char*>(end) - chunk.data()) - offset;
+            const std::uint64_t length =
+                at + static_cast<std::size_t>(static_cast<const unsigned char*>(end) - chunk.data()) - offset;
             if (length > std::numeric_limits<std::uint32_t>::max()) {
                 reason = "текст, с которого начинается " + blockName(block) + ", длиннее 4 ГиБ";
                 return std::nullopt;
@@ -219,7 +221,8 @@ std::optional<std::uint32_t> memoBlockNumber(std::string_view fieldBytes)
     return static_cast<std::uint32_t>(number);
 }
 
-std::optional<MemoSpan> memoSpan(platform::File& file, const MemoLayout& layout, std::uint32_t block, std::string& reason)
+std::optional<MemoSpan> memoSpan(platform::File& file, const MemoLayout& layout, std::uint32_t block,
+                                 std::string& reason)
 {
     if (block == 0) {
         reason = "блок 0 - заголовок мемо-файла, а не мемо";

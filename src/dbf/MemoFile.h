@@ -55,7 +55,8 @@ struct MemoSpan {
 // Where the memo that starts at the block lies. Nothing, with the reason in words, when block
 // and file disagree: block 0 or a block inside the header, a block or a length past the end of
 // the file, a block header unlike the format's, dBASE III text with no end mark in the file.
-std::optional<MemoSpan> memoSpan(platform::File& file, const MemoLayout& layout, std::uint32_t block, std::string& reason);
+std::optional<MemoSpan> memoSpan(platform::File& file, const MemoLayout& layout, std::uint32_t block,
+                                 std::string& reason);
 
 // Where the text of the memo that starts at the block begins: behind its block header where the
 // format has one.

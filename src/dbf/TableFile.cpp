@@ -103,8 +103,19 @@ DbfTable openThroughLayer(HookedFile& file)
 bool isBinaryType(char type)
 {
     switch (type) {
-    case 'N': case 'F': case 'D':
-    case 'I': case 'Y': case 'T': case '@': case 'O': case '+': case '0': case 'Q': case 'V': case 'W':
+    case 'N':
+    case 'F':
+    case 'D':
+    case 'I':
+    case 'Y':
+    case 'T':
+    case '@':
+    case 'O':
+    case '+':
+    case '0':
+    case 'Q':
+    case 'V':
+    case 'W':
         return true;
     default:
         return false;
@@ -146,7 +157,8 @@ StructureStatus readTableStructure(platform::File& file, TableStructure& structu
 {
     structure = TableStructure{};
     const std::optional<std::uint64_t> size = file.size();
-    const std::optional<std::size_t> got = file.readAt(0, reinterpret_cast<char*>(structure.header), TABLE_HEADER_BYTES);
+    const std::optional<std::size_t> got =
+        file.readAt(0, reinterpret_cast<char*>(structure.header), TABLE_HEADER_BYTES);
     if (!size || !got) {
         reason = file.lastError();
         return StructureStatus::ReadFailed;

@@ -46,4 +46,3 @@ enum class StructureStatus { Sound, Refused, Unsound, ReadFailed };
 // the 16-bit widths of character fields where the one-byte widths do not add up), and the records
 // fit in the file. `reason` says why not.
 StructureStatus readTableStructure(platform::File& file, TableStructure& structure, std::string& reason);
-

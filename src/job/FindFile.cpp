@@ -40,8 +40,8 @@ bool FINDFILE(const std::string& initialFolder, int mode, const std::string& pat
               const std::string& defaultExtension, const std::string& title, std::string& chosenFolder,
               std::string& chosenName)
 {
-    const std::optional<std::string> path = platform::openFileDialog().pick(
-        requestFor(initialFolder, mode, pattern, description, defaultExtension, title));
+    const std::optional<std::string> path =
+        platform::openFileDialog().pick(requestFor(initialFolder, mode, pattern, description, defaultExtension, title));
     if (!path) {
         chosenFolder.clear();
         chosenName.clear();

@@ -75,7 +75,8 @@ void reportSingleFile()
     if (jobTally.convertedCount == 1) {
         const std::vector<std::string>& indexes = noteOf(jobTally.convertedList[0]).indexFiles;
         driverState.status = platform::messageBox(
-            indexes.empty() ? "Файл отконвертирован" : lines({"Файл отконвертирован", std::string(INDEX_FILES) + " " + fileNames(indexes)}),
+            indexes.empty() ? "Файл отконвертирован"
+                            : lines({"Файл отконвертирован", std::string(INDEX_FILES) + " " + fileNames(indexes)}),
             BOX_OK | BOX_ICONINFORMATION);
     } else if (jobTally.damagedCount == 1) {
         const std::string table = tablePath(jobTally.damagedList[0]);
@@ -87,9 +88,10 @@ void reportSingleFile()
             platform::messageBox(lines({"Файл НЕ отконвертирован", "(отказ от конвертации)"}), BOX_OK | BOX_ICONHAND);
     else {
         const std::string& why = jobTally.notNeededCount == 1 ? noteOf(jobTally.notNeededList[0]).whyLeft : "";
-        driverState.status = platform::messageBox(
-            why.empty() ? "Файл не нуждается в конвертации" : lines({"Файл не нуждается в конвертации", "(" + why + ")"}),
-            BOX_OK | BOX_ICONEXCLAMATION);
+        driverState.status = platform::messageBox(why.empty()
+                                                      ? "Файл не нуждается в конвертации"
+                                                      : lines({"Файл не нуждается в конвертации", "(" + why + ")"}),
+                                                  BOX_OK | BOX_ICONEXCLAMATION);
     }
 }
 
@@ -180,10 +182,14 @@ bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
         After after;
         bool always;  // written even with no table in it
     } sections[] = {
-        {"======= Число отконвертированных файлов:", jobTally.convertedCount, jobTally.convertedList, After::Nothing, true},
-        {"======= Число файлов не нуждающихся в конвертации:", jobTally.notNeededCount, jobTally.notNeededList, After::Reason, true},
-        {"======= Число файлов, которые невозможно отконвертировать:", jobTally.failedCount, jobTally.failedList, After::Nothing, true},
-        {"======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):", jobTally.damagedCount, jobTally.damagedList, After::Journal, false},
+        {"======= Число отконвертированных файлов:", jobTally.convertedCount, jobTally.convertedList, After::Nothing,
+         true},
+        {"======= Число файлов не нуждающихся в конвертации:", jobTally.notNeededCount, jobTally.notNeededList,
+         After::Reason, true},
+        {"======= Число файлов, которые невозможно отконвертировать:", jobTally.failedCount, jobTally.failedList,
+         After::Nothing, true},
+        {"======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):", jobTally.damagedCount, jobTally.damagedList,
+         After::Journal, false},
         {"======= Таблицы, индексные файлы которых нужно перестроить:", indexed, indexedList, After::IndexFiles, false},
     };
     const std::string_view separator = " ";
@@ -202,12 +208,15 @@ bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
                 const std::string table = tablePath(index);
                 write(shownName(table));
                 switch (section.after) {
-                case After::Nothing: break;
+                case After::Nothing:
+                    break;
                 case After::Reason:
                     if (!noteOf(index).whyLeft.empty())
                         write("    (" + noteOf(index).whyLeft + ")");
                     break;
-                case After::Journal: write(std::string(DAMAGED_TABLE_JOURNAL) + ' ' + shownName(journalOfListedTable(table))); break;
+                case After::Journal:
+                    write(std::string(DAMAGED_TABLE_JOURNAL) + ' ' + shownName(journalOfListedTable(table)));
+                    break;
                 case After::IndexFiles:
                     for (const std::string& file : noteOf(index).indexFiles)
                         write("    " + shownName(file));

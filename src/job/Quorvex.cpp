@@ -44,8 +44,8 @@ void QUORVEX()
             }
             if (jobSettings.fileCount > 0)
                 break;
-            driverState.status = platform::messageBox(NO_FILES_NOTICE,
-                                                      platform::BOX_OK | platform::BOX_ICONINFORMATION);
+            driverState.status =
+                platform::messageBox(NO_FILES_NOTICE, platform::BOX_OK | platform::BOX_ICONINFORMATION);
         }
         if (!RUNJOB())
             return;

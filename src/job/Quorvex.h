@@ -54,4 +54,3 @@ bool JOBREPORT();
 // folder, FIFO or device at the path is refused). False on failure, the name then left as it was;
 // log.lastError() gives the reason.
 bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log = platform::textFiles());
-

@@ -31,8 +31,8 @@ void STARTDIALOG(int& status)
     dialog.onClick(ID_SINGLE_FILE, S_BUTTON_FILEORPATH);
     dialog.onClick(ID_MASS_PROCESSING, S_BUTTON_FILEORPATH);
     if (dialog.runModal() == ID_RUN) {
-        jobSettings.direction =
-            dialog.radio(ID_WINDOWS_TO_DOS) ? RecodeDirection::WindowsToDos : RecodeDirection::DosToWindows;
+        jobSettings.direction = dialog.radio(ID_WINDOWS_TO_DOS) ? RecodeDirection::WindowsToDos
+                                                                : RecodeDirection::DosToWindows;
         status = 0;
         return;
     }

@@ -89,8 +89,8 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
     // A folder reached again through a link is not searched again.
     if (const auto identity = listing.folderIdentity(); identity && !search.folders.insert(*identity).second)
         return true;
-    const auto table = extensions.first(static_cast<std::size_t>(
-        std::clamp<long long>(extensionCount, 0, static_cast<long long>(extensions.size()))));
+    const auto table = extensions.first(
+        static_cast<std::size_t>(std::clamp<long long>(extensionCount, 0, static_cast<long long>(extensions.size()))));
     const long long limit = std::min<long long>(bound, static_cast<long long>(entries.size()));
     // An error before the first entry means the listing never started; after it, the folder ends.
     if (!listing.next())

@@ -100,8 +100,8 @@ struct OpenFileRequest {
     std::string filterDescription;  // the one filter pair
     std::string filterPattern;
     std::string initialFolder;
-    std::string initialName;        // pre-filled file name
-    unsigned flags = 0;             // PICK_PATHMUSTEXIST or PICK_FILEMUSTEXIST
+    std::string initialName;  // pre-filled file name
+    unsigned flags = 0;       // PICK_PATHMUSTEXIST or PICK_FILEMUSTEXIST
     std::optional<std::string> defaultExtension;
 };
 

@@ -34,7 +34,7 @@ enum class EntryState {
 struct JournalEntry {
     std::uint64_t target = 0;  // a JournalTarget in a sound journal, as written in any other
     std::uint64_t base = 0;
-    std::string bytes;         // the entry as read: its head, payload and checksum
+    std::string bytes;  // the entry as read: its head, payload and checksum
 
     // Calls visit(offset, data, length) for each run, in order; stops at a run cut short (the
     // rest of such a payload is passed over) or when visit returns false: false then.

@@ -312,8 +312,13 @@ Rollback rollBackJournal(recode::Storage& storage, const std::string& tablePath,
                          const std::string& writingFolder, std::string& reason, platform::File* memo,
                          platform::File* journalFile)
 {
-    RollbackRun run{storage, tablePath,    writingFolder, journalPathOf(tablePath), platform::folderOf(tablePath),
-                    journalFile == nullptr, reason};
+    RollbackRun run{storage,
+                    tablePath,
+                    writingFolder,
+                    journalPathOf(tablePath),
+                    platform::folderOf(tablePath),
+                    journalFile == nullptr,
+                    reason};
     platform::OpenedFile opened;
     if (run.found) {
         if (const std::optional<Rollback> outcome = openFoundJournal(run, opened))

@@ -164,8 +164,8 @@ bool recodedOnce(Recoding& r, platform::File& table, platform::File* memo, const
     const std::optional<platform::FileIdentity> memoIdentity =
         memo != nullptr ? memo->identity() : std::optional<platform::FileIdentity>();
     if (!tableIdentity || (memo != nullptr && !memoIdentity)) {
-        r.details.problem =
-            "не удалось узнать, тот ли это файл: " + (tableIdentity ? memo->lastError() : table.lastError());
+        r.details.problem = "не удалось узнать, тот ли это файл: "
+                            + (tableIdentity ? memo->lastError() : table.lastError());
         return false;
     }
     if (memoIdentity == tableIdentity) {

@@ -10,15 +10,24 @@ bool namesAnotherPage(NamedPage named, NamedPage source)
 const char* pageName(TextReading page)
 {
     switch (page) {
-    case TextReading::AsciiOnly: return "только ASCII";
-    case TextReading::Cp866: return "CP866";
-    case TextReading::Cp1251: return "CP1251";
-    case TextReading::Utf8: return "UTF-8";
-    case TextReading::Koi8r: return "KOI8-R";
-    case TextReading::Iso88595: return "ISO-8859-5";
-    case TextReading::OtherPage: return "другая кодировка";
-    case TextReading::Mixed: return "CP866 и CP1251 вперемешку";
-    case TextReading::Undecided: break;
+    case TextReading::AsciiOnly:
+        return "только ASCII";
+    case TextReading::Cp866:
+        return "CP866";
+    case TextReading::Cp1251:
+        return "CP1251";
+    case TextReading::Utf8:
+        return "UTF-8";
+    case TextReading::Koi8r:
+        return "KOI8-R";
+    case TextReading::Iso88595:
+        return "ISO-8859-5";
+    case TextReading::OtherPage:
+        return "другая кодировка";
+    case TextReading::Mixed:
+        return "CP866 и CP1251 вперемешку";
+    case TextReading::Undecided:
+        break;
     }
     return "не определено";
 }
@@ -43,8 +52,9 @@ RecodeDecision decideRecoding(const Reading& reading, const TableMarks& marks, b
     // A .cpg that names the source page outweighs the header's mark: it is written on purpose,
     // the header's byte often by a tool that never looked at the text.
     const bool marksAgainst = marks.codePageFile == sourceMark
-        ? false
-        : namesAnotherPage(marks.codePageFile, sourceMark) || namesAnotherPage(pageOfMark(marks.languageDriver), sourceMark);
+                                  ? false
+                                  : namesAnotherPage(marks.codePageFile, sourceMark)
+                                        || namesAnotherPage(pageOfMark(marks.languageDriver), sourceMark);
     const bool couldBeSource = dosToWindows ? reading.could866 : reading.could1251;
 
     RecodeDecision decision;

@@ -29,14 +29,14 @@ enum class JournalTarget : unsigned char { Table = 0, Memo = 1, Seal = 2, Done =
 
 struct JournalHead {
     std::uint64_t tableSize = 0;
-    std::string memoName;        // beside the table; empty when none is rewritten
-    std::string codePageName;    // beside the table; empty when none is rewritten
-    std::string codePageText;    // its original content
+    std::string memoName;      // beside the table; empty when none is rewritten
+    std::string codePageName;  // beside the table; empty when none is rewritten
+    std::string codePageText;  // its original content
 };
 
 struct JournalWriter {
     recode::Storage* storage = &recode::systemStorage();  // where its name is made and removed
-    std::string holder;  // the token its head names; empty: this process's
+    std::string holder;                                   // the token its head names; empty: this process's
     std::unique_ptr<platform::File> file;
     std::string path;
     std::uint64_t end = 0;

@@ -11,14 +11,14 @@
 
 struct RecodeDetails {
     Reading reading;
-    unsigned char languageDriver = 0;  // header byte 29
+    unsigned char languageDriver = 0;          // header byte 29
     std::optional<CodePageText> codePageFile;  // the .cpg file beside the table, if any
-    std::string whyLeft;               // why a table with text to recode was left as it was
-    std::vector<std::string> indexFiles;  // index files beside the table, whose keys hold its old text
-    bool structuralIndexMissing = false;  // header byte 28 flags a structural index that is not there
-    bool memoMissing = false;          // the table has memo fields and no memo file beside it
-    std::string memoPath;              // the memo file recoded with the table, if any
-    std::string problem;               // a failure's cause, in words, for the report
+    std::string whyLeft;                       // why a table with text to recode was left as it was
+    std::vector<std::string> indexFiles;       // index files beside the table, whose keys hold its old text
+    bool structuralIndexMissing = false;       // header byte 28 flags a structural index that is not there
+    bool memoMissing = false;                  // the table has memo fields and no memo file beside it
+    std::string memoPath;                      // the memo file recoded with the table, if any
+    std::string problem;                       // a failure's cause, in words, for the report
 };
 
 struct RecodeOutcome {

@@ -5,8 +5,13 @@
 RecodeTransaction::RecodeTransaction(const RecodeContext& context, const std::string& tablePath,
                                      const std::string& folder, platform::File& table, platform::File* memo,
                                      std::uint64_t memoSize)
-    : storage_(*context.storage), tablePath_(tablePath), folder_(folder), table_(table), memo_(memo),
-      memoSize_(memoSize), newCodePage_(*context.storage)
+    : storage_(*context.storage),
+      tablePath_(tablePath),
+      folder_(folder),
+      table_(table),
+      memo_(memo),
+      memoSize_(memoSize),
+      newCodePage_(*context.storage)
 {
     journal_.storage = context.storage;
     journal_.holder = holderOf(context);
@@ -122,8 +127,8 @@ bool RecodeTransaction::finish()
     // Invariant 7. The code-page file's new name made durable with the folder, or the recoding
     // fails; then the journal marks the recoding done, whatever becomes of its name.
     if (codePage_ && (!newCodePage_.put(reason) || !storage_.syncFolder(platform::folderOf(tablePath_))))
-        return fail("файл кодовой страницы " + codePage_->path + " не заменён: "
-                    + (reason.empty() ? "его папка не записана на диск" : reason));
+        return fail("файл кодовой страницы " + codePage_->path
+                    + " не заменён: " + (reason.empty() ? "его папка не записана на диск" : reason));
     if (!markJournalDone(journal_, reason) || !removeJournal(journal_, reason))
         return fail(reason);
     state_ = State::Finished;
@@ -149,9 +154,9 @@ RecodeTransaction::Undo RecodeTransaction::rollBack(const std::string& failure)
     reason.clear();
     // Invariant 8. Still held: the journal is let go only once its name is gone, or it stays for
     // later.
-    const Rollback rollback = journal_.file ? rollBackJournal(storage_, tablePath_, table_, folder_, reason, memo_,
-                                                              journal_.file.get())
-                                            : Rollback::Failed;
+    const Rollback rollback =
+        journal_.file ? rollBackJournal(storage_, tablePath_, table_, folder_, reason, memo_, journal_.file.get())
+                      : Rollback::Failed;
     letGoOfJournal(journal_);
     if (rollback != Rollback::RolledBack) {
         reason_ = failure + "; восстановить таблицу не удалось (" + reason + "), её исходные байты в " + journal_.path;

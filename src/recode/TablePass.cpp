@@ -79,8 +79,8 @@ TableRecoding::TableRecoding(platform::File& table, const TableStructure& struct
 template <typename Visit>
 bool TableRecoding::forEachWindow(Visit visit, const std::vector<bool>* only)
 {
-    const std::uint64_t perWindow = std::min<std::uint64_t>(
-        structure_.records, std::max<std::uint64_t>(1, windowBytes_ / structure_.recordLength));
+    const std::uint64_t perWindow =
+        std::min<std::uint64_t>(structure_.records, std::max<std::uint64_t>(1, windowBytes_ / structure_.recordLength));
     window_.resize(static_cast<std::size_t>(perWindow * structure_.recordLength));
     std::size_t index = 0;
     for (std::uint64_t first = 0; first < structure_.records; first += perWindow, ++index) {
@@ -96,8 +96,7 @@ bool TableRecoding::forEachWindow(Visit visit, const std::vector<bool>* only)
             if (!visit(offset, window_.data(), static_cast<std::size_t>(records)))
                 return false;
         }
-        platform::progress().tableAdvanced(passes_ * structure_.records + first + records,
-                                           PASSES * structure_.records);
+        platform::progress().tableAdvanced(passes_ * structure_.records + first + records, PASSES * structure_.records);
     }
     ++passes_;
     return true;
@@ -143,9 +142,8 @@ void TableRecoding::recodeWindow(const ByteTable& table, char* bytes, std::size_
     const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
     translateBytes(table, bytes, length);
     const char* original = original_.data();
-    forEach(layout_.kept, bytes, records, [&](char* kept, std::size_t width) {
-        std::memcpy(kept, original + (kept - bytes), width);
-    });
+    forEach(layout_.kept, bytes, records,
+            [&](char* kept, std::size_t width) { std::memcpy(kept, original + (kept - bytes), width); });
     if (std::memchr(original, '\0', length) == nullptr)
         return;
     forEach(structure_.textFields, bytes, records, [&](char* field, std::size_t width) {
@@ -159,12 +157,14 @@ void TableRecoding::recodeWindow(const ByteTable& table, char* bytes, std::size_
 template <typename Visit>
 bool TableRecoding::forEachRecodedWindow(const ByteTable& table, Visit visit, const std::vector<bool>* only)
 {
-    return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
-        const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
-        original_.assign(bytes, bytes + length);
-        recodeWindow(table, bytes, records);
-        return visit(offset, bytes, length);
-    }, only);
+    return forEachWindow(
+        [&](std::uint64_t offset, char* bytes, std::size_t records) {
+            const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+            original_.assign(bytes, bytes + length);
+            recodeWindow(table, bytes, records);
+            return visit(offset, bytes, length);
+        },
+        only);
 }
 
 bool TableRecoding::journalWindows(const ByteTable& table, RecodeTransaction& transaction)

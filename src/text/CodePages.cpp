@@ -14,7 +14,8 @@ namespace {
 std::size_t convertBytes(const ByteTable& table, const char* source, char* destination, std::size_t limit)
 {
     const void* nul = std::memchr(source, '\0', limit);
-    const std::size_t length = nul == nullptr ? limit : static_cast<std::size_t>(static_cast<const char*>(nul) - source);
+    const std::size_t length = nul == nullptr ? limit
+                                              : static_cast<std::size_t>(static_cast<const char*>(nul) - source);
     if (destination != source && length > 0)
         std::memmove(destination, source, length);
     translateBytes(table, destination, length);

@@ -95,7 +95,8 @@ TEST(Cli, MassJobWithEveryOutcomeReportsErrorsAndWritesTheWorkLog)
               "======= Число отконвертированных файлов:1\r\n \r\n" + converted + "\r\n \r\n"
               "======= Число файлов не нуждающихся в конвертации:1\r\n \r\n" + notNeeded + "\r\n \r\n"
               "======= Число файлов, которые невозможно отконвертировать:1\r\n \r\n" + failed + "\r\n \r\n");
-    EXPECT_EQ(fileBytes(converted), tableBytes(recoded(cyrillicTable(), {{{"\xCF\xF0\xE8\xE2\xE5\xF2    ", "   12"}}})));
+    EXPECT_EQ(fileBytes(converted),
+              tableBytes(recoded(cyrillicTable(), {{{"\xCF\xF0\xE8\xE2\xE5\xF2    ", "   12"}}})));
     EXPECT_EQ(fileBytes(failed), tableBytes(cyrillicTable()));
 }
 
@@ -232,13 +233,15 @@ TEST(Cli, ListSkipsLinksLeadingOutOfTheFolderAndWhatIsNoTable)
     // b.dbf once, by the name the listing meets first.
     EXPECT_NE(run.out.find(inside + "\n"), std::string::npos) << run.out;
     EXPECT_TRUE(run.out.find(deeper + "\n") != std::string::npos
-                || run.out.find(top + "/sub-again/b.dbf\n") != std::string::npos) << run.out;
+                || run.out.find(top + "/sub-again/b.dbf\n") != std::string::npos)
+        << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
-    for (const std::string& line : {
-             "quorvex-cli: пропущена ссылка за пределы папки: " + top + "/linked.dbf -> " + real(outsideTable) + "\n",
-             "quorvex-cli: пропущена ссылка за пределы папки: " + top + "/elsewhere -> " + real(folder.path("elsewhere")) + "\n",
-             "quorvex-cli: пропущена ссылка за пределы папки: " + top + "/null.dbf -> /dev/null\n",
-             "quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + top + "/dangling.dbf\n"})
+    for (const std::string& line :
+         {"quorvex-cli: пропущена ссылка за пределы папки: " + top + "/linked.dbf -> " + real(outsideTable) + "\n",
+          "quorvex-cli: пропущена ссылка за пределы папки: " + top + "/elsewhere -> " + real(folder.path("elsewhere"))
+              + "\n",
+          "quorvex-cli: пропущена ссылка за пределы папки: " + top + "/null.dbf -> /dev/null\n",
+          "quorvex-cli: пропущена ссылка, которая никуда не ведёт: " + top + "/dangling.dbf\n"})
         EXPECT_NE(run.err.find(line), std::string::npos) << line << "in\n" << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 4) << run.err;
 }
@@ -250,8 +253,10 @@ TEST(Cli, AReportOrListThatCannotBeWrittenFails)
         if (output != CLOSED && !full)
             continue;
         for (const std::vector<std::string>& options :
-             std::vector<std::vector<std::string>>{{"--to-windows"}, {"--to-windows", "--list"},
-                                                   {"--to-windows", "--mass"}, {"--to-windows", "--log", "-"},
+             std::vector<std::vector<std::string>>{{"--to-windows"},
+                                                   {"--to-windows", "--list"},
+                                                   {"--to-windows", "--mass"},
+                                                   {"--to-windows", "--log", "-"},
                                                    {"--version"}}) {
             TempFolder folder;
             const std::string table = folder.write("a.dbf", cyrillicTable());
@@ -372,7 +377,8 @@ TEST(Cli, ForceAndNoMemo)
     const std::string withMemo = folder.write("m.dbf", memoTable);
     run = runCli(folder, {"--to-windows", withMemo});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("мемо-файл таблицы не найден, перекодированы только её поля: " + withMemo), std::string::npos)
+    EXPECT_NE(run.out.find("мемо-файл таблицы не найден, перекодированы только её поля: " + withMemo),
+              std::string::npos)
         << run.out;
     const std::string memoBytes = std::string(512, '\0') + std::string(8, '\0') + "\x8F\xE0\xA8";
     folder.write("n.dbf", memoTable);
@@ -414,7 +420,8 @@ TEST(Cli, CheckNamesTheIndexFilesBesideATable)
     const std::string table = folder.write("people.dbf", wordsTable(true));
     const std::string index = folder.write("people.mdx", "keys");
     const CliRun run = runCli(folder, {"--check", table});
-    EXPECT_EQ(run.out, table + ": текст CP866, метка 0x65 (CP866), индекс " + index + " после перекодировки нужно перестроить\n");
+    EXPECT_EQ(run.out, table + ": текст CP866, метка 0x65 (CP866), индекс " + index
+                           + " после перекодировки нужно перестроить\n");
 }
 
 // The work log says why each table was left as it was, and which index files need a rebuild; so
@@ -434,8 +441,8 @@ TEST(Cli, TheReportsSayWhyATableWasLeftAndWhichIndexesToRebuild)
     EXPECT_NE(text.find(dos + "\r\n \r\n"), std::string::npos) << text;
     EXPECT_NE(text.find(win + "\r\n    (текст уже в кодировке Windows)\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find(utf8 + "\r\n    (текст в UTF-8)\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("======= Таблицы, индексные файлы которых нужно перестроить:1\r\n \r\n" + dos + "\r\n    " + index
-                        + "\r\n \r\n"),
+    EXPECT_NE(text.find("======= Таблицы, индексные файлы которых нужно перестроить:1\r\n \r\n" + dos + "\r\n    "
+                        + index + "\r\n \r\n"),
               std::string::npos)
         << text;
 

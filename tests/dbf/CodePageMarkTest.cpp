@@ -140,7 +140,8 @@ TEST(CodePageMark, CheckReadsWithoutWriting)
     } cases[] = {
         {"DOS text", peopleTable(true), TextReading::Cp866},
         {"Windows text", peopleTable(false, 0x03, 0xC9), TextReading::Cp1251},
-        {"ASCII", [] {
+        {"ASCII",
+         [] {
              TableLayout t;
              t.fields = {{"NAME", 'C', 8}};
              t.rows = {{{"Smith"}}};

@@ -31,9 +31,12 @@ constexpr unsigned char VFP_TABLE = 0x30;
 const char* formatName(MemoFormat format)
 {
     switch (format) {
-    case MemoFormat::DBase3: return "dBASE III";
-    case MemoFormat::DBase4: return "dBASE IV";
-    case MemoFormat::FoxPro: return "FoxPro";
+    case MemoFormat::DBase3:
+        return "dBASE III";
+    case MemoFormat::DBase4:
+        return "dBASE IV";
+    case MemoFormat::FoxPro:
+        return "FoxPro";
     }
     return "?";
 }
@@ -41,9 +44,12 @@ const char* formatName(MemoFormat format)
 unsigned char tableVersionOf(MemoFormat format)
 {
     switch (format) {
-    case MemoFormat::DBase3: return DBASE3_TABLE;
-    case MemoFormat::DBase4: return DBASE4_TABLE;
-    case MemoFormat::FoxPro: return FOXPRO_TABLE;
+    case MemoFormat::DBase3:
+        return DBASE3_TABLE;
+    case MemoFormat::DBase4:
+        return DBASE4_TABLE;
+    case MemoFormat::FoxPro:
+        return FOXPRO_TABLE;
     }
     return 0;
 }
@@ -88,12 +94,9 @@ MemoFileLayout mixedMemos(MemoFormat format, std::uint32_t blockSize)
     memo.format = format;
     memo.blockSize = blockSize;
     memo.memos = {
-        {HELLO_866, 1, 0},
-        {format == MemoFormat::DBase3 ? PICTURE_WITHOUT_END_MARK : PICTURE, 0, 2},
-        {LONG_866, 1, 0},
-        {"", 1, 1},
-        {"OLE object", 2, 0},
-        {"the last text", 1, 3},
+        {HELLO_866, 1, 0},    {format == MemoFormat::DBase3 ? PICTURE_WITHOUT_END_MARK : PICTURE, 0, 2},
+        {LONG_866, 1, 0},     {"", 1, 1},
+        {"OLE object", 2, 0}, {"the last text", 1, 3},
     };
     return memo;
 }
@@ -169,12 +172,8 @@ TEST(MemoFile, SpansOfTextAndBinaryMemos)
         MemoFormat format;
         std::uint32_t blockSize;
     } cases[] = {
-        {MemoFormat::DBase3, 512},
-        {MemoFormat::DBase4, 512},
-        {MemoFormat::DBase4, 64},
-        {MemoFormat::FoxPro, 64},
-        {MemoFormat::FoxPro, 1},
-        {MemoFormat::FoxPro, 1024},
+        {MemoFormat::DBase3, 512}, {MemoFormat::DBase4, 512}, {MemoFormat::DBase4, 64},
+        {MemoFormat::FoxPro, 64},  {MemoFormat::FoxPro, 1},   {MemoFormat::FoxPro, 1024},
     };
     for (const auto& c : cases) {
         const MemoFileLayout layout = mixedMemos(c.format, c.blockSize);
@@ -186,7 +185,8 @@ TEST(MemoFile, SpansOfTextAndBinaryMemos)
             const MemoEntry& entry = layout.memos[i];
             std::string reason;
             const std::optional<MemoSpan> span = memoSpan(memo.file(), read, bytes.blocks[i], reason);
-            const std::string what = formatName(c.format) + " "s + std::to_string(c.blockSize) + ", memo " + std::to_string(i);
+            const std::string what = formatName(c.format) + " "s + std::to_string(c.blockSize) + ", memo "
+                                     + std::to_string(i);
             ASSERT_TRUE(span) << what << ": " << reason;
             // dBASE tells a binary memo only by its field; FoxPro by its block type.
             const bool text = c.format != MemoFormat::FoxPro || entry.type == 1;
@@ -211,7 +211,8 @@ TEST(MemoFile, LastMemoEndsTheFile)
         const MemoFileBytes bytes = memoFileBytes(layout);
         MemoFileOnDisk memo(bytes.bytes);
         std::string reason;
-        const std::optional<MemoSpan> span = memoSpan(memo.file(), memo.layout(tableVersionOf(format)), bytes.blocks.back(), reason);
+        const std::optional<MemoSpan> span =
+            memoSpan(memo.file(), memo.layout(tableVersionOf(format)), bytes.blocks.back(), reason);
         ASSERT_TRUE(span) << formatName(format) << ": " << reason;
         EXPECT_EQ(bytes.bytes.substr(span->offset, span->length), layout.memos.back().data) << formatName(format);
     }
@@ -246,7 +247,10 @@ TEST(MemoFile, UnsoundBlocksGiveNoSpan)
         {"a FoxPro block past the end", MemoFormat::FoxPro, 64, static_cast<std::uint32_t>(foxSize / 64)},
         {"a block number far past the end", MemoFormat::FoxPro, 64, 0xFFFFFFFF},
         {"a FoxPro length past the end", MemoFormat::FoxPro, 64, lastFox, {4, "\x00\x00\x04\x00"s}},
-        {"a FoxPro length one byte past the end", MemoFormat::FoxPro, 64, lastFox,
+        {"a FoxPro length one byte past the end",
+         MemoFormat::FoxPro,
+         64,
+         lastFox,
          {4, std::string("\x00\x00\x00", 3) + static_cast<char>(foxSize - std::uint64_t{lastFox} * 64 - 8 + 1)}},
         {"a FoxPro block header cut by the end", MemoFormat::FoxPro, 64, lastFox, {}, std::size_t{lastFox} * 64 + 6},
         {"a FoxPro block type unknown", MemoFormat::FoxPro, 64, firstFox, {0, "\x00\x00\x00\x03"s}},
@@ -346,24 +350,15 @@ TEST(MemoFile, FieldKinds)
         unsigned char version;
         MemoFieldKind kind;
     } cases[] = {
-        {'M', 10, 0, DBASE3_TABLE, MemoFieldKind::Text},
-        {'M', 10, 0, FOXPRO_TABLE, MemoFieldKind::Text},
-        {'M', 4, 0, VFP_TABLE, MemoFieldKind::Text},
-        {'M', 4, 0x04, VFP_TABLE, MemoFieldKind::Binary},
-        {'M', 4, 0x04, 0x32, MemoFieldKind::Binary},
-        {'M', 4, 0x02, 0x31, MemoFieldKind::Text},  // nullable
-        {'M', 10, 0x04, FOXPRO_TABLE, MemoFieldKind::Text},
-        {'M', 4, 0, FOXPRO_TABLE, MemoFieldKind::None},
-        {'M', 8, 0, DBASE4_TABLE, MemoFieldKind::None},
-        {'G', 10, 0, FOXPRO_TABLE, MemoFieldKind::Binary},
-        {'G', 4, 0, VFP_TABLE, MemoFieldKind::Binary},
-        {'P', 10, 0, FOXPRO_TABLE, MemoFieldKind::Binary},
-        {'B', 10, 0, 0x8B, MemoFieldKind::Binary},
-        {'B', 8, 0, VFP_TABLE, MemoFieldKind::None},  // a double
-        {'W', 4, 0, 0x32, MemoFieldKind::Binary},
-        {'W', 10, 0, DBASE4_TABLE, MemoFieldKind::None},
-        {'C', 10, 0, DBASE3_TABLE, MemoFieldKind::None},
-        {'N', 10, 0, DBASE3_TABLE, MemoFieldKind::None},
+        {'M', 10, 0, DBASE3_TABLE, MemoFieldKind::Text},    {'M', 10, 0, FOXPRO_TABLE, MemoFieldKind::Text},
+        {'M', 4, 0, VFP_TABLE, MemoFieldKind::Text},        {'M', 4, 0x04, VFP_TABLE, MemoFieldKind::Binary},
+        {'M', 4, 0x04, 0x32, MemoFieldKind::Binary},        {'M', 4, 0x02, 0x31, MemoFieldKind::Text},  // nullable
+        {'M', 10, 0x04, FOXPRO_TABLE, MemoFieldKind::Text}, {'M', 4, 0, FOXPRO_TABLE, MemoFieldKind::None},
+        {'M', 8, 0, DBASE4_TABLE, MemoFieldKind::None},     {'G', 10, 0, FOXPRO_TABLE, MemoFieldKind::Binary},
+        {'G', 4, 0, VFP_TABLE, MemoFieldKind::Binary},      {'P', 10, 0, FOXPRO_TABLE, MemoFieldKind::Binary},
+        {'B', 10, 0, 0x8B, MemoFieldKind::Binary},          {'B', 8, 0, VFP_TABLE, MemoFieldKind::None},  // a double
+        {'W', 4, 0, 0x32, MemoFieldKind::Binary},           {'W', 10, 0, DBASE4_TABLE, MemoFieldKind::None},
+        {'C', 10, 0, DBASE3_TABLE, MemoFieldKind::None},    {'N', 10, 0, DBASE3_TABLE, MemoFieldKind::None},
         {'m', 10, 0, DBASE3_TABLE, MemoFieldKind::None},
     };
     for (const auto& c : cases) {
@@ -379,26 +374,17 @@ TEST(MemoFile, TableVersionsWithMemoFiles)
         unsigned char tableFlags;
         std::optional<MemoFormat> format;
     } cases[] = {
-        {0x83, 0, MemoFormat::DBase3},
-        {0x87, 0, MemoFormat::DBase3},
-        {0x8B, 0, MemoFormat::DBase4},
-        {0x7B, 0, MemoFormat::DBase4},
-        {0x8E, 0, MemoFormat::DBase4},
-        {0xCB, 0, MemoFormat::DBase4},
-        {0xF5, 0, MemoFormat::FoxPro},
-        {0xFB, 0, MemoFormat::FoxPro},
-        {0x30, 0x02, MemoFormat::FoxPro},
-        {0x31, 0x03, MemoFormat::FoxPro},
-        {0x32, 0x06, MemoFormat::FoxPro},
-        {0x30, 0x00, std::nullopt},
+        {0x83, 0, MemoFormat::DBase3},    {0x87, 0, MemoFormat::DBase3},
+        {0x8B, 0, MemoFormat::DBase4},    {0x7B, 0, MemoFormat::DBase4},
+        {0x8E, 0, MemoFormat::DBase4},    {0xCB, 0, MemoFormat::DBase4},
+        {0xF5, 0, MemoFormat::FoxPro},    {0xFB, 0, MemoFormat::FoxPro},
+        {0x30, 0x02, MemoFormat::FoxPro}, {0x31, 0x03, MemoFormat::FoxPro},
+        {0x32, 0x06, MemoFormat::FoxPro}, {0x30, 0x00, std::nullopt},
         {0x30, 0x01, std::nullopt},  // a structural index, no memo file
-        {0x02, 0, std::nullopt},
-        {0x03, 0, std::nullopt},
+        {0x02, 0, std::nullopt},          {0x03, 0, std::nullopt},
         {0x03, 0x02, std::nullopt},  // the flag byte counts only for Visual FoxPro
-        {0x04, 0, std::nullopt},
-        {0x05, 0, std::nullopt},
-        {0x43, 0, std::nullopt},
-        {0xE5, 0, std::nullopt},
+        {0x04, 0, std::nullopt},          {0x05, 0, std::nullopt},
+        {0x43, 0, std::nullopt},          {0xE5, 0, std::nullopt},
         {0x8C, 0, std::nullopt},
     };
     for (const auto& c : cases)

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const NamedPage named = pageOfCodePageText(text);
     for (const bool dosToWindows : {true, false}) {
-        const std::optional<CodePageFile> rewritten = codePageFileToRewrite(CodePageText{"table.cpg", text}, dosToWindows);
+        const std::optional<CodePageFile> rewritten =
+            codePageFileToRewrite(CodePageText{"table.cpg", text}, dosToWindows);
         if (!rewritten)
             continue;
         expect(named == (dosToWindows ? NamedPage::Cp866 : NamedPage::Cp1251));

@@ -91,8 +91,8 @@ std::vector<Seed> codePageSeeds()
 {
     std::vector<Seed> seeds;
     int number = 0;
-    for (const char* text : {"866", "CP866\r\n", "cp1251", "ANSI 1251", "OEM 866", "Windows-1251\n", "UTF-8", "KOI8-R",
-                             "1252 ", "ansi"})
+    for (const char* text :
+         {"866", "CP866\r\n", "cp1251", "ANSI 1251", "OEM 866", "Windows-1251\n", "UTF-8", "KOI8-R", "1252 ", "ansi"})
         seeds.push_back({"code_page_text", "cpg-" + std::to_string(++number), text});
     return seeds;
 }
@@ -116,7 +116,8 @@ int main(int argc, char** argv)
             TableStructure structure;
             std::string reason;
             if (readTableStructure(table, structure, reason) != StructureStatus::Sound) {
-                std::fprintf(stderr, "%s: the seed %s is no sound table: %s\n", argv[0], seed.name.c_str(), reason.c_str());
+                std::fprintf(stderr, "%s: the seed %s is no sound table: %s\n", argv[0], seed.name.c_str(),
+                             reason.c_str());
                 return 1;
             }
         }

@@ -87,14 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char* record = bytes.data() + structure.headerLength + r * structure.recordLength;
         for (const FieldSpan& span : structure.textFields) {
             const void* nul = std::memchr(record + span.offset, '\0', span.width);
-            const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - (record + span.offset))
-                                           : span.width;
+            const std::size_t length =
+                nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - (record + span.offset)) : span.width;
             addText(evidence, record + span.offset, length);
         }
         if (!layout)
             continue;
         for (const MemoPointerField& field : structure.memoFields) {
-            const std::optional<std::uint32_t> block = memoBlockNumber(std::string_view(record + field.span.offset, field.span.width));
+            const std::optional<std::uint32_t> block =
+                memoBlockNumber(std::string_view(record + field.span.offset, field.span.width));
             if (block && *block != 0)
                 readMemo(memo, *layout, *block, evidence);
         }

@@ -90,8 +90,8 @@ TEST(FindFilesInChild, FolderThatCannotBeEnteredOrListedEndsTheSearchKeepingWhat
     for (const auto& c : cases) {
         const FolderTree tree("/tmp");
         std::vector<std::string> tables;
-        for (const char* name : {"a.dbf", "b.DBF", "sub/c.dbf", "sub/d.dbf", "sub/deeper/e.dbf", "sub/deeper/f.dbf",
-                                 "sub/g.dbf", "z.dbf"})
+        for (const char* name :
+             {"a.dbf", "b.DBF", "sub/c.dbf", "sub/d.dbf", "sub/deeper/e.dbf", "sub/deeper/f.dbf", "sub/g.dbf", "z.dbf"})
             tables.push_back(tree.file(name));
         const std::string refused = tree.path(c.refused);
         tables.push_back(tree.file(std::string(c.refused) + "/inside.dbf"));

@@ -19,7 +19,8 @@ struct Found {
 };
 
 // Searches the folder into a list of bound entries that holds before at its start.
-inline Found searchFor(const std::string& folder, int bound = FILE_LIST_BOUND, const std::vector<std::string>& before = {},
+inline Found searchFor(const std::string& folder, int bound = FILE_LIST_BOUND,
+                       const std::vector<std::string>& before = {},
                        const std::vector<std::string>& extensions = DBF_TABLE,
                        int extensionCount = static_cast<int>(DBF_TABLE.size()))
 {

@@ -37,8 +37,9 @@ TEST_F(FindFilesTest, ListsEveryLetterCaseOfTheExtensionAndSearchesFoldersNamedL
 TEST_F(FindFilesTest, KeepsNamesExactlyAsTheSystemListsThem)
 {
     const std::vector<std::string> listed = {
-        ".hidden.dbf", ".hidden folder/inside.DBF", "blanks at the end.dbf  ", "  blanks in front.dbf",
-        "quote\"and'apostrophe.dbf", "new\nline.dbf", "Карта района.DBF", "Папка с пробелом /Дом.dbf"};
+        ".hidden.dbf",           ".hidden folder/inside.DBF", "blanks at the end.dbf  ",
+        "  blanks in front.dbf", "quote\"and'apostrophe.dbf", "new\nline.dbf",
+        "Карта района.DBF",      "Папка с пробелом /Дом.dbf"};
     for (const std::string& name : listed)
         tree.file(name);
     for (const char* name : {"x.dbf\n", "x.dbf\t", "Карта.dbfы"})
@@ -53,7 +54,7 @@ TEST_F(FindFilesTest, KeepsNamesExactlyAsTheSystemListsThem)
 TEST_F(FindFilesTest, ListsDepthFirstInListingOrder)
 {
     const std::vector<std::string> tables = {"a.dbf", "b/c.dbf", "b/d/e.DBF", "b/d/f/g.dbf", "b/h.dbf", "i/j/k.dbf",
-                                             "l.dbf", "m/n.dbf", "m/o.dbf", "m/p/q.dbf", "r.dbf"};
+                                             "l.dbf", "m/n.dbf", "m/o.dbf",   "m/p/q.dbf",   "r.dbf"};
     for (const std::string& name : tables)
         tree.file(name);
     for (const char* name : {"b/notes.txt", "i/j/k.shp", "s/t/u/v.txt", "w/x.txt"})
@@ -81,9 +82,13 @@ TEST_F(FindFilesTest, FillsTheListUpToItsBound)
         const FolderTree tables;
         std::vector<std::string> created;
         for (int i = 0; i < c.tables; ++i)
-            created.push_back(tables.file(std::string("f").append(std::to_string(i % 7)).append("/g")
-                                              .append(std::to_string(i % 3)).append("/t")
-                                              .append(std::to_string(i)).append(".dbf")));
+            created.push_back(tables.file(std::string("f")
+                                              .append(std::to_string(i % 7))
+                                              .append("/g")
+                                              .append(std::to_string(i % 3))
+                                              .append("/t")
+                                              .append(std::to_string(i))
+                                              .append(".dbf")));
         std::vector<std::string> expected = inListingOrder(tables.listingOrder(), created);
         expected.resize(FILE_LIST_BOUND);
         const Found found = searchFor(tables.path());
@@ -181,8 +186,10 @@ TEST_F(FindFilesTest, LinksAreFollowedOnlyWhereTheyLeadInsideTheFolder)
     tree.link("top/not-a-table", "../elsewhere/deep/o.dbf");
     tree.link("top-link", "top");
     const std::set<std::pair<std::string, std::string>> skipped = {
-        {"sibling", fs::canonical(tree.path("top-sibling"))}, {"elsewhere", fs::canonical(tree.path("elsewhere"))},
-        {"o.dbf", fs::canonical(tree.path("elsewhere/deep/o.dbf"))}, {"c/up", fs::canonical(tree.path())},
+        {"sibling", fs::canonical(tree.path("top-sibling"))},
+        {"elsewhere", fs::canonical(tree.path("elsewhere"))},
+        {"o.dbf", fs::canonical(tree.path("elsewhere/deep/o.dbf"))},
+        {"c/up", fs::canonical(tree.path())},
         {"dangling.dbf", ""}};
 
     // Through its own name or through a link to it, the folder is the same.

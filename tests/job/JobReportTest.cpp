@@ -142,19 +142,19 @@ TEST_F(Report, WorkLogOfOneFilePerOutcome)
     EXPECT_TRUE(RUNJOB());
 
     EXPECT_EQ(fileBytes(logPath()), linesEndingInCrLf({
-                                       "======= Число отконвертированных файлов:1",
-                                       " ",
-                                       converted,
-                                       " ",
-                                       "======= Число файлов не нуждающихся в конвертации:1",
-                                       " ",
-                                       notNeeded,
-                                       " ",
-                                       "======= Число файлов, которые невозможно отконвертировать:1",
-                                       " ",
-                                       failed,
-                                       " ",
-                                   }));
+                                        "======= Число отконвертированных файлов:1",
+                                        " ",
+                                        converted,
+                                        " ",
+                                        "======= Число файлов не нуждающихся в конвертации:1",
+                                        " ",
+                                        notNeeded,
+                                        " ",
+                                        "======= Число файлов, которые невозможно отконвертировать:1",
+                                        " ",
+                                        failed,
+                                        " ",
+                                    }));
 }
 
 TEST_F(Report, WorkLogOfAJobAllConverted)
@@ -170,16 +170,16 @@ TEST_F(Report, WorkLogOfAJobAllConverted)
 
     EXPECT_EQ(platform.shell.messages[0].style, BOX_YESNO | BOX_ICONINFORMATION | BOX_TASKMODAL);
     EXPECT_EQ(fileBytes(logPath()), linesEndingInCrLf({
-                                       "======= Число отконвертированных файлов:2",
-                                       " ",
-                                       first,
-                                       second,
-                                       " ",
-                                       "======= Число файлов не нуждающихся в конвертации:0",
-                                       " ",
-                                       "======= Число файлов, которые невозможно отконвертировать:0",
-                                       " ",
-                                   }));
+                                        "======= Число отконвертированных файлов:2",
+                                        " ",
+                                        first,
+                                        second,
+                                        " ",
+                                        "======= Число файлов не нуждающихся в конвертации:0",
+                                        " ",
+                                        "======= Число файлов, которые невозможно отконвертировать:0",
+                                        " ",
+                                    }));
 }
 
 TEST_F(Report, YesWritesTheLogThenWaitsForTheEditor)
@@ -314,7 +314,8 @@ TEST_F(Report, TheLogReplacesAnEarlierOneWithoutWritingThroughIt)
 
         EXPECT_TRUE(reportMixedJobAnsweredYes()) << c.what;
 
-        EXPECT_EQ(fileBytes(logPath()).rfind("======= Число отконвертированных файлов:1\r\n \r\n/data/P1.dbf\r\n", 0), 0u)
+        EXPECT_EQ(fileBytes(logPath()).rfind("======= Число отконвертированных файлов:1\r\n \r\n/data/P1.dbf\r\n", 0),
+                  0u)
             << c.what;
         EXPECT_EQ(fileBytes(logPath()).find('x'), std::string::npos) << c.what;
         EXPECT_EQ(fileBytes(other), "the other file") << c.what;
@@ -358,12 +359,12 @@ TEST_F(Report, ADamagedTableIsNamedWithItsJournal)
     TALLYRESULT(2, Damaged);
     EXPECT_TRUE(JOBREPORT());
     ASSERT_EQ(platform.shell.messages.size(), 1u);
-    EXPECT_EQ(platform.shell.messages[0].text, "Файл ПОВРЕЖДЕН (не удалось восстановить)\r\n" + damaged +
-                                                   "\r\nИсходные данные таблицы сохранены в журнале:\r\n" +
-                                                   journalPathOf(damaged));
+    EXPECT_EQ(platform.shell.messages[0].text, "Файл ПОВРЕЖДЕН (не удалось восстановить)\r\n" + damaged
+                                                   + "\r\nИсходные данные таблицы сохранены в журнале:\r\n"
+                                                   + journalPathOf(damaged));
     EXPECT_EQ(platform.shell.messages[0].style, BOX_OK | BOX_ICONHAND | BOX_TASKMODAL);
 
-    jobTally = JobTally {};
+    jobTally = JobTally{};
     jobSettings.mode = ProcessingMode::MassProcessing;
     jobSettings.fileCount = 3;
     TALLYRESULT(1, Recoded);
@@ -380,23 +381,23 @@ TEST_F(Report, ADamagedTableIsNamedWithItsJournal)
               "из них ПОВРЕЖДЕНЫ (не удалось восстановить):1\r\n\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?");
     EXPECT_EQ(platform.shell.messages[0].style, BOX_YESNO | BOX_ICONHAND | BOX_TASKMODAL);
     EXPECT_EQ(fileBytes(logPath()), linesEndingInCrLf({
-                                       "======= Число отконвертированных файлов:1",
-                                       " ",
-                                       "/data/P1.dbf",
-                                       " ",
-                                       "======= Число файлов не нуждающихся в конвертации:0",
-                                       " ",
-                                       "======= Число файлов, которые невозможно отконвертировать:2",
-                                       " ",
-                                       damaged,
-                                       "/data/P3.dbf",
-                                       " ",
-                                       "======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):1",
-                                       " ",
-                                       damaged,
-                                       "Исходные данные таблицы сохранены в журнале: " + journalPathOf(damaged),
-                                       " ",
-                                   }));
+                                        "======= Число отконвертированных файлов:1",
+                                        " ",
+                                        "/data/P1.dbf",
+                                        " ",
+                                        "======= Число файлов не нуждающихся в конвертации:0",
+                                        " ",
+                                        "======= Число файлов, которые невозможно отконвертировать:2",
+                                        " ",
+                                        damaged,
+                                        "/data/P3.dbf",
+                                        " ",
+                                        "======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):1",
+                                        " ",
+                                        damaged,
+                                        "Исходные данные таблицы сохранены в журнале: " + journalPathOf(damaged),
+                                        " ",
+                                    }));
 }
 
 // A table listed through a link keeps its journal beside the table itself, and that is named.
@@ -412,9 +413,9 @@ TEST_F(Report, TheJournalOfATableListedThroughALinkIsNamedWhereItLies)
     TALLYRESULT(1, Damaged);
     EXPECT_TRUE(JOBREPORT());
     ASSERT_EQ(platform.shell.messages.size(), 1u);
-    EXPECT_EQ(platform.shell.messages[0].text, "Файл ПОВРЕЖДЕН (не удалось восстановить)\r\n" + link +
-                                                   "\r\nИсходные данные таблицы сохранены в журнале:\r\n" +
-                                                   journalPathOf(*platform::realPath(table)));
+    EXPECT_EQ(platform.shell.messages[0].text, "Файл ПОВРЕЖДЕН (не удалось восстановить)\r\n" + link
+                                                   + "\r\nИсходные данные таблицы сохранены в журнале:\r\n"
+                                                   + journalPathOf(*platform::realPath(table)));
 }
 
 TEST_F(Report, AReadOnlyHomeFolderEndsTheProgramWithAnErrorReport)

@@ -32,9 +32,9 @@ TEST_F(Tally, ZeroIsConvertedNegativeIsNotNeededAnythingElseCannotBeConverted)
         int result;
         int* count;
     } cases[] = {
-        {0, &jobTally.convertedCount},    {-1, &jobTally.notNeededCount}, {-2, &jobTally.notNeededCount},
-        {INT_MIN, &jobTally.notNeededCount}, {1, &jobTally.failedCount},  {2, &jobTally.failedCount},
-        {3, &jobTally.failedCount},       {INT_MAX, &jobTally.failedCount},
+        {0, &jobTally.convertedCount},       {-1, &jobTally.notNeededCount},   {-2, &jobTally.notNeededCount},
+        {INT_MIN, &jobTally.notNeededCount}, {1, &jobTally.failedCount},       {2, &jobTally.failedCount},
+        {3, &jobTally.failedCount},          {INT_MAX, &jobTally.failedCount},
     };
     for (const auto& c : cases) {
         const int before = *c.count;
@@ -76,7 +76,7 @@ TEST_F(Tally, NothingIsWrittenPastTheLists)
         {"a negative index", -3, OpenFailed, &JobTally::failedCount, 0},
     };
     for (const auto& c : cases) {
-        jobTally = JobTally {};
+        jobTally = JobTally{};
         jobTally.*c.count = c.countBefore;
         const JobTally before = jobTally;
 

@@ -51,7 +51,8 @@ protected:
 
     Shown shown()
     {
-        return {std::vector<std::string>(jobSettings.fileList.begin(), jobSettings.fileList.begin() + jobSettings.fileCount),
+        return {std::vector<std::string>(jobSettings.fileList.begin(),
+                                         jobSettings.fileList.begin() + jobSettings.fileCount),
                 scripted.dialog.texts[ID_PATH], scripted.dialog.texts[ID_FILE_COUNT]};
     }
 
@@ -155,7 +156,8 @@ TEST_F(StartDialogTest, ModeClickDropsThePickEvenOnTheSelectedButton)
         {ProcessingMode::SingleFile, {{single}, single, "1"}},
         {ProcessingMode::SingleFile, {{}, "", "0"}},
         {ProcessingMode::MassProcessing, {{}, "", "0"}},
-        {ProcessingMode::MassProcessing, {tree.inListingOrder({"maps/x.dbf", "maps/sub/Y.DBF"}), tree.path("maps/"), "2"}},
+        {ProcessingMode::MassProcessing,
+         {tree.inListingOrder({"maps/x.dbf", "maps/sub/Y.DBF"}), tree.path("maps/"), "2"}},
     };
     EXPECT_EQ(seen, expected);
 }
@@ -169,7 +171,8 @@ TEST_F(StartDialogTest, SingleFilePickListsThatFile)
     EXPECT_EQ(shown(), (Shown{{tree.path("Data/a.DBF")}, table, "1"}));
     ASSERT_EQ(scripted.openFileDialog.requests.size(), 1u);
     EXPECT_EQ(fieldsOf(scripted.openFileDialog.requests.front()),
-              fieldsOf({"Поиск файла DBF", "Файл dBF", "*.dbf", platform::pathInFolder(tree.path(), ""), "", platform::PICK_FILEMUSTEXIST, ""}));
+              fieldsOf({"Поиск файла DBF", "Файл dBF", "*.dbf", platform::pathInFolder(tree.path(), ""), "",
+                        platform::PICK_FILEMUSTEXIST, ""}));
     EXPECT_TRUE(scripted.shell.messages.empty());
 }
 
@@ -185,9 +188,10 @@ TEST_F(StartDialogTest, FolderPickListsEveryTableOfTheTree)
     });
     EXPECT_EQ(shown(), (Shown{tree.inListingOrder({"maps/x.dbf", "maps/sub/Y.DBF"}), tree.path("maps/"), "2"}));
     ASSERT_EQ(scripted.openFileDialog.requests.size(), 1u);
-    EXPECT_EQ(fieldsOf(scripted.openFileDialog.requests.front()),
-              fieldsOf({"Поиск папки, содержащей dbf файлы", "ПОИСК ПАПКИ", "*.*", platform::pathInFolder(tree.path(), ""), NO_FILE_NEEDED,
-                        platform::PICK_PATHMUSTEXIST, std::nullopt}));
+    EXPECT_EQ(
+        fieldsOf(scripted.openFileDialog.requests.front()),
+        fieldsOf({"Поиск папки, содержащей dbf файлы", "ПОИСК ПАПКИ", "*.*", platform::pathInFolder(tree.path(), ""),
+                  NO_FILE_NEEDED, platform::PICK_PATHMUSTEXIST, std::nullopt}));
     EXPECT_TRUE(scripted.shell.messages.empty());
 }
 

@@ -18,8 +18,12 @@ struct Split {
 TEST(PathRules, SplitAtTheLastSeparatorAndTellTheRoot)
 {
     const Split posix[] = {
-        {"/data/maps/a.dbf", "/data/maps/", "a.dbf", 1}, {"a.dbf", "", "a.dbf", 0}, {"/", "/", "", 1},
-        {"dir\\x.dbf", "", "dir\\x.dbf", 0},             {"rel/x", "rel/", "x", 0}, {"", "", "", 0},
+        {"/data/maps/a.dbf", "/data/maps/", "a.dbf", 1},
+        {"a.dbf", "", "a.dbf", 0},
+        {"/", "/", "", 1},
+        {"dir\\x.dbf", "", "dir\\x.dbf", 0},
+        {"rel/x", "rel/", "x", 0},
+        {"", "", "", 0},
     };
     for (const Split& c : posix) {
         EXPECT_EQ(folderOf(POSIX, c.path), c.folder) << c.path;
@@ -98,11 +102,16 @@ TEST(PathRules, InsideAFolderOrARoot)
         const char* folder;
         bool inside;
     } cases[] = {
-        {POSIX, "/data/maps/a.dbf", "/data", true},   {POSIX, "/data", "/data", true},
-        {POSIX, "/database/a.dbf", "/data", false},   {POSIX, "/anything", "/", true},
-        {POSIX, "/dat", "/data", false},              {WINDOWS, "C:\\data\\a.dbf", "C:\\data", true},
-        {WINDOWS, "C:\\database", "C:\\data", false}, {WINDOWS, "C:\\x", "C:\\", true},
-        {WINDOWS, "D:\\x", "C:\\", false},           {WINDOWS, "\\\\s\\h\\x", "\\\\s\\h\\", true},
+        {POSIX, "/data/maps/a.dbf", "/data", true},
+        {POSIX, "/data", "/data", true},
+        {POSIX, "/database/a.dbf", "/data", false},
+        {POSIX, "/anything", "/", true},
+        {POSIX, "/dat", "/data", false},
+        {WINDOWS, "C:\\data\\a.dbf", "C:\\data", true},
+        {WINDOWS, "C:\\database", "C:\\data", false},
+        {WINDOWS, "C:\\x", "C:\\", true},
+        {WINDOWS, "D:\\x", "C:\\", false},
+        {WINDOWS, "\\\\s\\h\\x", "\\\\s\\h\\", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isInside(c.rules, c.path, c.folder), c.inside) << c.path << " in " << c.folder;

@@ -45,9 +45,10 @@ TEST_F(ProgramRun, AProgramEndedByASignalGivesMinusOne)
 TEST_F(ProgramRun, TheProgramStartsWithNoSignalBlockedOrIgnored)
 {
     const fs::path record = scratch.path("signals");
-    writeFile(bin / "probe", "#!/bin/sh\nwhile read -r name mask; do case \"$name\" in SigBlk:|SigIgn:) echo $mask;; "
-                             "esac; done < /proc/$$/status > '" +
-                                 record.string() + "'\n");
+    writeFile(bin / "probe",
+              "#!/bin/sh\nwhile read -r name mask; do case \"$name\" in SigBlk:|SigIgn:) echo $mask;; "
+              "esac; done < /proc/$$/status > '"
+                  + record.string() + "'\n");
     fs::permissions(bin / "probe", fs::perms::owner_all);
     sigset_t blocked;
     sigemptyset(&blocked);

@@ -18,7 +18,7 @@ std::string passwordDatabaseHome()
 TEST(WorkLogPath, InTheHomeFolder)
 {
     const std::string databaseLog = passwordDatabaseHome() == "/" ? "/__Quorvex.txt"
-                                                                    : passwordDatabaseHome() + "/__Quorvex.txt";
+                                                                  : passwordDatabaseHome() + "/__Quorvex.txt";
     const struct {
         std::optional<std::string> home;
         std::string expected;

@@ -142,7 +142,8 @@ public:
             for (std::size_t i = 0; i < named; ++i)
                 applyName(names, pendingNames_[i]);
             for (const bool written : {false, true})
-                states.push_back(contents(names, [&](const Inode& inode) { return written ? inode.live : inode.durable; }));
+                states.push_back(
+                    contents(names, [&](const Inode& inode) { return written ? inode.live : inode.durable; }));
             if (named != pendingNames_.size())
                 continue;
             for (const Inode& changed : inodes_) {
@@ -211,7 +212,8 @@ private:
 std::map<std::string, std::string> tableFiles(bool dos)
 {
     const std::string name = dos ? "\x8C\xAE\xE1\xAA\xA2\xA0" : "\xCC\xEE\xF1\xEA\xE2\xE0";  // "Москва"
-    const std::string note = dos ? "\x8F\xE0\xA8\xAC\xA5\xE7\xA0\xAD\xA8\xA5" : "\xCF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5";
+    const std::string note = dos ? "\x8F\xE0\xA8\xAC\xA5\xE7\xA0\xAD\xA8\xA5"
+                                 : "\xCF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5";
     MemoFileLayout memo;
     for (int i = 0; i < 40; ++i)
         memo.memos.push_back({note + " " + std::to_string(i)});
@@ -221,7 +223,8 @@ std::map<std::string, std::string> tableFiles(bool dos)
     table.languageDriver = dos ? 0x65 : 0xC9;
     table.fields = {{"NAME", 'C', 16}, {"NOTES", 'M', 10}};
     for (int i = 0; i < 40; ++i)
-        table.rows.push_back({{name + " " + std::to_string(i), memoField(memoBytes.blocks[static_cast<std::size_t>(i)])}});
+        table.rows.push_back(
+            {{name + " " + std::to_string(i), memoField(memoBytes.blocks[static_cast<std::size_t>(i)])}});
     return {{"w.dbf", tableBytes(table)}, {"w.fpt", memoBytes.bytes}, {"w.cpg", dos ? "866\r\n" : "ANSI 1251"}};
 }
 
@@ -316,8 +319,8 @@ TEST(CrashStates, EveryPowerCutLeavesTheOriginalOrTheWholeRecoding)
             secondStates.erase(state);
         for (const auto& state : secondStates)
             tryState(state, false);
-        std::cout << mode << ": " << operations.size() << " file operations, " << states.size()
-                  << " power-cut states, " << secondStates.size() << " more with a second power cut during the recovery; "
-                  << recodedStates << " left recoded whole, the others as they were\n";
+        std::cout << mode << ": " << operations.size() << " file operations, " << states.size() << " power-cut states, "
+                  << secondStates.size() << " more with a second power cut during the recovery; " << recodedStates
+                  << " left recoded whole, the others as they were\n";
     }
 }

@@ -15,8 +15,9 @@ Started startWithFaults(std::vector<std::string> arguments, const std::vector<st
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view text = *variable;
-        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("QUORVEX_FAIL_") && !text.starts_with("QUORVEX_CRASH_")
-            && !text.starts_with("QUORVEX_INTERRUPT_") && !text.starts_with("QUORVEX_STOP_"))
+        if (!text.starts_with("LD_PRELOAD=") && !text.starts_with("QUORVEX_FAIL_")
+            && !text.starts_with("QUORVEX_CRASH_") && !text.starts_with("QUORVEX_INTERRUPT_")
+            && !text.starts_with("QUORVEX_STOP_"))
             variables.emplace_back(text);
     }
     variables.push_back(std::string("LD_PRELOAD=") + QUORVEX_IO_FAULTS);
@@ -91,4 +92,3 @@ std::string runProbe(const std::string& path, const std::string& fault)
 {
     return runProbe(path, fault.empty() ? std::vector<std::string>{} : std::vector<std::string>{fault});
 }
-

@@ -9,8 +9,8 @@
 
 // How a program ran with the I/O fault library preloaded and the faults asked for.
 struct RunOutcome {
-    int status = -1;  // its exit status, or -1 when a signal ended it
-    int signal = 0;   // that signal
+    int status = -1;     // its exit status, or -1 when a signal ended it
+    int signal = 0;      // that signal
     std::string output;  // standard output, and standard error when asked for
 };
 

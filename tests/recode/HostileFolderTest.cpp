@@ -178,7 +178,8 @@ TEST(HostileGround, AFullDiskLeavesTheTableAsItWasOrRecodedWhole)
     // Its records all NUL bytes, deletion marks included: a hole on the disk.
     const std::size_t sparseRecords = 101 * 1000;
     const std::size_t sparseHeader = tableBytes(sparse).size() - 1 - sparseRecords;
-    const std::string sparseBytes = tableBytes(sparse).substr(0, sparseHeader) + std::string(sparseRecords, '\0') + "\x1A";
+    const std::string sparseBytes = tableBytes(sparse).substr(0, sparseHeader) + std::string(sparseRecords, '\0')
+                                    + "\x1A";
     const struct {
         const char* what;
         const std::string& bytes;

@@ -95,10 +95,12 @@ std::string journalOfVersion1(std::uint64_t tableSize, const std::string& memoNa
             previousEnd = at = end;
         }
         if (!payload.empty())
-            bytes += withChecksum(static_cast<char>(e.target) + littleEndian(0, 8) + littleEndian(payload.size(), 4) + payload);
+            bytes += withChecksum(static_cast<char>(e.target) + littleEndian(0, 8) + littleEndian(payload.size(), 4)
+                                  + payload);
     }
     if (sealed)
-        bytes += withChecksum(static_cast<char>(JournalTarget::Seal) + littleEndian(bytes.size(), 8) + littleEndian(0, 4));
+        bytes +=
+            withChecksum(static_cast<char>(JournalTarget::Seal) + littleEndian(bytes.size(), 8) + littleEndian(0, 4));
     return bytes;
 }
 
@@ -138,10 +140,9 @@ std::string plantVersion1(const TempFolder& folder, const FoxFiles& f, const std
     const std::string path = folder.write("job/t.dbf", table);
     folder.write("job/t.fpt", memo);
     folder.write("job/t.cpg", codePage);
-    const std::string journal
-        = journalOfVersion1(f.table.size(), memoName, codePageName, "866",
-                            {{JournalTarget::Table, f.table, f.recodedTable}, {JournalTarget::Memo, f.memo, f.recodedMemo}},
-                            sealed);
+    const std::string journal = journalOfVersion1(
+        f.table.size(), memoName, codePageName, "866",
+        {{JournalTarget::Table, f.table, f.recodedTable}, {JournalTarget::Memo, f.memo, f.recodedMemo}}, sealed);
     writeFile(journalPathOf(path), journal);
     return journal;
 }
@@ -180,8 +181,9 @@ TEST(HostileGround, AJournalNamingAnotherFileIsForeign)
             const std::string memo = folder.write("t.fpt", fox.memo);
             const std::string codePage = folder.write("t.cpg", "866");
             if (previousLayout)
-                writeFile(journalPathOf(path), journalOfVersion1(tableBytes(fox.table).size(), c.memoName, c.codePageName,
-                                                                 "PLANTED", {{JournalTarget::Memo, "PLANTED", "-------"}}));
+                writeFile(journalPathOf(path),
+                          journalOfVersion1(tableBytes(fox.table).size(), c.memoName, c.codePageName, "PLANTED",
+                                            {{JournalTarget::Memo, "PLANTED", "-------"}}));
             else
                 plantJournal(path, c.memoName, c.codePageName, "PLANTED");
             const std::string journal = fileBytes(journalPathOf(path));
@@ -238,8 +240,9 @@ TEST(HostileGround, ALiveJournalIsNeverRolledBackWhereLocksAreNotShared)
         for (int at = 0; at < 200; ++at) {
             folder.write("w.dbf", t.table);
             folder.write("w.cpg", "866");
-            first.started = startWithFaults({QUORVEX_RECODE_PROBE, path, "dos", "700"},
-                                            {"QUORVEX_LOCKS_NOT_SHARED=1", "QUORVEX_STOP_AT_WRITE=" + std::to_string(at)});
+            first.started =
+                startWithFaults({QUORVEX_RECODE_PROBE, path, "dos", "700"},
+                                {"QUORVEX_LOCKS_NOT_SHARED=1", "QUORVEX_STOP_AT_WRITE=" + std::to_string(at)});
             int status = 0;
             ASSERT_EQ(::waitpid(first.started.child, &status, WUNTRACED), first.started.child);
             ASSERT_TRUE(WIFSTOPPED(status)) << at;
@@ -289,7 +292,8 @@ TEST(HostileGround, AJournalHeldOnAnotherMachineIsLeftForARunThere)
     ASSERT_GT(journal.size(), 40u);
     // The holder's machine named otherwise, in as many letters, and the head's checksum made anew.
     constexpr std::size_t HELD = 8;
-    const std::size_t token = static_cast<unsigned char>(journal[HELD + 1]) | static_cast<unsigned char>(journal[HELD + 2]) << 8;
+    const std::size_t token = static_cast<unsigned char>(journal[HELD + 1])
+                              | static_cast<unsigned char>(journal[HELD + 2]) << 8;
     const std::size_t machine = journal.find('\t', HELD + 3) - (HELD + 3);
     for (std::size_t i = 0; i < machine; ++i)
         journal[HELD + 3 + i] = journal[HELD + 3 + i] == 'q' ? 'z' : 'q';

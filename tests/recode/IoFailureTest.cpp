@@ -307,23 +307,26 @@ TEST(IoFailure, AnInterruptStopsTheJobAfterTheTableInHand)
         return fileBytes(alone);
     }();
     auto untouchedTables = [&] {
-        return std::count_if(paths.begin(), paths.end(), [&](const std::string& p) { return fileBytes(p) == tableBytes(table); });
+        return std::count_if(paths.begin(), paths.end(),
+                             [&](const std::string& p) { return fileBytes(p) == tableBytes(table); });
     };
 
     const RunOutcome once = runWithFaults({QUORVEX_CLI, "--to-windows", "--mass", folder.path("maps")},
-                                   {"QUORVEX_INTERRUPT_AT_WRITE=1"}, true);
+                                          {"QUORVEX_INTERRUPT_AT_WRITE=1"}, true);
     EXPECT_EQ(once.status, 130) << once.output;
     EXPECT_NE(once.output.find("число отконвертированных файлов:1"), std::string::npos) << once.output;
     EXPECT_NE(once.output.find("задание прервано после таблицы 1 из 3"), std::string::npos) << once.output;
     EXPECT_EQ(untouchedTables(), 2);
-    EXPECT_EQ(std::count_if(paths.begin(), paths.end(), [&](const std::string& p) { return fileBytes(p) == recodedBytes; }), 1);
+    EXPECT_EQ(
+        std::count_if(paths.begin(), paths.end(), [&](const std::string& p) { return fileBytes(p) == recodedBytes; }),
+        1);
     for (const std::string& path : paths)
         EXPECT_FALSE(std::filesystem::exists(journalPathOf(path)));
 
     for (const std::string& path : paths)
         folder.write(path.substr(folder.path().size() + 1), table);
     const RunOutcome twice = runWithFaults({QUORVEX_CLI, "--to-windows", "--mass", folder.path("maps")},
-                                    {"QUORVEX_INTERRUPT_AT_WRITE=1", "QUORVEX_INTERRUPT_AGAIN_AT_WRITE=5"});
+                                           {"QUORVEX_INTERRUPT_AT_WRITE=1", "QUORVEX_INTERRUPT_AGAIN_AT_WRITE=5"});
     EXPECT_EQ(twice.signal, SIGINT) << twice.status << twice.output;
     // Its records were written, not yet its header (the journal's head, two entries and its seal,
     // then the records).
@@ -436,7 +439,8 @@ TEST(IoFailure, AJournalFoundLaterIsHandledWithCare)
     const std::string sealedHalf = fileBytes(sealed);
     std::string journalBytes = fileBytes(journalPathOf(sealed));
     // No memo file, no code-page file: the magic, the held mark, the holder's token and the rest.
-    const std::size_t token = static_cast<unsigned char>(journalBytes[9]) | static_cast<unsigned char>(journalBytes[10]) << 8;
+    const std::size_t token = static_cast<unsigned char>(journalBytes[9])
+                              | static_cast<unsigned char>(journalBytes[10]) << 8;
     const std::size_t head = 8 + 1 + 2 + token + 8 + 2 + 2 + 4 + 8;
     ASSERT_GT(journalBytes.size(), head + 40);
     journalBytes[head + 13 + 20] ^= 0x01;

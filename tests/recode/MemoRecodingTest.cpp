@@ -15,10 +15,13 @@ namespace {
 
 constexpr bool DOS_TO_WINDOWS = true;
 
-const std::string STREET_866 = "\x93\xAB\xA8\xE6\xA0 \x8B\xA5\xAD\xA8\xAD\xA0, \xA4\xAE\xAC 5";  // "Улица Ленина, дом 5"
+const std::string STREET_866 =
+    "\x93\xAB\xA8\xE6\xA0 \x8B\xA5\xAD\xA8\xAD\xA0, \xA4\xAE\xAC 5";  // "Улица Ленина, дом 5"
 const std::string STREET_1251 = "\xD3\xEB\xE8\xF6\xE0 \xCB\xE5\xED\xE8\xED\xE0, \xE4\xEE\xEC 5";
-const std::string NOTE_866 = "\x8F\xE0\xA8\xAC\xA5\xE7\xA0\xAD\xA8\xA5: \xAE\xE1\xAC\xAE\xE2\xE0 \xA2\xA5\xE1\xAD\xAE\xA9";
-const std::string NOTE_1251 = "\xCF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5: \xEE\xF1\xEC\xEE\xF2\xF0 \xE2\xE5\xF1\xED\xEE\xE9";
+const std::string NOTE_866 =
+    "\x8F\xE0\xA8\xAC\xA5\xE7\xA0\xAD\xA8\xA5: \xAE\xE1\xAC\xAE\xE2\xE0 \xA2\xA5\xE1\xAD\xAE\xA9";
+const std::string NOTE_1251 =
+    "\xCF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5: \xEE\xF1\xEC\xEE\xF2\xF0 \xE2\xE5\xF1\xED\xEE\xE9";
 // Bytes of a picture: upper-half bytes that must never be recoded.
 const std::string PICTURE = "\x89PNG\r\n\x1A\n\x80\x81\x82\xA0\xE0";
 
@@ -63,8 +66,8 @@ TableLayout tableOf(const FormatCase& format, const MemoFileBytes& memo, const s
             values.values.push_back(picture);
         return values;
     };
-    table.rows = {row(memoField(memo.blocks[0]), false), row(memoField(memo.blocks[0]), false),
-                  row("", false), row(last, true)};
+    table.rows = {row(memoField(memo.blocks[0]), false), row(memoField(memo.blocks[0]), false), row("", false),
+                  row(last, true)};
     return table;
 }
 
@@ -211,12 +214,15 @@ TEST_F(MemoRecoding, WideCharacterFields)
     for (const int width : {300, 600}) {
         TableLayout table;
         table.fields = {{"CODE", 'N', 4}, {"TEXT", 'C', width}, {"TAIL", 'C', 8}};
-        table.rows = {{{"  12", STREET_866 + std::string(static_cast<std::size_t>(width) - 30, ' ') + NOTE_866.substr(0, 10), "\x84\xAE\xAC"}}};
+        table.rows = {
+            {{"  12", STREET_866 + std::string(static_cast<std::size_t>(width) - 30, ' ') + NOTE_866.substr(0, 10),
+              "\x84\xAE\xAC"}}};
         const std::string path = folder.write("wide.dbf", table);
         EXPECT_EQ(QUORVEXSUB(path, DOS_TO_WINDOWS), Recoded) << width;
         const TableLayout expected = recoded(
-            table, {{{"  12", STREET_1251 + std::string(static_cast<std::size_t>(width) - 30, ' ') + NOTE_1251.substr(0, 10),
-                      "\xC4\xEE\xEC"}}});
+            table,
+            {{{"  12", STREET_1251 + std::string(static_cast<std::size_t>(width) - 30, ' ') + NOTE_1251.substr(0, 10),
+               "\xC4\xEE\xEC"}}});
         EXPECT_EQ(fileBytes(path), tableBytes(expected)) << width;
     }
     TableLayout decimals;

@@ -27,7 +27,8 @@ protected:
     RecodeContext context;  // what the recodings of the case are given
 
     // Recodes the table at path and expects the result and the bytes of `after`.
-    void expectRecoded(const std::string& path, bool dosToWindows, const TableLayout& after, const std::string& what = "")
+    void expectRecoded(const std::string& path, bool dosToWindows, const TableLayout& after,
+                       const std::string& what = "")
     {
         EXPECT_EQ(recodeTable(path, dosToWindows, context).result, Recoded) << what;
         EXPECT_EQ(fileBytes(path), tableBytes(after)) << what;
@@ -92,7 +93,8 @@ TEST_F(Recoding, EachKindOfTextValue)
             expectUntouched(path, NothingToRecode, c.what);
         else
             expectRecoded(path, DOS_TO_WINDOWS,
-                          recoded(table, {{{"  123", c.after, "20230405"}}, {{"   -7", c.after, "19991231"}, true}}), c.what);
+                          recoded(table, {{{"  123", c.after, "20230405"}}, {{"   -7", c.after, "19991231"}, true}}),
+                          c.what);
     }
 }
 
@@ -169,7 +171,8 @@ TEST_F(Recoding, BinaryFieldsStay)
 TEST_F(Recoding, FlaggedFieldsStayInVisualFoxProTablesOnly)
 {
     TableLayout table;
-    table.fields = {{"NAME", 'C', 6}, {"SYSTEM", 'C', 6, 0, 0x01}, {"BINARY", 'C', 6, 0, 0x04}, {"NULLABLE", 'C', 6, 0, 0x02}};
+    table.fields = {
+        {"NAME", 'C', 6}, {"SYSTEM", 'C', 6, 0, 0x01}, {"BINARY", 'C', 6, 0, 0x04}, {"NULLABLE", 'C', 6, 0, 0x02}};
     table.rows = {{{HELLO_866, HELLO_866, HELLO_866, HELLO_866}}};
     table.headerTail = std::string(263, '\0');  // the backlink area
     for (const unsigned char version : {0x30, 0x31, 0x32}) {
@@ -292,11 +295,8 @@ TEST_F(Recoding, ExactlyTheListedPathIsOpened)
         const char* listed;
         const char* neighbour;
     } cases[] = {
-        {"table.txt", "table.dbf"},
-        {"noextension", "noextension.dbf"},
-        {"UPPER.DBF", "UPPER.dbf"},
-        {"Mixed.Dbf", "Mixed.dbf"},
-        {"blank.dbf ", "blank.dbf"},
+        {"table.txt", "table.dbf"}, {"noextension", "noextension.dbf"}, {"UPPER.DBF", "UPPER.dbf"},
+        {"Mixed.Dbf", "Mixed.dbf"}, {"blank.dbf ", "blank.dbf"},
     };
     TableLayout neighbour = cyrillicTable();
     neighbour.rows = {{{"neighbour", "   1"}}};

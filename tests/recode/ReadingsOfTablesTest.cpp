@@ -18,8 +18,8 @@ struct Writing {
     const char* what;
     std::vector<std::string> phrases;  // in UTF-8
     std::function<std::string(const std::string&)> encode;
-    unsigned char ownMark;             // the header mark of its page, 0 where there is none
-    const char* codePageFile;          // the .cpg text of its page
+    unsigned char ownMark;     // the header mark of its page, 0 where there is none
+    const char* codePageFile;  // the .cpg text of its page
 };
 
 std::function<std::string(const std::string&)> inPage(const char* page)
@@ -28,8 +28,12 @@ std::function<std::string(const std::string&)> inPage(const char* page)
 }
 
 const std::vector<std::string> RUSSIAN = {
-    "Москва, ул. Тверская, д. 7", "Санкт-Петербург, Невский проспект, д. 28", "Иванов Иван Иванович",
-    "ООО \"Ромашка\"", "Новосибирская область, река Обь", "Петрова Мария Сергеевна",
+    "Москва, ул. Тверская, д. 7",
+    "Санкт-Петербург, Невский проспект, д. 28",
+    "Иванов Иван Иванович",
+    "ООО \"Ромашка\"",
+    "Новосибирская область, река Обь",
+    "Петрова Мария Сергеевна",
 };
 
 std::vector<Writing> otherWritings()
@@ -38,19 +42,45 @@ std::vector<Writing> otherWritings()
         {"Russian in UTF-8", RUSSIAN, [](const std::string& text) { return text; }, 0, "UTF-8"},
         {"Russian in KOI8-R", RUSSIAN, inPage("KOI8_R"), 0, "KOI8-R"},
         {"Russian in ISO-8859-5", RUSSIAN, inPage("ISO_8859_5"), 0, "ISO-8859-5"},
-        {"Ukrainian in CP1125", {"Київ, вулиця Хрещатик", "Львівська область", "Запоріжжя, проспект Соборний", "Дніпро, річка"},
-         inPage("CP1125"), 0, "1125"},
-        {"Ukrainian in CP1251", {"Київ, вулиця Хрещатик", "Львівська область", "Запоріжжя, проспект Соборний", "Дніпро, річка"},
-         inPage("CP1251"), 0xC9, "1251"},
-        {"Czech in CP852", {"Jihočeský kraj", "České Budějovice", "Ústí nad Labem", "Plzeň, náměstí Republiky"},
-         inPage("CP852"), 0x64, "852"},
-        {"Polish in CP852", {"Łódź, ulica Piotrkowska", "Gdańsk", "Wrocław, Rynek", "Zielona Góra"}, inPage("CP852"), 0x64, "852"},
-        {"German in CP850", {"Müller, Jürgen", "Hauptstraße 5", "Köln", "Düsseldorf, Königsallee"}, inPage("CP850"), 0x02, "850"},
-        {"Catalan in CP850", {"Vilafranca del Penedès", "Sant Adrià de Besòs", "Lleida, plaça Major", "Girona"},
-         inPage("CP850"), 0x02, "850"},
-        {"French in CP1252", {"Hôtel de la Prévôté", "Élodie Lefèvre", "rue de la République", "Besançon"}, inPage("CP1252"),
-         0x03, "1252"},
-        {"English framed in CP437", {"┌──────────┐", "│ Café     │", "│ Smith J. │", "└──────────┘"}, inPage("CP437"), 0x01,
+        {"Ukrainian in CP1125",
+         {"Київ, вулиця Хрещатик", "Львівська область", "Запоріжжя, проспект Соборний", "Дніпро, річка"},
+         inPage("CP1125"),
+         0,
+         "1125"},
+        {"Ukrainian in CP1251",
+         {"Київ, вулиця Хрещатик", "Львівська область", "Запоріжжя, проспект Соборний", "Дніпро, річка"},
+         inPage("CP1251"),
+         0xC9,
+         "1251"},
+        {"Czech in CP852",
+         {"Jihočeský kraj", "České Budějovice", "Ústí nad Labem", "Plzeň, náměstí Republiky"},
+         inPage("CP852"),
+         0x64,
+         "852"},
+        {"Polish in CP852",
+         {"Łódź, ulica Piotrkowska", "Gdańsk", "Wrocław, Rynek", "Zielona Góra"},
+         inPage("CP852"),
+         0x64,
+         "852"},
+        {"German in CP850",
+         {"Müller, Jürgen", "Hauptstraße 5", "Köln", "Düsseldorf, Königsallee"},
+         inPage("CP850"),
+         0x02,
+         "850"},
+        {"Catalan in CP850",
+         {"Vilafranca del Penedès", "Sant Adrià de Besòs", "Lleida, plaça Major", "Girona"},
+         inPage("CP850"),
+         0x02,
+         "850"},
+        {"French in CP1252",
+         {"Hôtel de la Prévôté", "Élodie Lefèvre", "rue de la République", "Besançon"},
+         inPage("CP1252"),
+         0x03,
+         "1252"},
+        {"English framed in CP437",
+         {"┌──────────┐", "│ Café     │", "│ Smith J. │", "└──────────┘"},
+         inPage("CP437"),
+         0x01,
          "437"},
     };
     Writing chinese{"Chinese in GBK", {}, [](const std::string& text) { return text; }, 0x7A, "GBK"};
@@ -66,7 +96,8 @@ TableLayout tableOf(const Writing& writing, int values, unsigned char mark)
     table.languageDriver = mark;
     table.fields = {{"NAME", 'C', 100}, {"CODE", 'N', 4}};
     for (int i = 0; i < values; ++i)
-        table.rows.push_back({{writing.encode(writing.phrases[static_cast<std::size_t>(i) % writing.phrases.size()]), "  42"}});
+        table.rows.push_back(
+            {{writing.encode(writing.phrases[static_cast<std::size_t>(i) % writing.phrases.size()]), "  42"}});
     return table;
 }
 
@@ -83,8 +114,10 @@ TEST(ReadingsOfTables, TextOfOtherPagesStaysAsItWas)
                 const unsigned char sourceMark = dosToWindows ? 0x65 : 0xC9;
                 for (const unsigned char mark : {static_cast<unsigned char>(0), writing.ownMark, sourceMark}) {
                     for (const bool withCodePageFile : {false, true}) {
-                        const std::string what = std::string(writing.what) + ", " + std::to_string(values) + " values, mark "
-                            + std::to_string(mark) + (withCodePageFile ? ", .cpg" : "") + (dosToWindows ? ", to Windows" : ", to DOS");
+                        const std::string what = std::string(writing.what) + ", " + std::to_string(values)
+                                                 + " values, mark " + std::to_string(mark)
+                                                 + (withCodePageFile ? ", .cpg" : "")
+                                                 + (dosToWindows ? ", to Windows" : ", to DOS");
                         const std::string path = folder.write("t.dbf", tableOf(writing, values, mark));
                         const std::string cpg = folder.path("t.cpg");
                         std::filesystem::remove(pathOf(cpg));
@@ -115,7 +148,8 @@ TEST(ReadingsOfTables, RussianTextGoesByItsPageNotItsMark)
             for (const bool dosToWindows : {true, false}) {
                 const std::string source = russian_text::encoded(phrase, dosToWindows);
                 const std::string target = russian_text::encoded(phrase, !dosToWindows);
-                const std::string what = phrase + ", mark " + std::to_string(mark) + (dosToWindows ? ", to Windows" : ", to DOS");
+                const std::string what = phrase + ", mark " + std::to_string(mark)
+                                         + (dosToWindows ? ", to Windows" : ", to DOS");
                 TableLayout table = oneRecordTable('C', 30, source);
                 table.languageDriver = mark;
                 std::string path = folder.write("source.dbf", table);

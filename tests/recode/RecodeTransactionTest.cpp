@@ -86,8 +86,8 @@ TEST(RecodeTransaction, ACallOutOfOrderDoesNothingAndSaysWhy)
                 continue;
             const RecodeTransaction::State before = transaction.state();
             const std::string state = files.state();
-            const std::string what =
-                std::string(step.name) + " before " + (next < steps.size() ? steps[next].name : "nothing");
+            const std::string what = std::string(step.name) + " before "
+                                     + (next < steps.size() ? steps[next].name : "nothing");
             EXPECT_FALSE(step.call(transaction)) << what;
             EXPECT_NE(transaction.reason().find("не по порядку"), std::string::npos)
                 << what << ": " << transaction.reason();
@@ -117,8 +117,8 @@ TEST(RecodeTransaction, GivenUpInEachStateItLeavesTheFilesAsTheyWere)
         for (std::size_t step = 0; step < taken; ++step)
             ASSERT_TRUE(steps[step].call(transaction)) << steps[step].name;
         const std::string what = "after " + std::to_string(taken) + " steps";
-        EXPECT_EQ(transaction.rollBack("given up"), taken < 3 ? RecodeTransaction::Undo::NothingWritten
-                                                              : RecodeTransaction::Undo::RolledBack)
+        EXPECT_EQ(transaction.rollBack("given up"),
+                  taken < 3 ? RecodeTransaction::Undo::NothingWritten : RecodeTransaction::Undo::RolledBack)
             << what << ": " << transaction.reason();
         EXPECT_EQ(transaction.reason(), "given up") << what;
         EXPECT_EQ(transaction.state(), RecodeTransaction::State::GivenUp) << what;

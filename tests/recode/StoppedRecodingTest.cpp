@@ -40,8 +40,8 @@ TableFiles tableFiles(bool dos)
     for (std::size_t i = 0; i < memo.memos.size(); ++i) {
         const std::string number = std::to_string(i);
         const std::string street = russian_text::encoded("Москва, ул. Мира " + number, dos);
-        table.rows.push_back({{street, std::string(5 - number.size(), ' ') + number, memoField(memoBytes.blocks[i])},
-                              i % 5 == 0});
+        table.rows.push_back(
+            {{street, std::string(5 - number.size(), ' ') + number, memoField(memoBytes.blocks[i])}, i % 5 == 0});
     }
     return {tableBytes(table), memoBytes.bytes, dos ? "866\r\n" : "ANSI 1251"};
 }

@@ -12,15 +12,15 @@ enum class FileCall { Read, Write, Sync };
 
 struct FaultPlan {
     FileCall call = FileCall::Write;
-    int at = -1;               // the call (from 0) of that kind that fails; -1: none
-    bool stop = false;         // from that call on every call of every kind fails
-    std::size_t tornBytes = 0; // a stopping write writes this many of its bytes first
+    int at = -1;                // the call (from 0) of that kind that fails; -1: none
+    bool stop = false;          // from that call on every call of every kind fails
+    std::size_t tornBytes = 0;  // a stopping write writes this many of its bytes first
 
-    int reads = 0;             // counted so far
+    int reads = 0;  // counted so far
     int writes = 0;
     int syncs = 0;
     bool stopped = false;
-    bool hit = false;          // the call planned was reached
+    bool hit = false;  // the call planned was reached
 };
 
 class FaultyFile final : public platform::File {

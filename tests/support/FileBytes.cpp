@@ -49,7 +49,7 @@ timespec modificationTime(const std::string& path)
     if (error)
         throw std::runtime_error("cannot read the time of " + path);
     const auto since = std::chrono::duration_cast<nanoseconds>(file_clock::to_sys(time).time_since_epoch()).count();
-    timespec result {};
+    timespec result{};
     result.tv_sec = static_cast<std::time_t>(since / 1000000000);
     result.tv_nsec = static_cast<long>(since % 1000000000);
     return result;
@@ -57,7 +57,8 @@ timespec modificationTime(const std::string& path)
 
 void setModificationTime(const std::string& path, const timespec& time)
 {
-    const std::chrono::sys_time<nanoseconds> at{nanoseconds(static_cast<long long>(time.tv_sec) * 1000000000 + time.tv_nsec)};
+    const std::chrono::sys_time<nanoseconds> at{
+        nanoseconds(static_cast<long long>(time.tv_sec) * 1000000000 + time.tv_nsec)};
     std::error_code error;
     std::filesystem::last_write_time(pathOf(path), file_clock::from_sys(at), error);
     if (error)

@@ -17,9 +17,9 @@ JobFixture::JobFixture()
     fs::create_directory(bin);
     log = pathOf(::platform::workLogPath().value_or(""));
     fs::remove_all(log);
-    jobSettings = JobSettings {};
-    jobTally = JobTally {};
-    driverState = DriverState {};
+    jobSettings = JobSettings{};
+    jobTally = JobTally{};
+    driverState = DriverState{};
 }
 
 JobFixture::~JobFixture()

@@ -17,13 +17,13 @@ struct MemoEntry {
 
 struct MemoFileLayout {
     MemoFormat format = MemoFormat::FoxPro;
-    std::uint32_t blockSize = 64;          // dBASE III always has 512
+    std::uint32_t blockSize = 64;  // dBASE III always has 512
     std::vector<MemoEntry> memos;
-    std::string freeSpace = "free ";       // repeated through unused blocks
-    char fill = '\0';                      // the rest of a memo's last block
-    bool padLastBlock = true;              // the file ends with the last memo's block, not its data
-    std::string tableName = "TABLE";       // dBASE IV header bytes 8-15
-    std::optional<std::uint32_t> nextFree; // header value when it differs from the block after the last
+    std::string freeSpace = "free ";        // repeated through unused blocks
+    char fill = '\0';                       // the rest of a memo's last block
+    bool padLastBlock = true;               // the file ends with the last memo's block, not its data
+    std::string tableName = "TABLE";        // dBASE IV header bytes 8-15
+    std::optional<std::uint32_t> nextFree;  // header value when it differs from the block after the last
 };
 
 struct MemoFileBytes {

@@ -35,7 +35,8 @@ inline std::string encoded(std::string_view utf8, std::string_view pageName)
         while (code < 128 && target.upper[code] != c)
             ++code;
         if (code == 128)
-            throw std::invalid_argument("no byte in " + std::string(pageName) + " for U+" + std::to_string(static_cast<unsigned long>(c)));
+            throw std::invalid_argument("no byte in " + std::string(pageName) + " for U+"
+                                        + std::to_string(static_cast<unsigned long>(c)));
         bytes += static_cast<char>(0x80 + code);
     }
     return bytes;

@@ -12,8 +12,7 @@
 #include <unistd.h>
 #include <utility>
 
-ScopedEnvironment::ScopedEnvironment(std::string name, const std::optional<std::string>& value)
-    : name_(std::move(name))
+ScopedEnvironment::ScopedEnvironment(std::string name, const std::optional<std::string>& value) : name_(std::move(name))
 {
     previous_ = get(name_);
     set(name_, value);
@@ -32,7 +31,8 @@ std::optional<std::string> ScopedEnvironment::get(const std::string& name)
 
 void ScopedEnvironment::set(const std::string& name, const std::optional<std::string>& value)
 {
-    ::_wputenv_s(platform::win32::wide(name).value_or(L"").c_str(), platform::win32::wide(value.value_or("")).value_or(L"").c_str());
+    ::_wputenv_s(platform::win32::wide(name).value_or(L"").c_str(),
+                 platform::win32::wide(value.value_or("")).value_or(L"").c_str());
 }
 
 #else

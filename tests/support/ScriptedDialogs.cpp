@@ -8,11 +8,16 @@ namespace {
 int partnerOf(int controlId)
 {
     switch (controlId) {
-    case ID_WINDOWS_TO_DOS: return ID_DOS_TO_WINDOWS;
-    case ID_DOS_TO_WINDOWS: return ID_WINDOWS_TO_DOS;
-    case ID_SINGLE_FILE: return ID_MASS_PROCESSING;
-    case ID_MASS_PROCESSING: return ID_SINGLE_FILE;
-    default: return 0;
+    case ID_WINDOWS_TO_DOS:
+        return ID_DOS_TO_WINDOWS;
+    case ID_DOS_TO_WINDOWS:
+        return ID_WINDOWS_TO_DOS;
+    case ID_SINGLE_FILE:
+        return ID_MASS_PROCESSING;
+    case ID_MASS_PROCESSING:
+        return ID_SINGLE_FILE;
+    default:
+        return 0;
     }
 }
 

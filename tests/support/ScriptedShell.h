@@ -29,4 +29,3 @@ public:
     int stopCount = 0;
     int exitStatus = -1;
 };
-

@@ -42,7 +42,9 @@ std::string tableBytes(const TableLayout& table)
     bytes[2] = static_cast<char>(table.month);
     bytes[3] = static_cast<char>(table.day);
     putLittleEndian(bytes, 4, table.recordCount.value_or(static_cast<std::uint32_t>(table.rows.size())), 4);
-    putLittleEndian(bytes, 8, static_cast<std::uint64_t>(table.headerLength.value_or(32 + static_cast<int>(descriptors.size()))), 2);
+    putLittleEndian(bytes, 8,
+                    static_cast<std::uint64_t>(table.headerLength.value_or(32 + static_cast<int>(descriptors.size()))),
+                    2);
     putLittleEndian(bytes, 10, static_cast<std::uint64_t>(table.recordLength.value_or(widths)), 2);
     bytes[28] = static_cast<char>(table.tableFlags);
     bytes[29] = static_cast<char>(table.languageDriver);
@@ -70,7 +72,8 @@ TableLayout recoded(TableLayout table, std::vector<RecordValues> rows, bool dosT
     table.year = static_cast<unsigned char>(today->tm_year);
     table.month = static_cast<unsigned char>(today->tm_mon + 1);
     table.day = static_cast<unsigned char>(today->tm_mday);
-    const bool foxPro = (table.version >= 0x30 && table.version <= 0x32) || table.version == 0xF5 || table.version == 0xFB;
+    const bool foxPro = (table.version >= 0x30 && table.version <= 0x32) || table.version == 0xF5
+                        || table.version == 0xFB;
     if (dosToWindows && (table.languageDriver == 0x26 || table.languageDriver == 0x65))
         table.languageDriver = 0xC9;
     else if (!dosToWindows && table.languageDriver == 0xC9)

@@ -22,12 +22,12 @@ struct RecordValues {
 struct TableLayout {
     unsigned char version = 0x03;
     unsigned char year = 123, month = 4, day = 5;  // since 1900
-    unsigned char tableFlags = 0;  // header byte 28 (Visual FoxPro: 0x02, a memo file)
+    unsigned char tableFlags = 0;                  // header byte 28 (Visual FoxPro: 0x02, a memo file)
     unsigned char languageDriver = 0x65;
     std::vector<FieldLayout> fields;
     std::vector<RecordValues> rows;
-    std::string headerTail;              // behind the descriptors' end mark, inside the header
-    std::string afterRecords = "\x1A";   // behind the last record
+    std::string headerTail;             // behind the descriptors' end mark, inside the header
+    std::string afterRecords = "\x1A";  // behind the last record
     // Header values that differ from what the rest says.
     std::optional<std::uint32_t> recordCount;
     std::optional<int> headerLength;

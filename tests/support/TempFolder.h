@@ -29,7 +29,10 @@ public:
     // Writes the file and dates it back to WRITTEN_AT, so that any later write shows in its time
     // of change; its full path.
     std::string write(const std::string& name, const std::string& bytes) const;
-    std::string write(const std::string& name, const TableLayout& table) const { return write(name, tableBytes(table)); }
+    std::string write(const std::string& name, const TableLayout& table) const
+    {
+        return write(name, tableBytes(table));
+    }
 
 private:
     std::string path_;

@@ -25,8 +25,8 @@ TableLayout townsInDos()
 bool holdsTownsInWindows(const std::string& path)
 {
     const std::string bytes = fileBytes(path);
-    return bytes.find(MOSCOW_1251) != std::string::npos && bytes.find(PETERSBURG_1251) != std::string::npos &&
-           bytes.find(MOSCOW_866) == std::string::npos;
+    return bytes.find(MOSCOW_1251) != std::string::npos && bytes.find(PETERSBURG_1251) != std::string::npos
+           && bytes.find(MOSCOW_866) == std::string::npos;
 }
 
 ThreeTownTables::ThreeTownTables()

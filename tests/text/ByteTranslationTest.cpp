@@ -31,7 +31,8 @@ const RandomTables& randomTables()
         std::mt19937 random(20240611);
         for (int byte = 0; byte < 256; ++byte) {
             made.any[byte] = static_cast<unsigned char>(random());
-            made.asciiKept[byte] = byte < 0x80 ? static_cast<unsigned char>(byte) : static_cast<unsigned char>(random());
+            made.asciiKept[byte] = byte < 0x80 ? static_cast<unsigned char>(byte)
+                                               : static_cast<unsigned char>(random());
         }
         for (int byte = 0x90; byte < 0x98; ++byte)
             made.asciiKept[byte] = static_cast<unsigned char>(byte + 0x31);
@@ -72,15 +73,17 @@ bool translatesExactly(const ByteTranslationForm& form, const NamedTable& table,
     std::copy(text.begin(), text.end(), start);
     form.translate(table.table, start, text.size());
 
-    const std::string expected = std::string(GUARD + alignment, GUARD_BYTE) + mapped(table.table, text) +
-                                 std::string(sizeof buffer - GUARD - alignment - text.size(), GUARD_BYTE);
+    const std::string expected = std::string(GUARD + alignment, GUARD_BYTE) + mapped(table.table, text)
+                                 + std::string(sizeof buffer - GUARD - alignment - text.size(), GUARD_BYTE);
     const std::string actual(buffer, sizeof buffer);
     if (actual == expected)
         return true;
-    const auto at = static_cast<std::size_t>(std::mismatch(actual.begin(), actual.end(), expected.begin()).first - actual.begin());
+    const auto at =
+        static_cast<std::size_t>(std::mismatch(actual.begin(), actual.end(), expected.begin()).first - actual.begin());
     ADD_FAILURE() << form.name << ", table " << table.name << ", length " << text.size() << ", alignment " << alignment
                   << ": byte " << static_cast<long>(at) - static_cast<long>(GUARD + alignment) << " is "
-                  << int(static_cast<unsigned char>(actual[at])) << ", not " << int(static_cast<unsigned char>(expected[at]));
+                  << int(static_cast<unsigned char>(actual[at])) << ", not "
+                  << int(static_cast<unsigned char>(expected[at]));
     return false;
 }
 
@@ -130,7 +133,9 @@ TEST(ByteTranslation, EveryFormTranslatesTextLikeBytes)
     std::string text(1024, '\0');
     for (char& byte : text) {
         const unsigned kind = random() % 20;
-        byte = static_cast<char>(kind < 8 ? 0x20 + random() % 0x60 : kind < 19 ? 0xC0 + random() % 0x40 : 0x80 + random() % 0x80);
+        byte = static_cast<char>(kind < 8    ? 0x20 + random() % 0x60
+                                 : kind < 19 ? 0xC0 + random() % 0x40
+                                             : 0x80 + random() % 0x80);
     }
     checkEveryLengthAndAlignment(text);
     for (char& byte : text) {

@@ -82,8 +82,10 @@ TEST(CodePages, CountedConversionAtEveryLengthAndStop)
                 const std::size_t stop = std::min(text.find('\0'), text.size());
                 std::string converted(length + 1, '\x55');
                 EXPECT_EQ(d.convert(text.data(), converted.data(), length), stop) << d.what << " length " << length;
-                EXPECT_EQ(converted.substr(0, stop), mapped(d.table, text.substr(0, stop))) << d.what << " length " << length;
-                EXPECT_EQ(converted.substr(stop), std::string(length + 1 - stop, '\x55')) << d.what << " length " << length;
+                EXPECT_EQ(converted.substr(0, stop), mapped(d.table, text.substr(0, stop)))
+                    << d.what << " length " << length;
+                EXPECT_EQ(converted.substr(stop), std::string(length + 1 - stop, '\x55'))
+                    << d.what << " length " << length;
                 std::string inPlace = text;
                 d.convert(inPlace.data(), inPlace.data(), length);
                 EXPECT_EQ(inPlace.substr(0, stop), mapped(d.table, text.substr(0, stop))) << d.what << " in place";

@@ -71,10 +71,9 @@ TextEvidence evidenceOf(const std::vector<std::string>& values)
 // Bytes that fall on every class edge, and runs of them.
 std::string someBytes(std::mt19937& random, std::size_t length)
 {
-    static const unsigned char POOL[] = {' ',  'a',  '0',  0x7F, 0x80, 0x83, 0x84, 0x85, 0x86, 0x8F, 0x90, 0x97,
-                                         0x98, 0x9F, 0xA0, 0xA1, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAF, 0xB0,
-                                         0xBF, 0xC0, 0xC4, 0xCD, 0xCE, 0xCF, 0xDF, 0xE0, 0xEF, 0xF0, 0xF1, 0xF2,
-                                         0xF7, 0xF8, 0xFF};
+    static const unsigned char POOL[] = {' ',  'a',  '0',  0x7F, 0x80, 0x83, 0x84, 0x85, 0x86, 0x8F, 0x90, 0x97, 0x98,
+                                         0x9F, 0xA0, 0xA1, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAF, 0xB0, 0xBF, 0xC0,
+                                         0xC4, 0xCD, 0xCE, 0xCF, 0xDF, 0xE0, 0xEF, 0xF0, 0xF1, 0xF2, 0xF7, 0xF8, 0xFF};
     std::string bytes;
     while (bytes.size() < length) {
         const auto byte = static_cast<char>(POOL[random() % std::size(POOL)]);
@@ -83,7 +82,10 @@ std::string someBytes(std::mt19937& random, std::size_t length)
     return bytes;
 }
 
-std::vector<std::string> repeated(const std::string& value, int times) { return std::vector<std::string>(times, value); }
+std::vector<std::string> repeated(const std::string& value, int times)
+{
+    return std::vector<std::string>(times, value);
+}
 
 std::vector<std::string> operator+(std::vector<std::string> values, const std::vector<std::string>& more)
 {
@@ -165,18 +167,34 @@ TEST(TextClassifier, ReadingsOfTables)
         {"a name in capitals", {win("ИВАНОВ ИВАН ИВАНОВИЧ")}, TextReading::Cp1251},
         {"names", dosNames, TextReading::Cp866},
         {"names", winNames, TextReading::Cp1251},
-        {"addresses", {dos("г. Москва, ул. Тверская, д. 7, кв. 12"), dos("123456, пр-т Мира, д. 5")}, TextReading::Cp866},
-        {"addresses", {win("г. Москва, ул. Тверская, д. 7, кв. 12"), win("123456, пр-т Мира, д. 5")}, TextReading::Cp1251},
+        {"addresses",
+         {dos("г. Москва, ул. Тверская, д. 7, кв. 12"), dos("123456, пр-т Мира, д. 5")},
+         TextReading::Cp866},
+        {"addresses",
+         {win("г. Москва, ул. Тверская, д. 7, кв. 12"), win("123456, пр-т Мира, д. 5")},
+         TextReading::Cp1251},
         {"companies", {dos("ООО \"Ромашка\""), dos("ЗАО \"Вектор\""), dos("ИП Сидоров")}, TextReading::Cp866},
         {"companies", {win("ООО «Ромашка»"), win("ЗАО «Вектор»"), win("ИП Сидоров")}, TextReading::Cp1251},
-        {"typographic signs", {win("Договор № 15 – «Поставка» — на 1 год…"), win("“Сведения” о собственнике")}, TextReading::Cp1251},
-        {"digits and Latin", {dos("ИНН 7701234567, КПП 770101001"), dos("модель ABC-200, сер. № 004512, тел. 123-45-67")}, TextReading::Cp866},
-        {"digits and Latin", {win("ИНН 7701234567, КПП 770101001"), win("модель ABC-200, сер. № 004512, тел. 123-45-67")}, TextReading::Cp1251},
-        {"Latin letters typed for Cyrillic ones", {dos("OOO Ромашка"), dos("Мocква"), dos("ТЕXНОСЕРВИС")}, TextReading::Cp866},
+        {"typographic signs",
+         {win("Договор № 15 – «Поставка» — на 1 год…"), win("“Сведения” о собственнике")},
+         TextReading::Cp1251},
+        {"digits and Latin",
+         {dos("ИНН 7701234567, КПП 770101001"), dos("модель ABC-200, сер. № 004512, тел. 123-45-67")},
+         TextReading::Cp866},
+        {"digits and Latin",
+         {win("ИНН 7701234567, КПП 770101001"), win("модель ABC-200, сер. № 004512, тел. 123-45-67")},
+         TextReading::Cp1251},
+        {"Latin letters typed for Cyrillic ones",
+         {dos("OOO Ромашка"), dos("Мocква"), dos("ТЕXНОСЕРВИС")},
+         TextReading::Cp866},
 
         {"a frame around names", frame, TextReading::Cp866},
-        {"lines between names", {dos("════════════"), dos("Иванов Иван"), dos("────────────"), dos("Петров Пётр")}, TextReading::Cp866},
-        {"closing lines between names", {dos("Волков Г."), frame[4], dos("Орлова З."), frame[4], dos("Королёва У.")}, TextReading::Cp866},
+        {"lines between names",
+         {dos("════════════"), dos("Иванов Иван"), dos("────────────"), dos("Петров Пётр")},
+         TextReading::Cp866},
+        {"closing lines between names",
+         {dos("Волков Г."), frame[4], dos("Орлова З."), frame[4], dos("Королёва У.")},
+         TextReading::Cp866},
         {"signs of CP866", {dos("√ принят"), dos("■ отказ"), dos("№ 5, 25°")}, TextReading::Cp866},
         {"a frame alone", {frame[0], dos("│              │          │"), frame[4]}, TextReading::OtherPage},
         {"lines alone", repeated(dos("└──────┘"), 10), TextReading::OtherPage},
@@ -187,7 +205,8 @@ TEST(TextClassifier, ReadingsOfTables)
         // Both pages in one table: no one page's Russian, by the sample or by the counts of all.
         {"half and half", {dosNames[0], winNames[1], dosNames[2], winNames[3]}, TextReading::OtherPage},
         {"one value in ten the other page", repeated(dosNames[1], 9) + std::vector{winNames[0]}, TextReading::Mixed},
-        {"one value in ten the other page", repeated(winNames[1], 9) + std::vector{dosNames[0]}, TextReading::OtherPage},
+        {"one value in ten the other page", repeated(winNames[1], 9) + std::vector{dosNames[0]},
+         TextReading::OtherPage},
         {"one value in 200 the other page", repeated(dosNames[1], 199) + std::vector{winNames[0]}, TextReading::Cp866},
         {"one value in 200 the other page", repeated(winNames[1], 199) + std::vector{dosNames[0]}, TextReading::Cp1251},
 
@@ -198,18 +217,24 @@ TEST(TextClassifier, ReadingsOfTables)
         {"Russian in KOI8-R", inPage(streets, "KOI8_R"), TextReading::Koi8r},
         {"Russian in ISO-8859-5", inPage({"Иванов И.И."}, "ISO_8859_5"), TextReading::Iso88595},
         {"Russian in ISO-8859-5", inPage(streets, "ISO_8859_5"), TextReading::Iso88595},
-        {"Ukrainian in CP1125", inPage({"Київ, вулиця Хрещатик", "Львівська область"}, "CP1125"), TextReading::OtherPage},
-        {"Ukrainian in CP1251", inPage({"Київ, вулиця Хрещатик", "Львівська область"}, "CP1251"), TextReading::OtherPage},
+        {"Ukrainian in CP1125", inPage({"Київ, вулиця Хрещатик", "Львівська область"}, "CP1125"),
+         TextReading::OtherPage},
+        {"Ukrainian in CP1251", inPage({"Київ, вулиця Хрещатик", "Львівська область"}, "CP1251"),
+         TextReading::OtherPage},
         {"Catalan in CP850", inPage({"Vilafranca del Penedès"}, "CP850"), TextReading::OtherPage},
         {"Czech in CP852", inPage({"Jihočeský kraj", "České Budějovice"}, "CP852"), TextReading::OtherPage},
         {"Polish in CP852", inPage({"Łódź", "Gdańsk", "Wrocław"}, "CP852"), TextReading::OtherPage},
         {"German in CP850", inPage({"Müller", "Straße", "Köln"}, "CP850"), TextReading::OtherPage},
         {"French in CP1252", inPage({"Hôtel de la Prévôté", "Élodie Lefèvre"}, "CP1252"), TextReading::OtherPage},
-        {"English framed in CP437", inPage({"┌──────────┐", "│ Café     │", "└──────────┘"}, "CP437"), TextReading::OtherPage},
-        {"Chinese in GBK", {std::string(sample_pages::GBK_PHRASES[0]), std::string(sample_pages::GBK_PHRASES[3])}, TextReading::OtherPage},
+        {"English framed in CP437", inPage({"┌──────────┐", "│ Café     │", "└──────────┘"}, "CP437"),
+         TextReading::OtherPage},
+        {"Chinese in GBK",
+         {std::string(sample_pages::GBK_PHRASES[0]), std::string(sample_pages::GBK_PHRASES[3])},
+         TextReading::OtherPage},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(readingOf(evidenceOf(c.values)).page, c.reading) << c.what << ": " << readingName(readingOf(evidenceOf(c.values)));
+        EXPECT_EQ(readingOf(evidenceOf(c.values)).page, c.reading)
+            << c.what << ": " << readingName(readingOf(evidenceOf(c.values)));
 }
 
 // A table in the source page is recoded and one in the target page is left alone, however short.
@@ -218,13 +243,24 @@ TEST(TextClassifier, ReadingsOfTables)
 TEST(TextClassifier, RussianInTheSourcePageAloneIsRecoded)
 {
     const char* const words[] = {
-        "да", "нет", "счёт", "юрта", "эхо", "ящик", "съезд", "щука", "Ёлкин", "Фёдор", "д. 5", "кв. 12",
-        "пр-т", "ООО", "№ 5", "СИДОРОВ", "РОССИЯ", "ГОСУДАРСТВЕННЫЙ",
+        "да",    "нет",  "счёт",   "юрта", "эхо", "ящик", "съезд",   "щука",   "Ёлкин",
+        "Фёдор", "д. 5", "кв. 12", "пр-т", "ООО", "№ 5",  "СИДОРОВ", "РОССИЯ", "ГОСУДАРСТВЕННЫЙ",
     };
     const char* const phrases[] = {
-        "Москва", "Иванов И.И.", "г. Тула, ул. Мира", "ООО \"Ромашка\"", "ЗАО \"Вектор\"", "ООО \"СЕВЕРНЫЙ ВЕТЕР\"",
-        "Санкт-Петербург", "Ростов-на-Дону", "счёт № 40702810", "Шевченко Юрий Фёдорович", "Эксплуатация разрешена",
-        "Цена без учёта налога", "Щебёночное покрытие", "Хозяйственная постройка снесена",
+        "Москва",
+        "Иванов И.И.",
+        "г. Тула, ул. Мира",
+        "ООО \"Ромашка\"",
+        "ЗАО \"Вектор\"",
+        "ООО \"СЕВЕРНЫЙ ВЕТЕР\"",
+        "Санкт-Петербург",
+        "Ростов-на-Дону",
+        "счёт № 40702810",
+        "Шевченко Юрий Фёдорович",
+        "Эксплуатация разрешена",
+        "Цена без учёта налога",
+        "Щебёночное покрытие",
+        "Хозяйственная постройка снесена",
         "Юридический адрес совпадает с фактическим",
     };
     const auto check = [](const char* text, bool phrase) {
@@ -234,10 +270,12 @@ TEST(TextClassifier, RussianInTheSourcePageAloneIsRecoded)
                     const std::vector<std::string> source = repeated(dosToWindows ? dos(text) : win(text), times);
                     const std::vector<std::string> target = repeated(dosToWindows ? win(text) : dos(text), times);
                     const NamedPage sourcePage = dosToWindows ? NamedPage::Cp866 : NamedPage::Cp1251;
-                    const bool markAgainst = pageOfMark(mark) != NamedPage::None && pageOfMark(mark) != NamedPage::Generic
-                        && pageOfMark(mark) != sourcePage;
+                    const bool markAgainst = pageOfMark(mark) != NamedPage::None
+                                             && pageOfMark(mark) != NamedPage::Generic
+                                             && pageOfMark(mark) != sourcePage;
                     const std::string what = std::string(text) + ", " + std::to_string(times) + " times, mark "
-                        + std::to_string(mark) + (dosToWindows ? ", DOS to Windows: " : ", Windows to DOS: ");
+                                             + std::to_string(mark)
+                                             + (dosToWindows ? ", DOS to Windows: " : ", Windows to DOS: ");
                     for (const NamedPage codePageFile : {NamedPage::None, sourcePage}) {
                         if (markAgainst && codePageFile == NamedPage::None && !phrase)
                             continue;

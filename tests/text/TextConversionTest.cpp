@@ -23,8 +23,14 @@ std::string resultOf(Routine routine, const std::string& text, std::size_t resul
     return bytes;
 }
 
-std::string ansi2oem(const std::string& text, std::size_t resultLength) { return resultOf(ANSI2OEM, text, resultLength); }
-std::string oem2ansi(const std::string& text, std::size_t resultLength) { return resultOf(OEM2ANSI, text, resultLength); }
+std::string ansi2oem(const std::string& text, std::size_t resultLength)
+{
+    return resultOf(ANSI2OEM, text, resultLength);
+}
+std::string oem2ansi(const std::string& text, std::size_t resultLength)
+{
+    return resultOf(OEM2ANSI, text, resultLength);
+}
 
 // The converted text, its NUL and blanks up to the length.
 std::string filled(const std::string& text, std::size_t length)
@@ -45,7 +51,8 @@ TEST(TextConversion, ResultIsTheConvertedTextItsNulAndBlanks)
         {"empty", ansi2oem, "", ""},
         {"all blank", oem2ansi, "      ", ""},
         {"Russian letters and Yo", ansi2oem, "\xC0\xDF\xE0\xEF\xF0\xFF\xA8\xB8", "\x80\x9F\xA0\xAF\xE0\xEF\xF0\xF1"},
-        {"Russian letters and Yo back", oem2ansi, "\x80\x9F\xA0\xAF\xE0\xEF\xF0\xF1", "\xC0\xDF\xE0\xEF\xF0\xFF\xA8\xB8"},
+        {"Russian letters and Yo back", oem2ansi, "\x80\x9F\xA0\xAF\xE0\xEF\xF0\xF1",
+         "\xC0\xDF\xE0\xEF\xF0\xFF\xA8\xB8"},
         {"trailing blanks dropped", ansi2oem, "\xC0\xE1  ", "\x80\xA1"},
         {"leading blanks kept", oem2ansi, "  \x80\xA1", "  \xC0\xE1"},
         {"stops at the first NUL", ansi2oem, "\xC0\0\xE1"s, "\x80"},

@@ -75,19 +75,28 @@ std::optional<ControlKind> kind(std::string_view windowClass, std::uint32_t bits
 {
     if (windowClass == "STATIC") {
         switch (bits & SS_TYPEMASK) {
-        case SS_LEFT: return ControlKind::LeftText;
-        case SS_CENTER: return ControlKind::CentredText;
-        case SS_BITMAP: return ControlKind::Bitmap;
-        default: return std::nullopt;
+        case SS_LEFT:
+            return ControlKind::LeftText;
+        case SS_CENTER:
+            return ControlKind::CentredText;
+        case SS_BITMAP:
+            return ControlKind::Bitmap;
+        default:
+            return std::nullopt;
         }
     }
     if (windowClass == "BUTTON") {
         switch (bits & BS_TYPEMASK) {
-        case BS_PUSHBUTTON: return ControlKind::PushButton;
-        case BS_DEFPUSHBUTTON: return ControlKind::DefaultPushButton;
-        case BS_GROUPBOX: return ControlKind::GroupBox;
-        case BS_AUTORADIOBUTTON: return ControlKind::AutoRadioButton;
-        default: return std::nullopt;
+        case BS_PUSHBUTTON:
+            return ControlKind::PushButton;
+        case BS_DEFPUSHBUTTON:
+            return ControlKind::DefaultPushButton;
+        case BS_GROUPBOX:
+            return ControlKind::GroupBox;
+        case BS_AUTORADIOBUTTON:
+            return ControlKind::AutoRadioButton;
+        default:
+            return std::nullopt;
         }
     }
     return std::nullopt;

@@ -46,8 +46,8 @@ struct ControlTemplate {
     int id = -1;
     ControlKind kind = ControlKind::LeftText;
     std::uint32_t style = 0;
-    std::string text;   // for a bitmap: empty, see bitmapId
-    int bitmapId = 0;   // the bitmap resource a bitmap static shows
+    std::string text;  // for a bitmap: empty, see bitmapId
+    int bitmapId = 0;  // the bitmap resource a bitmap static shows
     DialogUnitRect rect;
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }
@@ -57,8 +57,8 @@ struct ControlTemplate {
     // A text drawn on one line, shortened in the middle as a path is.
     bool pathEllipsis() const
     {
-        return (kind == ControlKind::LeftText || kind == ControlKind::CentredText) &&
-               (style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS;
+        return (kind == ControlKind::LeftText || kind == ControlKind::CentredText)
+               && (style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS;
     }
 };
 

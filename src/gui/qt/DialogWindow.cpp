@@ -57,9 +57,15 @@ private:
     bool flat_;
 };
 
-bool isPushButton(ControlKind kind) { return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton; }
+bool isPushButton(ControlKind kind)
+{
+    return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton;
+}
 bool isButton(ControlKind kind) { return isPushButton(kind) || kind == ControlKind::AutoRadioButton; }
-bool isArrow(int key) { return key == Qt::Key_Down || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Left; }
+bool isArrow(int key)
+{
+    return key == Qt::Key_Down || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Left;
+}
 
 bool isInput(const QEvent& event)
 {
@@ -145,8 +151,7 @@ std::unique_ptr<QWidget> DialogWindow::makeWidget(const ControlTemplate& entry, 
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true);
         }
-        label->setAlignment(Qt::AlignTop |
-                            (entry.kind == ControlKind::CentredText ? Qt::AlignHCenter : Qt::AlignLeft));
+        label->setAlignment(Qt::AlignTop | (entry.kind == ControlKind::CentredText ? Qt::AlignHCenter : Qt::AlignLeft));
         if (entry.bordered())
             label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setText(text);
@@ -234,8 +239,8 @@ void DialogWindow::setRadio(int id, bool selected)
 bool DialogWindow::radio(int id) const
 {
     const Control* control = find(id);
-    return control && control->entry.kind == ControlKind::AutoRadioButton &&
-           static_cast<const QAbstractButton*>(control->widget.get())->isChecked();
+    return control && control->entry.kind == ControlKind::AutoRadioButton
+           && static_cast<const QAbstractButton*>(control->widget.get())->isChecked();
 }
 
 void DialogWindow::reportClicks(int id) { reporting_.insert(id); }
@@ -303,7 +308,8 @@ void DialogWindow::moveInGroup(const Control& from, bool forward)
         ++position;
     if (members.size() < 2 || position == members.size())
         return;
-    const std::size_t next = forward ? (position + 1) % members.size() : (position + members.size() - 1) % members.size();
+    const std::size_t next = forward ? (position + 1) % members.size()
+                                     : (position + members.size() - 1) % members.size();
     QWidget* target = members[next]->widget.get();
     target->setFocus(Qt::OtherFocusReason);
     if (members[next]->entry.kind == ControlKind::AutoRadioButton)
@@ -332,8 +338,8 @@ const DialogWindow::Control* DialogWindow::tabStopAfter(const Control* from, boo
         if (fromRadio && from->group == stop.group)
             continue;
         for (const Control& member : controls_) {
-            if (member.group == stop.group && member.entry.kind == ControlKind::AutoRadioButton && focusable(member) &&
-                static_cast<const QAbstractButton*>(member.widget.get())->isChecked())
+            if (member.group == stop.group && member.entry.kind == ControlKind::AutoRadioButton && focusable(member)
+                && static_cast<const QAbstractButton*>(member.widget.get())->isChecked())
                 return &member;
         }
         return &stop;

@@ -20,12 +20,12 @@ auto runOnGuiThread(Request&& request)
     if (onGuiThread())
         return request();
     if constexpr (std::is_void_v<Result>) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&request] { request(); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&request] { request(); }, Qt::BlockingQueuedConnection);
     } else {
         Result result{};
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&request, &result] { result = request(); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&request, &result] { result = request(); }, Qt::BlockingQueuedConnection);
         return result;
     }
 }

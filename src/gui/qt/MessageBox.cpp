@@ -14,11 +14,16 @@ constexpr unsigned BOX_ICONMASK = 0x00F0;
 QMessageBox::Icon icon(unsigned style)
 {
     switch (style & BOX_ICONMASK) {
-    case BOX_ICONHAND: return QMessageBox::Critical;
-    case BOX_ICONQUESTION: return QMessageBox::Question;
-    case BOX_ICONEXCLAMATION: return QMessageBox::Warning;
-    case BOX_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case BOX_ICONHAND:
+        return QMessageBox::Critical;
+    case BOX_ICONQUESTION:
+        return QMessageBox::Question;
+    case BOX_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case BOX_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 

@@ -71,7 +71,8 @@ public:
         case TYPE_COLUMN:
             if (entry.isDir())
                 return QStringLiteral("Папка");
-            return entry.suffix().isEmpty() ? QStringLiteral("Файл") : QStringLiteral("Файл ") + entry.suffix().toUpper();
+            return entry.suffix().isEmpty() ? QStringLiteral("Файл")
+                                            : QStringLiteral("Файл ") + entry.suffix().toUpper();
         case DATE_COLUMN:
             return russian_.toString(entry.lastModified(), QStringLiteral("dd.MM.yyyy HH:mm"));
         default:
@@ -95,9 +96,9 @@ public:
         setProxyModel(new RussianColumns(this));
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode((request.flags & platform::PICK_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile
-                                                                         : QFileDialog::AnyFile);
-        setNameFilter(QString::fromStdString(request.filterDescription) + QStringLiteral(" (") +
-                      patterns(request.filterPattern) + u')');
+                                                                        : QFileDialog::AnyFile);
+        setNameFilter(QString::fromStdString(request.filterDescription) + QStringLiteral(" (")
+                      + patterns(request.filterPattern) + u')');
         if (request.defaultExtension && !request.defaultExtension->empty())
             setDefaultSuffix(QString::fromStdString(*request.defaultExtension));
         if (!presetName_.isEmpty())
@@ -133,8 +134,9 @@ public:
         }
         if (!chosen.isDir() && !QFileInfo(chosen.absolutePath()).isDir()) {
             QMessageBox::warning(this, windowTitle(),
-                                 chosen.absolutePath() + QStringLiteral("\nПапка не найдена.\n"
-                                                                        "Проверьте правильность пути."));
+                                 chosen.absolutePath()
+                                     + QStringLiteral("\nПапка не найдена.\n"
+                                                      "Проверьте правильность пути."));
             return;
         }
         QFileDialog::accept();
@@ -153,8 +155,8 @@ private:
         QHeaderView* header = details->header();
         header->setStretchLastSection(false);
         for (int column = 0; column < header->count(); ++column)
-            header->setSectionResizeMode(column, column == NAME_COLUMN ? QHeaderView::Stretch
-                                                                         : QHeaderView::ResizeToContents);
+            header->setSectionResizeMode(column,
+                                         column == NAME_COLUMN ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
         const int letter = fontMetrics().averageCharWidth();
         resize(std::max(width(), 100 * letter), std::max(height(), 36 * fontMetrics().height()));
     }

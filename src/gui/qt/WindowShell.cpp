@@ -103,7 +103,8 @@ int WindowShell::run(std::function<void()> program)
     programRunning_ = true;
     program_ = std::thread([this, program = std::move(program)] {
         program();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { programEnded(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { programEnded(); }, Qt::QueuedConnection);
     });
     const int status = QCoreApplication::exec();
     // The loop ends only after the program has, unless it was quit from elsewhere: then the
@@ -145,7 +146,8 @@ void WindowShell::programEnded()
         return;
     case platform::EXIT_ASK:
         if (showMessageBox(frame_.get(), platform::CLOSE_WINDOW_QUESTION, platform::MESSAGE_TITLE,
-                           platform::BOX_YESNO | platform::BOX_ICONQUESTION) != platform::ANSWER_YES)
+                           platform::BOX_YESNO | platform::BOX_ICONQUESTION)
+            != platform::ANSWER_YES)
             return;
         break;
     default:

@@ -15,8 +15,8 @@ int runDesktop(HINSTANCE instance, const std::function<bool()>& startup, std::fu
         return 1;
     }
     if (!desktop.shell.createFrame()) {
-        showMessageBox(nullptr, "Программа не может начать работу (окно программы не создано)",
-                       platform::MESSAGE_TITLE, MB_OK | MB_ICONHAND);
+        showMessageBox(nullptr, "Программа не может начать работу (окно программы не создано)", platform::MESSAGE_TITLE,
+                       MB_OK | MB_ICONHAND);
         return 1;
     }
     return desktop.shell.run(std::move(program));

@@ -18,8 +18,8 @@ unsigned buttonType(HWND control) { return static_cast<unsigned>(GetWindowLongPt
 
 bool isPushButton(HWND control)
 {
-    return control && isButton(control) &&
-           (buttonType(control) == BS_PUSHBUTTON || buttonType(control) == BS_DEFPUSHBUTTON);
+    return control && isButton(control)
+           && (buttonType(control) == BS_PUSHBUTTON || buttonType(control) == BS_DEFPUSHBUTTON);
 }
 
 bool isRadioButton(HWND control)

@@ -76,8 +76,8 @@ ProgressWindow::ProgressWindow(HWND owner, std::function<void()> stop, std::func
 {
     if (!registerClasses(procedure))
         return;
-    window_ = CreateWindowExW(0, WINDOW_CLASS, shown(progress_window::TITLE).c_str(), WS_POPUP | WS_DLGFRAME, 0, 0,
-                              0, 0, owner, nullptr, programInstance(), this);
+    window_ = CreateWindowExW(0, WINDOW_CLASS, shown(progress_window::TITLE).c_str(), WS_POPUP | WS_DLGFRAME, 0, 0, 0,
+                              0, owner, nullptr, programInstance(), this);
     if (!window_)
         return;
     layOut();
@@ -118,8 +118,8 @@ void ProgressWindow::layOut()
     add(PROGRESS_CLASSW, BAR, PBS_SMOOTH, margin, y, inner, line);
     SendDlgItemMessageW(window_, BAR, PBM_SETRANGE32, 0, progress_window::BAR_STEPS);
     y += line + line;
-    add(L"STATIC", NOTE_TEXT, SS_LEFT | SS_NOPREFIX, margin, y + (buttonHeight - line) / 2, inner - buttonWidth - margin,
-        line);
+    add(L"STATIC", NOTE_TEXT, SS_LEFT | SS_NOPREFIX, margin, y + (buttonHeight - line) / 2,
+        inner - buttonWidth - margin, line);
     add(L"BUTTON", STOP_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP, margin + inner - buttonWidth, y, buttonWidth,
         buttonHeight, shown(progress_window::STOP));
     y += buttonHeight + margin;
@@ -180,8 +180,8 @@ LRESULT ProgressWindow::handle(HWND window, UINT message, WPARAM wParam, LPARAM 
     switch (message) {
     case WM_COMMAND:
         // The button, and Enter and Esc through the dialog manager.
-        if (HIWORD(wParam) == BN_CLICKED &&
-            (LOWORD(wParam) == STOP_BUTTON || LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        if (HIWORD(wParam) == BN_CLICKED
+            && (LOWORD(wParam) == STOP_BUTTON || LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
             stop_();
             return 0;
         }

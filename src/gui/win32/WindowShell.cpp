@@ -137,11 +137,10 @@ bool WindowShell::createFrame()
     }
     const bool sized = request.kind == 4;
     // The system holds a window with a caption to its own smallest size.
-    const HWND window =
-        CreateWindowExW(0, FRAME_CLASS, shown(platform::MESSAGE_TITLE).c_str(), WS_OVERLAPPEDWINDOW,
-                        sized ? request.x : CW_USEDEFAULT, sized ? request.y : CW_USEDEFAULT,
-                        sized ? request.width : CW_USEDEFAULT, sized ? request.height : CW_USEDEFAULT, nullptr,
-                        nullptr, instance_, this);
+    const HWND window = CreateWindowExW(0, FRAME_CLASS, shown(platform::MESSAGE_TITLE).c_str(), WS_OVERLAPPEDWINDOW,
+                                        sized ? request.x : CW_USEDEFAULT, sized ? request.y : CW_USEDEFAULT,
+                                        sized ? request.width : CW_USEDEFAULT, sized ? request.height : CW_USEDEFAULT,
+                                        nullptr, nullptr, instance_, this);
     if (!window)
         return false;
     frame_ = window;
@@ -259,7 +258,8 @@ void WindowShell::programEnded()
         return;
     case platform::EXIT_ASK:
         if (showMessageBox(frame(), platform::CLOSE_WINDOW_QUESTION, platform::MESSAGE_TITLE,
-                           MB_YESNO | MB_ICONQUESTION) != IDYES)
+                           MB_YESNO | MB_ICONQUESTION)
+            != IDYES)
             return;
         break;
     default:

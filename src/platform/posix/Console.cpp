@@ -69,7 +69,7 @@ bool isTerminal(int descriptor) { return ::isatty(descriptor) == 1; }
 
 std::size_t terminalColumns(int descriptor)
 {
-    winsize size {};
+    winsize size{};
     return ::ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
 }
 

@@ -61,23 +61,27 @@ struct DirectoryListing::State {
     bool failed = false;
 
     // The entry's status after following a symlink.
-    bool status(struct stat& info) const
-    {
-        return ::fstatat(::dirfd(directory.get()), entry->d_name, &info, 0) == 0;
-    }
+    bool status(struct stat& info) const { return ::fstatat(::dirfd(directory.get()), entry->d_name, &info, 0) == 0; }
 
     // The entry's type bits (S_IFMT) as the listing tells them, the link itself not followed;
     // 0 when unknown.
     mode_t ownType() const
     {
         switch (entry->d_type) {
-        case DT_REG: return S_IFREG;
-        case DT_DIR: return S_IFDIR;
-        case DT_LNK: return S_IFLNK;
-        case DT_FIFO: return S_IFIFO;
-        case DT_CHR: return S_IFCHR;
-        case DT_BLK: return S_IFBLK;
-        case DT_SOCK: return S_IFSOCK;
+        case DT_REG:
+            return S_IFREG;
+        case DT_DIR:
+            return S_IFDIR;
+        case DT_LNK:
+            return S_IFLNK;
+        case DT_FIFO:
+            return S_IFIFO;
+        case DT_CHR:
+            return S_IFCHR;
+        case DT_BLK:
+            return S_IFBLK;
+        case DT_SOCK:
+            return S_IFSOCK;
         default: {
             struct stat info {};
             if (::fstatat(::dirfd(directory.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
@@ -98,10 +102,7 @@ struct DirectoryListing::State {
     }
 };
 
-DirectoryListing::DirectoryListing() : state_(std::make_unique<State>())
-{
-    state_->directory.reset(::opendir("."));
-}
+DirectoryListing::DirectoryListing() : state_(std::make_unique<State>()) { state_->directory.reset(::opendir(".")); }
 
 DirectoryListing::~DirectoryListing() = default;
 

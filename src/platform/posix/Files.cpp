@@ -231,8 +231,8 @@ OpenedFile createNew(const std::string& path, bool ownerOnly)
 {
     if (hasNul(path))
         return failure(OpenStatus::Missing, ENOENT);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                            ownerOnly ? 0600 : 0644);
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, ownerOnly ? 0600 : 0644);
     if (fd < 0)
         return failure(errno == EEXIST ? OpenStatus::Exists : statusOfOpenError(errno), errno);
     // Held from its first moment, as openForUpdate holds a file. Where the file system takes no

@@ -18,7 +18,7 @@ std::optional<std::string> passwordDatabaseHome()
 {
     const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     int error = 0;
     while ((error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE)

@@ -95,7 +95,7 @@ bool isTerminal(int descriptor) { return consoleOf(descriptor) != nullptr; }
 
 std::size_t terminalColumns(int descriptor)
 {
-    CONSOLE_SCREEN_BUFFER_INFO information {};
+    CONSOLE_SCREEN_BUFFER_INFO information{};
     const HANDLE console = consoleOf(descriptor);
     if (console == nullptr || !::GetConsoleScreenBufferInfo(console, &information))
         return 80;

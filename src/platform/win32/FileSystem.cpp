@@ -62,7 +62,7 @@ std::optional<std::string> realPath(const std::string& path)
 
 struct DirectoryListing::State {
     win32::UniqueFind find{INVALID_HANDLE_VALUE};
-    WIN32_FIND_DATAW entry {};
+    WIN32_FIND_DATAW entry{};
     bool started = false;
     bool firstWaiting = false;  // FindFirstFileW has brought an entry that next() has not shown
     bool failed = false;

@@ -15,7 +15,7 @@ constexpr std::size_t MOST_AT_ONCE = std::size_t{1} << 30;
 
 OVERLAPPED at(std::uint64_t offset)
 {
-    OVERLAPPED position {};
+    OVERLAPPED position{};
     position.Offset = static_cast<DWORD>(offset);
     position.OffsetHigh = static_cast<DWORD>(offset >> 32);
     return position;
@@ -66,7 +66,7 @@ public:
 
     std::optional<std::uint64_t> size() override
     {
-        LARGE_INTEGER size {};
+        LARGE_INTEGER size{};
         if (!::GetFileSizeEx(handle_.get(), &size))
             return fail();
         return static_cast<std::uint64_t>(size.QuadPart);
@@ -176,7 +176,7 @@ Looked lookAt(const std::wstring& path)
         return looked;
     }
     const UniqueHandle handle = win32::openToAsk(path);
-    BY_HANDLE_FILE_INFORMATION information {};
+    BY_HANDLE_FILE_INFORMATION information{};
     if (!handle || !::GetFileInformationByHandle(handle.get(), &information)) {
         looked.error = ::GetLastError();
         looked.status = statusOfOpenError(looked.error);
@@ -210,7 +210,7 @@ OpenedFile open(const std::string& path, DWORD access, DWORD sharing)
         return failure(statusOfOpenError(error), error);
     }
     // The name may have been given to another file between the look and the open.
-    BY_HANDLE_FILE_INFORMATION after {};
+    BY_HANDLE_FILE_INFORMATION after{};
     if (!::GetFileInformationByHandle(handle.get(), &after) || ::GetFileType(handle.get()) != FILE_TYPE_DISK
         || win32::factsFrom(after).volume != before.facts.volume || win32::factsFrom(after).index != before.facts.index)
         return failure(OpenStatus::NotRegular, ERROR_INVALID_FUNCTION);
@@ -219,10 +219,7 @@ OpenedFile open(const std::string& path, DWORD access, DWORD sharing)
 
 }  // namespace
 
-OpenedFile openForUpdate(const std::string& path)
-{
-    return open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
-}
+OpenedFile openForUpdate(const std::string& path) { return open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ); }
 
 OpenedFile openRemovableForUpdate(const std::string& path)
 {
@@ -271,7 +268,7 @@ std::optional<FileHold> lookAtHold(const std::string& path)
             return FileHold{true, 0};
         return std::nullopt;
     }
-    LARGE_INTEGER size {};
+    LARGE_INTEGER size{};
     if (::GetFileType(handle.get()) != FILE_TYPE_DISK || !::GetFileSizeEx(handle.get(), &size))
         return std::nullopt;
     return FileHold{false, static_cast<std::uint64_t>(size.QuadPart)};
@@ -318,12 +315,14 @@ bool syncFolder(const std::string& folder)
 
 std::optional<std::vector<std::string>> namesIn(const std::string& folder)
 {
-    const std::optional<std::wstring> pattern = win32::wide(folder.empty() ? "*" : isSeparator(folder.back()) ? folder + "*" : folder + "\\*");
+    const std::optional<std::wstring> pattern = win32::wide(folder.empty()               ? "*"
+                                                            : isSeparator(folder.back()) ? folder + "*"
+                                                                                         : folder + "\\*");
     if (!pattern)
         return std::nullopt;
-    WIN32_FIND_DATAW entry {};
-    const win32::UniqueFind find(::FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                                    nullptr, 0));
+    WIN32_FIND_DATAW entry{};
+    const win32::UniqueFind find(
+        ::FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0));
     std::vector<std::string> names;
     if (find.get() == INVALID_HANDLE_VALUE) {
         if (::GetLastError() == ERROR_FILE_NOT_FOUND)
@@ -346,7 +345,7 @@ bool nameExists(const std::string& path)
     if (!name || name->empty())
         return false;
     // The attributes of a link are its own: a dangling one exists too.
-    WIN32_FILE_ATTRIBUTE_DATA data {};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
     if (::GetFileAttributesExW(name->c_str(), GetFileExInfoStandard, &data))
         return true;
     return statusOfOpenError(::GetLastError()) != OpenStatus::Missing;
@@ -364,9 +363,9 @@ NameType nameType(const std::string& path)
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return NameType::Missing;
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        WIN32_FIND_DATAW entry {};
-        const win32::UniqueFind find(::FindFirstFileExW(name->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                                        nullptr, 0));
+        WIN32_FIND_DATAW entry{};
+        const win32::UniqueFind find(
+            ::FindFirstFileExW(name->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0));
         if (find.get() == INVALID_HANDLE_VALUE || win32::isLinkTag(entry.dwReserved0))
             return NameType::Link;
     }

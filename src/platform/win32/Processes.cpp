@@ -9,7 +9,7 @@ namespace {
 // In 100-nanosecond units; nothing when it cannot be asked.
 std::optional<std::uint64_t> createdAt(HANDLE process)
 {
-    FILETIME created {}, exited {}, kernel {}, user {};
+    FILETIME created{}, exited{}, kernel{}, user{};
     if (!::GetProcessTimes(process, &created, &exited, &kernel, &user))
         return std::nullopt;
     return static_cast<std::uint64_t>(created.dwHighDateTime) << 32 | created.dwLowDateTime;

@@ -82,9 +82,9 @@ int runProgramAndWait(const std::vector<std::string>& programNames, const std::s
         if (!program)
             continue;
         std::wstring commandLine = win32::commandLineOf(*program, *wideArgument);
-        STARTUPINFOW startup {};
+        STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        PROCESS_INFORMATION process {};
+        PROCESS_INFORMATION process{};
         if (!::CreateProcessW(program->c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                               &startup, &process))
             return -1;

@@ -20,8 +20,8 @@ std::optional<std::string> windows1251Of(std::string_view utf8Text)
         return std::string();
     const int length = static_cast<int>(text->size());
     BOOL lacking = FALSE;
-    const int bytes = ::WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, text->data(), length, nullptr, 0, nullptr,
-                                            &lacking);
+    const int bytes =
+        ::WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, text->data(), length, nullptr, 0, nullptr, &lacking);
     if (bytes <= 0 || lacking)
         return std::nullopt;
     std::string encoded(static_cast<std::size_t>(bytes), '\0');

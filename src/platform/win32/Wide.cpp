@@ -13,17 +13,14 @@ std::optional<std::wstring> wide(std::string_view utf8Text)
     return std::wstring(units.begin(), units.end());
 }
 
-std::string utf8(std::wstring_view wideText)
-{
-    return utf8Of(std::u16string(wideText.begin(), wideText.end()));
-}
+std::string utf8(std::wstring_view wideText) { return utf8Of(std::u16string(wideText.begin(), wideText.end())); }
 
 std::string reasonOf(DWORD error)
 {
     wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     const std::unique_ptr<wchar_t, decltype(&::LocalFree)> owner(text, &::LocalFree);
     std::wstring_view words(text, length);
     while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' '))
@@ -35,8 +32,9 @@ std::string reasonOf(DWORD error)
 
 UniqueHandle openToAsk(const std::wstring& path)
 {
-    return owned(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return owned(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 FileFacts factsFrom(const BY_HANDLE_FILE_INFORMATION& information)
@@ -58,7 +56,7 @@ std::optional<FileFacts> factsOf(const std::wstring& path)
 
 std::optional<FileFacts> factsOfOpen(HANDLE handle)
 {
-    BY_HANDLE_FILE_INFORMATION information {};
+    BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(handle, &information))
         return std::nullopt;
     return factsFrom(information);

@@ -40,7 +40,8 @@ std::optional<std::wstring> grownText(Call call)
 // GetFullPathNameW's path: nothing when it fails.
 inline std::optional<std::wstring> fullPathOf(const std::wstring& path)
 {
-    return grownText([&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
+    return grownText(
+        [&](wchar_t* buffer, DWORD size) { return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
 }
 
 struct HandleCloser {
@@ -52,10 +53,7 @@ struct HandleCloser {
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
-inline UniqueHandle owned(HANDLE handle)
-{
-    return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
+inline UniqueHandle owned(HANDLE handle) { return UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle); }
 
 struct FindCloser {
     void operator()(HANDLE handle) const

@@ -45,8 +45,18 @@ int russianIndex(char16_t small)
 bool russianPunctuation(char16_t c)
 {
     switch (c) {
-    case 0x00A0: case 0x00AB: case 0x00BB: case 0x2116: case 0x2013: case 0x2014: case 0x2026:
-    case 0x201C: case 0x201D: case 0x201E: case 0x2018: case 0x2019:
+    case 0x00A0:
+    case 0x00AB:
+    case 0x00BB:
+    case 0x2116:
+    case 0x2013:
+    case 0x2014:
+    case 0x2026:
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x2018:
+    case 0x2019:
         return true;
     default:
         return false;
@@ -56,8 +66,15 @@ bool russianPunctuation(char16_t c)
 bool russianSymbol(char16_t c)
 {
     switch (c) {
-    case 0x00B0: case 0x00B7: case 0x2219: case 0x221A: case 0x00A7: case 0x00A9: case 0x00B1:
-    case 0x2022: case 0x25A0:
+    case 0x00B0:
+    case 0x00B7:
+    case 0x2219:
+    case 0x221A:
+    case 0x00A7:
+    case 0x00A9:
+    case 0x00B1:
+    case 0x2022:
+    case 0x25A0:
         return true;
     default:
         return false;
@@ -128,7 +145,9 @@ double averageEndShare()
 // Whether one of the two is a Russian letter and the other one of the kinds.
 bool letterBeside(const Symbol& first, const Symbol& second, std::initializer_list<Kind> kinds)
 {
-    const auto either = [&](const Symbol& symbol) { return std::find(kinds.begin(), kinds.end(), symbol.kind) != kinds.end(); };
+    const auto either = [&](const Symbol& symbol) {
+        return std::find(kinds.begin(), kinds.end(), symbol.kind) != kinds.end();
+    };
     return (first.kind == Kind::Letter && either(second)) || (second.kind == Kind::Letter && either(first));
 }
 
@@ -157,37 +176,45 @@ PageModel modelOf(const char16_t (&characters)[128])
         switch (symbol.kind) {
         case Kind::Letter:
             alone = std::log(LETTER_SHARE) + LETTER_LOG_SHARE[symbol.letter]
-                + std::log(symbol.capital ? CAPITAL_SHARE : 1 - CAPITAL_SHARE);
+                    + std::log(symbol.capital ? CAPITAL_SHARE : 1 - CAPITAL_SHARE);
             model.starting[code] = FOLLOWER_LOG_SHARE[WORD_EDGE][symbol.inPairs] - LETTER_LOG_SHARE[symbol.inPairs];
             model.ending[code] = static_cast<float>(FOLLOWER_LOG_SHARE[symbol.inPairs][WORD_EDGE] - endShare);
             model.thirds[code] = symbol.capital ? 0.0f : static_cast<float>(std::log(LETTER_RUN));
             model.fourths[code] = static_cast<float>(std::log(LETTER_RUN));
             break;
-        case Kind::OtherLetter: alone = std::log(OTHER_LETTER_SHARE); break;
+        case Kind::OtherLetter:
+            alone = std::log(OTHER_LETTER_SHARE);
+            break;
         case Kind::Punctuation:
             // A no-break space joins a word to the next one, never ends a text.
             if (characters[code] == 0x00A0)
                 model.ending[code] = static_cast<float>(std::log(NO_BREAK_SPACE_AT_END));
             alone = std::log(SIGN_SHARE);
             break;
-        case Kind::Symbol: alone = std::log(SIGN_SHARE); break;
-        case Kind::Graphic: alone = std::log(GRAPHIC_SHARE); break;
-        case Kind::Unlikely: break;
+        case Kind::Symbol:
+            alone = std::log(SIGN_SHARE);
+            break;
+        case Kind::Graphic:
+            alone = std::log(GRAPHIC_SHARE);
+            break;
+        case Kind::Unlikely:
+            break;
         }
         model.alone[code] = static_cast<float>(alone);
     }
     for (int first = 0; first < 128; ++first) {
         for (int second = 0; second < 128; ++second)
-            model.pairs[first << 7 | second] = static_cast<float>(pairGain(model.symbols[first], model.symbols[second]));
+            model.pairs[first << 7 | second] =
+                static_cast<float>(pairGain(model.symbols[first], model.symbols[second]));
     }
     return model;
 }
 
 const std::array<PageModel, CYRILLIC_PAGES>& models()
 {
-    static const std::array<PageModel, CYRILLIC_PAGES> pages = {
-        modelOf(text_facts::CP866), modelOf(text_facts::CP1251), modelOf(text_facts::KOI8_R),
-        modelOf(text_facts::ISO_8859_5)};
+    static const std::array<PageModel, CYRILLIC_PAGES> pages = {modelOf(text_facts::CP866), modelOf(text_facts::CP1251),
+                                                                modelOf(text_facts::KOI8_R),
+                                                                modelOf(text_facts::ISO_8859_5)};
     return pages;
 }
 
@@ -199,25 +226,31 @@ std::array<PageScore, CYRILLIC_PAGES> scorePages(const TextSample& sample)
     for (int page = 0; page < CYRILLIC_PAGES; ++page) {
         const PageModel& model = models()[page];
         PageScore& score = scores[page];
-        const bool rare = page == static_cast<int>(CyrillicPage::Koi8r) || page == static_cast<int>(CyrillicPage::Iso88595);
+        const bool rare = page == static_cast<int>(CyrillicPage::Koi8r)
+                          || page == static_cast<int>(CyrillicPage::Iso88595);
         score.logLikelihood = rare ? RARE_PAGE : 0;
         for (int code = 0; code < 128; ++code) {
             const double count = sample.byCode[code];
             if (count == 0)
                 continue;
             score.logLikelihood += count * model.alone[code] + sample.starting[code] * model.starting[code]
-                + sample.ending[code] * model.ending[code] + sample.thirds[code] * model.thirds[code]
-                + sample.fourths[code] * model.fourths[code];
+                                   + sample.ending[code] * model.ending[code] + sample.thirds[code] * model.thirds[code]
+                                   + sample.fourths[code] * model.fourths[code];
             switch (model.symbols[code].kind) {
             case Kind::Letter:
                 score.letters += count;
                 score.inLatinWords += sample.inLatinWords[code];
                 break;
-            case Kind::OtherLetter: score.otherLetters += count; break;
+            case Kind::OtherLetter:
+                score.otherLetters += count;
+                break;
             case Kind::Punctuation:
-            case Kind::Symbol: score.signs += count; break;
+            case Kind::Symbol:
+                score.signs += count;
+                break;
             case Kind::Graphic:
-            case Kind::Unlikely: break;
+            case Kind::Unlikely:
+                break;
             }
         }
         for (const std::uint16_t pair : sample.pairsSeen) {

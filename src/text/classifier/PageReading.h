@@ -11,14 +11,14 @@ enum class CyrillicPage { Cp866, Cp1251, Koi8r, Iso88595 };
 inline constexpr int CYRILLIC_PAGES = 4;
 
 struct PageScore {
-    double logLikelihood = 0;  // of the sample's upper-half bytes as Russian text in the page
-    double letters = 0;        // upper-half bytes that are Russian letters in the page
-    double otherLetters = 0;   // ... Cyrillic letters of other languages (і ї є ґ ў ђ ...)
-    double signs = 0;          // ... punctuation and symbols of Russian text
+    double logLikelihood = 0;          // of the sample's upper-half bytes as Russian text in the page
+    double letters = 0;                // upper-half bytes that are Russian letters in the page
+    double otherLetters = 0;           // ... Cyrillic letters of other languages (і ї є ґ ў ђ ...)
+    double signs = 0;                  // ... punctuation and symbols of Russian text
     double graphicsBesideLetters = 0;  // pairs of a Russian letter and pseudographics
-    double inLatinWords = 0;   // Russian letters in words with Latin letters
-    double oddInWords = 0;     // ... letters of other languages, symbols and unlikely characters
-                               // right beside a Russian letter: inside or at the edge of a word
+    double inLatinWords = 0;           // Russian letters in words with Latin letters
+    double oddInWords = 0;             // ... letters of other languages, symbols and unlikely characters
+                                       // right beside a Russian letter: inside or at the edge of a word
 };
 
 std::array<PageScore, CYRILLIC_PAGES> scorePages(const TextSample& sample);

@@ -68,9 +68,9 @@ SampleReading sampleReading(const TextSample& sample)
     const auto plausible = [&](int page) {
         const PageScore& score = scores[page];
         return score.letters > 0 && score.logLikelihood / high >= RUSSIAN_LEVEL && !otherLanguage(page)
-            && score.inLatinWords * LATIN_WORDS_PER <= score.letters
-            && score.graphicsBesideLetters * GRAPHICS_BESIDE_PER <= score.letters
-            && static_cast<double>(sample.latinLetters) <= LATIN_LETTERS_PER * score.letters;
+               && score.inLatinWords * LATIN_WORDS_PER <= score.letters
+               && score.graphicsBesideLetters * GRAPHICS_BESIDE_PER <= score.letters
+               && static_cast<double>(sample.latinLetters) <= LATIN_LETTERS_PER * score.letters;
     };
     int best = -1;
     int likeliest = -1;  // of the pages that give letters, plausible or not
@@ -89,7 +89,8 @@ SampleReading sampleReading(const TextSample& sample)
             reading.page = TextReading::Undecided;
             reading.could866 = signsOnly(CyrillicPage::Cp866);
             reading.could1251 = signsOnly(CyrillicPage::Cp1251);
-        } else if (likeliest >= 0 && otherLanguage(likeliest) && scores[likeliest].logLikelihood / high >= RUSSIAN_LEVEL) {
+        } else if (likeliest >= 0 && otherLanguage(likeliest)
+                   && scores[likeliest].logLikelihood / high >= RUSSIAN_LEVEL) {
             reading.otherPage = OTHER_CYRILLIC_LANGUAGE;
         } else {
             reading.otherPage = otherPageOf(sample);
@@ -113,11 +114,10 @@ SampleReading sampleReading(const TextSample& sample)
         result.mayBeMixed = true;
         return result;
     }
-    static constexpr TextReading PAGES[CYRILLIC_PAGES] = {TextReading::Cp866, TextReading::Cp1251,
-                                                          TextReading::Koi8r, TextReading::Iso88595};
+    static constexpr TextReading PAGES[CYRILLIC_PAGES] = {TextReading::Cp866, TextReading::Cp1251, TextReading::Koi8r,
+                                                          TextReading::Iso88595};
     reading.page = PAGES[best];
     reading.clear = margin >= CLEAR;
     result.mayBeMixed = reading.page == TextReading::Cp866 || reading.page == TextReading::Cp1251;
     return result;
 }
-

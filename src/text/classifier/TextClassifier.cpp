@@ -114,7 +114,7 @@ inline void countBlock(Lanes& lanes, Bytes bytes, Before before)
     lanes.high += BITS_SET[high & 0xFF] + BITS_SET[high >> 8];
     const Signed s = reinterpret_cast<Signed>(bytes);
     lanes.count(SIGN_LIKE_BYTES,
-          masked<0xFE, 0x84>(bytes) | masked<0xF8, 0x90>(bytes) | masked<0xF7, 0xA0>(bytes) | (bytes == 0xAB));
+                masked<0xFE, 0x84>(bytes) | masked<0xF8, 0x90>(bytes) | masked<0xF7, 0xA0>(bytes) | (bytes == 0xAB));
     lanes.count(BELOW_B0, below<0xB0>(s));
     const Signed belowC0 = below<0xC0>(s);
     const Signed belowE0 = below<0xE0>(s);
@@ -167,7 +167,7 @@ Bytes loadShort(const unsigned char* text, std::size_t length)
         halves[0] = first | std::uint64_t{last} << (8 * (length - 4));
     } else if (length > 0) {
         halves[0] = text[0] | std::uint64_t{text[length / 2]} << (8 * (length / 2))
-            | std::uint64_t{text[length - 1]} << (8 * (length - 1));
+                    | std::uint64_t{text[length - 1]} << (8 * (length - 1));
     }
     Bytes bytes;
     std::memcpy(&bytes, halves, sizeof bytes);
@@ -175,9 +175,9 @@ Bytes loadShort(const unsigned char* text, std::size_t length)
 }
 
 // From LAST_LANES + n, 16 bytes that keep the last n lanes of a block.
-constexpr unsigned char LAST_LANES[2 * BLOCK] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr unsigned char LAST_LANES[2 * BLOCK] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                                                 0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // Counts the text's blocks that start from `from` (a multiple of 16) up to `to`, and, when `to`
 // is the text's end and not a block's, its last bytes.
@@ -212,8 +212,8 @@ std::uint64_t laneSum(const unsigned char (&lane)[BLOCK])
     constexpr std::uint64_t EVEN_BYTES = 0x00FF00FF00FF00FF;
     std::uint64_t halves[2];
     std::memcpy(halves, lane, sizeof halves);
-    const std::uint64_t pairs = (halves[0] & EVEN_BYTES) + ((halves[0] >> 8) & EVEN_BYTES)
-        + (halves[1] & EVEN_BYTES) + ((halves[1] >> 8) & EVEN_BYTES);
+    const std::uint64_t pairs = (halves[0] & EVEN_BYTES) + ((halves[0] >> 8) & EVEN_BYTES) + (halves[1] & EVEN_BYTES)
+                                + ((halves[1] >> 8) & EVEN_BYTES);
     return (pairs * 0x0001000100010001) >> 48;
 }
 
@@ -268,7 +268,8 @@ Counts classCounts(const TextEvidence& evidence)
 
 constexpr bool signLike(unsigned char byte)
 {
-    return byte == 0x84 || byte == 0x85 || (byte >= 0x90 && byte <= 0x97) || byte == 0xA0 || byte == 0xA8 || byte == 0xAB;
+    return byte == 0x84 || byte == 0x85 || (byte >= 0x90 && byte <= 0x97) || byte == 0xA0 || byte == 0xA8
+           || byte == 0xAB;
 }
 
 constexpr Class classOf(unsigned char byte)
@@ -287,13 +288,16 @@ constexpr Class classOf(unsigned char byte)
 }
 
 // Russian letter frequencies in percent (а to я in alphabet order), and ё's.
-constexpr double LETTER_SHARE[32] = {8.01, 1.59, 4.54, 1.70, 2.98, 8.45, 0.94, 1.65, 7.35, 1.21, 3.49,
+constexpr double LETTER_SHARE[32] = {8.01, 1.59, 4.54, 1.70,  2.98, 8.45, 0.94, 1.65, 7.35, 1.21, 3.49,
                                      4.40, 3.21, 6.70, 10.97, 2.81, 4.73, 5.47, 6.26, 2.62, 0.26, 0.97,
-                                     0.48, 1.44, 0.73, 0.36, 0.04, 1.90, 1.74, 0.32, 0.64, 2.01};
+                                     0.48, 1.44, 0.73, 0.36,  0.04, 1.90, 1.74, 0.32, 0.64, 2.01};
 constexpr double YO_SHARE = 0.04;
 
 // The bytes of letter number `letter` (0 = а) and of ё in each page.
-constexpr unsigned char dosSmall(int letter) { return static_cast<unsigned char>(letter < 16 ? 0xA0 + letter : 0xE0 + letter - 16); }
+constexpr unsigned char dosSmall(int letter)
+{
+    return static_cast<unsigned char>(letter < 16 ? 0xA0 + letter : 0xE0 + letter - 16);
+}
 constexpr unsigned char dosCapital(int letter) { return static_cast<unsigned char>(0x80 + letter); }
 constexpr unsigned char winSmall(int letter) { return static_cast<unsigned char>(0xE0 + letter); }
 constexpr unsigned char winCapital(int letter) { return static_cast<unsigned char>(0xC0 + letter); }
@@ -351,8 +355,14 @@ enum Component {
 using Model = std::array<Shares, COMPONENTS>;
 
 constexpr Model COMPONENT_SHARES = {
-    lettersOn(dosSmall, DOS_SMALL_YO), lettersOn(dosCapital, DOS_CAPITAL_YO), FRAME_SHARES, LINE_SHARES, DOS_SIGN_SHARES,
-    lettersOn(winSmall, WIN_SMALL_YO), lettersOn(winCapital, WIN_CAPITAL_YO), WIN_SIGN_SHARES,
+    lettersOn(dosSmall, DOS_SMALL_YO),
+    lettersOn(dosCapital, DOS_CAPITAL_YO),
+    FRAME_SHARES,
+    LINE_SHARES,
+    DOS_SIGN_SHARES,
+    lettersOn(winSmall, WIN_SMALL_YO),
+    lettersOn(winCapital, WIN_CAPITAL_YO),
+    WIN_SIGN_SHARES,
 };
 
 // The same for the bytes outside SHARED_SMALL, the class both pages' small letters fill.
@@ -506,7 +516,8 @@ CountedReading countedReading(const TextEvidence& evidence)
     const auto letters = [&](Component c) { return both.weight[c] / (1 - COMPONENT_SHARES[c][SHARED_SMALL]); };
     const double dosLetters = letters(DOS_SMALL_LETTERS) + letters(DOS_CAPITAL_LETTERS);
     const double winLetters = letters(WIN_SMALL_LETTERS) + letters(WIN_CAPITAL_LETTERS);
-    const double otherShare = dosLetters + winLetters > 0 ? (dosLeads ? winLetters : dosLetters) / (dosLetters + winLetters) : 0;
+    const double otherShare =
+        dosLetters + winLetters > 0 ? (dosLeads ? winLetters : dosLetters) / (dosLetters + winLetters) : 0;
 
     CountedReading reading;
     reading.leaning = dosLeads ? TextReading::Cp866 : TextReading::Cp1251;
@@ -532,7 +543,7 @@ Reading readingOf(const TextEvidence& evidence)
     // table clearly the other page, make it both.
     const CountedReading counted = countedReading(evidence);
     const bool against = (reading.page == TextReading::Cp866 || reading.page == TextReading::Cp1251) && counted.clear
-        && counted.leaning != reading.page;
+                         && counted.leaning != reading.page;
     if (counted.mixed || against) {
         reading = Reading{};
         reading.page = TextReading::Mixed;

@@ -31,10 +31,10 @@ enum class TextReading {
 // What readingOf makes of the text.
 struct Reading {
     TextReading page = TextReading::Undecided;
-    bool clear = false;        // Cp866 or Cp1251 by a wide margin over every other reading
-    bool could866 = false;     // Undecided: the text reads as Russian in CP866 as well as in any page
-    bool could1251 = false;    // ... in CP1251
-    std::string otherPage;     // OtherPage: what it reads as, where something stands out ("CP1252")
+    bool clear = false;      // Cp866 or Cp1251 by a wide margin over every other reading
+    bool could866 = false;   // Undecided: the text reads as Russian in CP866 as well as in any page
+    bool could1251 = false;  // ... in CP1251
+    std::string otherPage;   // OtherPage: what it reads as, where something stands out ("CP1252")
 };
 
 // The classes the bytes from 0x80 up are counted in.
@@ -54,12 +54,12 @@ inline constexpr int TEXT_LANE_COUNTERS = 7;
 
 // What addText has counted so far; value-initialised, it holds no text.
 struct TextEvidence {
-    std::uint64_t high = 0;                             // bytes from 0x80 up
+    std::uint64_t high = 0;  // bytes from 0x80 up
     std::uint64_t totals[TEXT_LANE_COUNTERS] = {};
     unsigned char lanes[TEXT_LANE_COUNTERS][16] = {};  // counts per vector lane, not yet in totals
-    unsigned pendingBlocks = 0;                         // 16-byte blocks counted since then
-    std::uint64_t values = 0;                           // values with bytes from 0x80 up
-    TextSample sample;                                  // some of those values, looked at closely
+    unsigned pendingBlocks = 0;                        // 16-byte blocks counted since then
+    std::uint64_t values = 0;                          // values with bytes from 0x80 up
+    TextSample sample;                                 // some of those values, looked at closely
 };
 
 // Adds the bytes of one text value (already cut at its first NUL).

@@ -10,8 +10,25 @@ constexpr bool inWord(unsigned char byte) { return byte >= 0x80 || isLatin(byte)
 constexpr bool looksCyrillic(unsigned char byte)
 {
     switch (byte) {
-    case 'A': case 'B': case 'C': case 'E': case 'H': case 'K': case 'M': case 'O': case 'P': case 'T':
-    case 'X': case 'Y': case 'a': case 'c': case 'e': case 'o': case 'p': case 'x': case 'y':
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'E':
+    case 'H':
+    case 'K':
+    case 'M':
+    case 'O':
+    case 'P':
+    case 'T':
+    case 'X':
+    case 'Y':
+    case 'a':
+    case 'c':
+    case 'e':
+    case 'o':
+    case 'p':
+    case 'x':
+    case 'y':
         return true;
     default:
         return false;
@@ -23,11 +40,11 @@ constexpr bool looksCyrillic(unsigned char byte)
 constexpr bool likelyCharacter(char32_t c)
 {
     return (c >= 0xA0 && c <= 0x2AF) || (c >= 0x370 && c <= 0x52F) || (c >= 0x590 && c <= 0x6FF)
-        || (c >= 0xE00 && c <= 0xE7F) || (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0x2000 && c <= 0x206F)
-        || (c >= 0x20A0 && c <= 0x20CF) || (c >= 0x2100 && c <= 0x27BF) || (c >= 0x3000 && c <= 0x30FF)
-        || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF)
-        || (c >= 0xFF00 && c <= 0xFFEF) || c == 0xFEFF || (c >= 0x1F300 && c <= 0x1FAFF)
-        || (c >= 0x20000 && c <= 0x2FFFF);
+           || (c >= 0xE00 && c <= 0xE7F) || (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0x2000 && c <= 0x206F)
+           || (c >= 0x20A0 && c <= 0x20CF) || (c >= 0x2100 && c <= 0x27BF) || (c >= 0x3000 && c <= 0x30FF)
+           || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF)
+           || (c >= 0xFF00 && c <= 0xFFEF) || c == 0xFEFF || (c >= 0x1F300 && c <= 0x1FAFF)
+           || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
 // Follows UTF-8 through a value, one byte at a time.

@@ -1,6 +1,7 @@
 // A close look at part of a table's text: each upper-half byte, the pairs they form, where words
-// start and end, whether the bytes form UTF-8, and which stand in words of Latin letters. It costs far more a byte than the counting of TextClassifier.h, so the classifier feeds
-// it a sample of the text (see sampleTable in TextClassifier.cpp).
+// start and end, whether the bytes form UTF-8, and which stand in words of Latin letters. It costs far more a byte than
+// the counting of TextClassifier.h, so the classifier feeds it a sample of the text (see sampleTable in
+// TextClassifier.cpp).
 #pragma once
 
 #include <array>
@@ -9,28 +10,28 @@
 #include <vector>
 
 struct TextSample {
-    std::uint64_t bytes = 0;                   // all bytes looked at
-    std::uint64_t high = 0;                    // bytes from 0x80 up
-    std::uint64_t latinLetters = 0;            // ASCII letters
-    std::array<std::uint32_t, 128> byCode{};   // each of them, by byte - 0x80
-    std::array<std::uint32_t, 128> starting{}; // ... where it starts a word
-    std::array<std::uint32_t, 128> ending{};   // ... where it ends a word
-    std::array<std::uint32_t, 128> thirds{};   // ... where it is the third of one byte in a row
-    std::array<std::uint32_t, 128> fourths{};  // ... the fourth or later
+    std::uint64_t bytes = 0;                        // all bytes looked at
+    std::uint64_t high = 0;                         // bytes from 0x80 up
+    std::uint64_t latinLetters = 0;                 // ASCII letters
+    std::array<std::uint32_t, 128> byCode{};        // each of them, by byte - 0x80
+    std::array<std::uint32_t, 128> starting{};      // ... where it starts a word
+    std::array<std::uint32_t, 128> ending{};        // ... where it ends a word
+    std::array<std::uint32_t, 128> thirds{};        // ... where it is the third of one byte in a row
+    std::array<std::uint32_t, 128> fourths{};       // ... the fourth or later
     std::array<std::uint32_t, 128> inLatinWords{};  // ... in a word (a run of letters and upper-half
                                                     // bytes) with a Latin letter that no Cyrillic
                                                     // letter looks like
     std::uint64_t highInLatinWords = 0;             // all of those
-    std::vector<std::uint32_t> pairs;          // two upper-half bytes in a row, [first][second]
-    std::vector<std::uint16_t> pairsSeen;      // the indices of the pairs counted at least once
+    std::vector<std::uint32_t> pairs;               // two upper-half bytes in a row, [first][second]
+    std::vector<std::uint16_t> pairsSeen;           // the indices of the pairs counted at least once
 
     std::uint64_t utf8Sequences = 0;  // well-formed UTF-8 sequences of two or more bytes
     std::uint64_t utf8Broken = 0;     // upper-half bytes in no well-formed sequence
     std::uint64_t utf8Unlikely = 0;   // well-formed sequences of characters text hardly holds
     std::uint64_t utf8Cut = 0;        // sequences cut short by a value's end or a blank
 
-    std::uint64_t highRuns = 0;     // runs of upper-half bytes
-    std::uint64_t oddRuns = 0;      // ... of an odd length
+    std::uint64_t highRuns = 0;  // runs of upper-half bytes
+    std::uint64_t oddRuns = 0;   // ... of an odd length
 
     static constexpr std::size_t pairIndex(unsigned char first, unsigned char second)
     {

@@ -71,8 +71,8 @@ void DialogTemplateTest::startDialogIsTheTemplateOfTheDocument()
         QVERIFY2((control.style & extra) == want.style, where);
         if (want.text)
             QVERIFY2(control.text == want.text, where);
-        QVERIFY2(control.rect.x == want.rect.x && control.rect.y == want.rect.y &&
-                     control.rect.width == want.rect.width && control.rect.height == want.rect.height,
+        QVERIFY2(control.rect.x == want.rect.x && control.rect.y == want.rect.y && control.rect.width == want.rect.width
+                     && control.rect.height == want.rect.height,
                  where);
     }
     QCOMPARE(dialog->controls[0].bitmapId, 109);

@@ -27,8 +27,9 @@ using qttest::OnShow;
 
 namespace {
 
-const QString ONE_TABLE_REPORT = QStringLiteral("Задание выполнено\nчисло отконвертированных файлов:1\n\n"
-                                                "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?");
+const QString ONE_TABLE_REPORT = QStringLiteral(
+    "Задание выполнено\nчисло отконвертированных файлов:1\n\n"
+    "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?");
 
 }  // namespace
 
@@ -47,10 +48,7 @@ private:
     std::unique_ptr<Desktop> desktop_;
 };
 
-void JobProgressTest::init()
-{
-    desktop_ = std::make_unique<Desktop>();
-}
+void JobProgressTest::init() { desktop_ = std::make_unique<Desktop>(); }
 
 void JobProgressTest::cleanup() { desktop_.reset(); }
 
@@ -78,8 +76,8 @@ void JobProgressTest::stopAfterTheFirstTableLeavesTheRestUntouchedAndOutOfTheRep
     qttest::ProgramThread program([] { RUNJOB(); });
     QVERIFY(program.waitFinished());
 
-    QCOMPARE(seen, QStringList({QStringLiteral("Перекодируется таблица 1 из 3"),
-                                QString::fromStdString(tables.paths[0])}));
+    QCOMPARE(seen,
+             QStringList({QStringLiteral("Перекодируется таблица 1 из 3"), QString::fromStdString(tables.paths[0])}));
     QCOMPARE(shownAt, desktop_->shell.frame()->mapToGlobal(QPoint(0, 0)));
     QVERIFY(person.idle());
     QCOMPARE(report, ONE_TABLE_REPORT);
@@ -187,13 +185,15 @@ void JobProgressTest::barMovesWithTablesAndRecordsAtMostTenTimesASecond()
             std::this_thread::sleep_for(4ms);
         }
         std::this_thread::sleep_for(250ms);
-        QMetaObject::invokeMethod(qApp, [&] { valueAtHalf = lastValue; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { valueAtHalf = lastValue; }, Qt::BlockingQueuedConnection);
         showAtOnce.tableStarted(2, 2, "/data/b.dbf");
         std::this_thread::sleep_for(250ms);
         showAtOnce.jobEnded();
     });
     QVERIFY(engine.waitFinished());
-    const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start) / 100ms;
+    const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                        / 100ms;
     QVERIFY(maximum > 0);
     QVERIFY2(moves >= 3, qPrintable(QString::number(moves)));
     QVERIFY2(moves <= tenths + 2, qPrintable(QStringLiteral("%1 moves in %2 tenths").arg(moves).arg(tenths)));

@@ -179,10 +179,10 @@ void MassJobTest::folderJobWithAReadOnlyTableReportsErrorsShowsTheLogAndComesBac
     QCOMPARE(::chmod(readOnly.c_str(), 0444), 0);
     const QByteArray readOnlyBefore = bytesOf(readOnly);
     const std::string log = (home / "__Quorvex.txt").string();
-    const std::string expectedLog = "======= Число отконвертированных файлов:1\r\n \r\n" + converted + "\r\n \r\n" +
-                                    "======= Число файлов не нуждающихся в конвертации:0\r\n \r\n" +
-                                    "======= Число файлов, которые невозможно отконвертировать:1\r\n \r\n" +
-                                    readOnly + "\r\n \r\n";
+    const std::string expectedLog = "======= Число отконвертированных файлов:1\r\n \r\n" + converted + "\r\n \r\n"
+                                    + "======= Число файлов не нуждающихся в конвертации:0\r\n \r\n"
+                                    + "======= Число файлов, которые невозможно отконвертировать:1\r\n \r\n" + readOnly
+                                    + "\r\n \r\n";
 
     const ScopedEnvironment homeVariable("HOME", home.string());
     const ScopedEnvironment pathVariable("PATH", bin.string());
@@ -206,47 +206,46 @@ void MassJobTest::folderJobWithAReadOnlyTableReportsErrorsShowsTheLogAndComesBac
         picker.reject();
     });
 
-    const int status = runDesktopWorkedBy(
-        [&] {
-            DialogWindow* dialog = nextStartDialog();
-            QVERIFY(dialog);
-            QVERIFY(clickShowing(dialog, "DOS ---> Windows"));
-            QVERIFY(clickShowing(dialog, "Массовая обработка файлов"));
-            QVERIFY(selected(dialog, "DOS ---> Windows"));
-            QVERIFY(selected(dialog, "Массовая обработка файлов"));
-            QVERIFY(clickShowing(dialog, "Указать обрабатываемый объект"));
-            QCOMPARE(pickerTitle, QStringLiteral("Поиск папки, содержащей dbf файлы"));
-            QCOMPARE(shownText(dialog->control(ID_PATH)), QString::fromStdString(root + "/maps/"));
-            QCOMPARE(shownText(dialog->control(ID_FILE_COUNT)), QStringLiteral("2"));
+    const int status = runDesktopWorkedBy([&] {
+        DialogWindow* dialog = nextStartDialog();
+        QVERIFY(dialog);
+        QVERIFY(clickShowing(dialog, "DOS ---> Windows"));
+        QVERIFY(clickShowing(dialog, "Массовая обработка файлов"));
+        QVERIFY(selected(dialog, "DOS ---> Windows"));
+        QVERIFY(selected(dialog, "Массовая обработка файлов"));
+        QVERIFY(clickShowing(dialog, "Указать обрабатываемый объект"));
+        QCOMPARE(pickerTitle, QStringLiteral("Поиск папки, содержащей dbf файлы"));
+        QCOMPARE(shownText(dialog->control(ID_PATH)), QString::fromStdString(root + "/maps/"));
+        QCOMPARE(shownText(dialog->control(ID_FILE_COUNT)), QStringLiteral("2"));
 
-            const QPointer<DialogWindow> first = dialog;
-            QVERIFY(clickShowing(dialog, "Выполнить конвертацию"));
-            // The job runs, the report is answered Yes, the editor shows the log and is closed.
-            dialog = nextStartDialog(first);
-            QVERIFY(dialog);
-            QCOMPARE(report.title, QStringLiteral("Quorvex"));
-            QCOMPARE(report.text, QStringLiteral("Задание выполнено с ошибками\n"
-                                                 "число отконвертированных файлов:1\n"
-                                                 "число файлов не нуждающихся в конвертации:0\n"
-                                                 "число файлов, которые невозможно отконвертировать:1\n"
-                                                 "\n"
-                                                 "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?"));
-            QCOMPARE(report.icon, QMessageBox::Critical);
-            QCOMPARE(report.buttons, QMessageBox::Yes | QMessageBox::No);
-            QVERIFY(report.yesIsDefault);
-            QCOMPARE(bytesOf(log), QByteArray::fromStdString(expectedLog));
-            QCOMPARE(bytesOf(editorRecord), QByteArray::fromStdString("1\n" + log + "\nexists\n"));
+        const QPointer<DialogWindow> first = dialog;
+        QVERIFY(clickShowing(dialog, "Выполнить конвертацию"));
+        // The job runs, the report is answered Yes, the editor shows the log and is closed.
+        dialog = nextStartDialog(first);
+        QVERIFY(dialog);
+        QCOMPARE(report.title, QStringLiteral("Quorvex"));
+        QCOMPARE(report.text, QStringLiteral("Задание выполнено с ошибками\n"
+                                             "число отконвертированных файлов:1\n"
+                                             "число файлов не нуждающихся в конвертации:0\n"
+                                             "число файлов, которые невозможно отконвертировать:1\n"
+                                             "\n"
+                                             "ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?"));
+        QCOMPARE(report.icon, QMessageBox::Critical);
+        QCOMPARE(report.buttons, QMessageBox::Yes | QMessageBox::No);
+        QVERIFY(report.yesIsDefault);
+        QCOMPARE(bytesOf(log), QByteArray::fromStdString(expectedLog));
+        QCOMPARE(bytesOf(editorRecord), QByteArray::fromStdString("1\n" + log + "\nexists\n"));
 
-            QVERIFY(selected(dialog, "DOS ---> Windows"));
-            QVERIFY(selected(dialog, "Обработка одного файла"));
-            QCOMPARE(shownText(dialog->control(ID_PATH)), QString());
-            QCOMPARE(shownText(dialog->control(ID_FILE_COUNT)), QStringLiteral("    0"));
-            // The next pick starts in the folder of the last one.
-            QVERIFY(clickShowing(dialog, "Указать обрабатываемый объект"));
-            QVERIFY(person.idle());
-            QCOMPARE(nextPickOpensIn, QString::fromStdString(root + "/maps"));
-            QVERIFY(clickShowing(dialog, "Выйти из программы"));
-        });
+        QVERIFY(selected(dialog, "DOS ---> Windows"));
+        QVERIFY(selected(dialog, "Обработка одного файла"));
+        QCOMPARE(shownText(dialog->control(ID_PATH)), QString());
+        QCOMPARE(shownText(dialog->control(ID_FILE_COUNT)), QStringLiteral("    0"));
+        // The next pick starts in the folder of the last one.
+        QVERIFY(clickShowing(dialog, "Указать обрабатываемый объект"));
+        QVERIFY(person.idle());
+        QCOMPARE(nextPickOpensIn, QString::fromStdString(root + "/maps"));
+        QVERIFY(clickShowing(dialog, "Выйти из программы"));
+    });
     if (QTest::currentTestFailed())
         return;
 

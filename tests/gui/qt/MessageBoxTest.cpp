@@ -55,10 +55,11 @@ void MessageBoxTest::boxIsShownAsTheStyleSaysAndReturnsTheAnswer_data()
                                  << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << ANSWER_OK;
     QTest::newRow("yes/no, yes") << (BOX_YESNO | BOX_ICONINFORMATION) << QMessageBox::Information << yesNo
                                  << QMessageBox::Yes << ANSWER_YES;
-    QTest::newRow("yes/no, no") << (BOX_YESNO | BOX_ICONEXCLAMATION) << QMessageBox::Warning << yesNo
-                                << QMessageBox::No << ANSWER_NO;
-    QTest::newRow("system-modal, no icon") << (BOX_OK | BOX_SYSTEMMODAL) << QMessageBox::NoIcon
-                                           << QMessageBox::StandardButtons(QMessageBox::Ok) << QMessageBox::Ok << ANSWER_OK;
+    QTest::newRow("yes/no, no") << (BOX_YESNO | BOX_ICONEXCLAMATION) << QMessageBox::Warning << yesNo << QMessageBox::No
+                                << ANSWER_NO;
+    QTest::newRow("system-modal, no icon")
+        << (BOX_OK | BOX_SYSTEMMODAL) << QMessageBox::NoIcon << QMessageBox::StandardButtons(QMessageBox::Ok)
+        << QMessageBox::Ok << ANSWER_OK;
 }
 
 void MessageBoxTest::boxIsShownAsTheStyleSaysAndReturnsTheAnswer()
@@ -82,9 +83,8 @@ void MessageBoxTest::boxIsShownAsTheStyleSaysAndReturnsTheAnswer()
         box.button(pressed)->click();
     });
     std::atomic<int> result = 0;
-    qttest::ProgramThread program([&] {
-        result = platform::messageBox("Задание выполнено\r\nс ошибками: 1\r\n\r\nКонец", style);
-    });
+    qttest::ProgramThread program(
+        [&] { result = platform::messageBox("Задание выполнено\r\nс ошибками: 1\r\n\r\nКонец", style); });
     QVERIFY(program.waitFinished());
     QVERIFY(person.idle());
     QCOMPARE(result.load(), answer);

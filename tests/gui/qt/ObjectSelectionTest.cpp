@@ -132,7 +132,7 @@ void ObjectSelectionTest::pickedFolderListsItsTreeAndACancelledPickKeepsIt()
     std::vector<std::string> listed(jobSettings.fileList.begin(), jobSettings.fileList.begin() + 2);
     std::sort(listed.begin(), listed.end());
     QCOMPARE(listed, (std::vector<std::string>{local(root_ + QStringLiteral("/Data/old/Y.DBF")),
-                                                local(root_ + QStringLiteral("/Data/x.dbf"))}));
+                                               local(root_ + QStringLiteral("/Data/x.dbf"))}));
     QCOMPARE(picker_.requests.size(), std::size_t(2));
     QCOMPARE(picker_.requests[0].title, std::string("Поиск папки, содержащей dbf файлы"));
     QCOMPARE(picker_.requests[0].initialName, local(PRESET_NAME));

@@ -253,15 +253,16 @@ void OpenFileDialogTest::everyWordShownIsRussianAndEveryColumnWideEnough()
         const QStringList words = wordsShown(dialog);
         for (const QString& word : words)
             QVERIFY2(readsRussian(word), qPrintable(word));
-        for (const char* word : {"Папка:", "&Имя файла:", "Тип файлов:", "&Открыть", "Отмена", "Назад", "Вперёд",
-                                 "Имя", "Размер", "Тип", "Изменён", "Папка", "Файл DBF", "370 байт"})
+        for (const char* word : {"Папка:", "&Имя файла:", "Тип файлов:", "&Открыть", "Отмена", "Назад", "Вперёд", "Имя",
+                                 "Размер", "Тип", "Изменён", "Папка", "Файл DBF", "370 байт"})
             QVERIFY2(words.contains(QString::fromUtf8(word)), word);
 
         QHeaderView* header = details->header();
         const auto wideEnough = [&] {
             for (int column = 0; column < header->count(); ++column) {
-                if (header->sectionSize(column) < std::max(header->sectionSizeHint(column),
-                                                           static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column)))
+                if (header->sectionSize(column)
+                    < std::max(header->sectionSizeHint(column),
+                               static_cast<QAbstractItemView*>(details)->sizeHintForColumn(column)))
                     return false;
             }
             return true;

@@ -130,8 +130,7 @@ std::string firstRecord(const std::string& path)
     return text;
 }
 
-pid_t start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const char* output)
+pid_t start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, const char* output)
 {
     std::vector<std::string> words = arguments;
     std::vector<char*> argv;
@@ -199,8 +198,8 @@ bool titled(const xcheck::ProgramWindow& window, const char* title) { return win
 // The start dialog: the program's transient window with none of the other titles.
 bool startDialog(const xcheck::ProgramWindow& window)
 {
-    return window.transient && window.title != "Quorvex" && window.title != "Quorvex: перекодировка" &&
-           window.title.find("Поиск") == std::string::npos;
+    return window.transient && window.title != "Quorvex" && window.title != "Quorvex: перекодировка"
+           && window.title.find("Поиск") == std::string::npos;
 }
 
 // The window takes the keyboard as it comes up: the X server's focus reaches it in a minute.
@@ -321,14 +320,13 @@ int main(int argc, char** argv)
     int dialogX = -1;
     int dialogY = -1;
     xcheck::screenPosition(display.get(), dialog, dialogX, dialogY);
-    press(display.get(), dialog, XK_Tab);               // the object button
-    press(display.get(), dialog, XK_Tab);               // the mode pair
-    press(display.get(), dialog, XK_Down);              // mass processing
-    press(display.get(), dialog, XK_Tab, ShiftMask);    // the object button again
+    press(display.get(), dialog, XK_Tab);             // the object button
+    press(display.get(), dialog, XK_Tab);             // the mode pair
+    press(display.get(), dialog, XK_Down);            // mass processing
+    press(display.get(), dialog, XK_Tab, ShiftMask);  // the object button again
     press(display.get(), dialog, XK_space);
-    const Window picker = waitForWindow(display.get(), [](const auto& w) {
-        return titled(w, "Поиск папки, содержащей dbf файлы");
-    });
+    const Window picker =
+        waitForWindow(display.get(), [](const auto& w) { return titled(w, "Поиск папки, содержащей dbf файлы"); });
     if (!picker)
         fail("the folder picker did not come up");
     expectFocus(display.get(), picker, "the folder picker");
@@ -337,10 +335,11 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(500ms);
     dialog = waitForWindow(display.get(), startDialog);
     expectFocus(display.get(), dialog, "the start dialog after the pick");
-    press(display.get(), dialog, XK_Tab);               // the mode pair
-    press(display.get(), dialog, XK_Return);            // the default button: the job starts
+    press(display.get(), dialog, XK_Tab);     // the mode pair
+    press(display.get(), dialog, XK_Return);  // the default button: the job starts
 
-    const Window progress = waitForWindow(display.get(), [](const auto& w) { return titled(w, "Quorvex: перекодировка"); });
+    const Window progress =
+        waitForWindow(display.get(), [](const auto& w) { return titled(w, "Quorvex: перекодировка"); });
     if (!progress)
         fail("no progress window came up");
     expectFocus(display.get(), progress, "the progress window");
@@ -361,7 +360,8 @@ int main(int argc, char** argv)
     else
         xcheck::requestClose(display.get(), frame);
 
-    const Window report = waitForWindow(display.get(), [](const auto& w) { return w.transient && titled(w, "Quorvex"); });
+    const Window report =
+        waitForWindow(display.get(), [](const auto& w) { return w.transient && titled(w, "Quorvex"); });
     if (!report)
         fail("no report came up");
     expectFocus(display.get(), report, "the report");

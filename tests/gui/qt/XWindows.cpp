@@ -19,8 +19,8 @@ bool isTheProgram(Display* display, Window window)
         return false;
     const std::unique_ptr<char, XFreer> name(hint.res_name);
     const std::unique_ptr<char, XFreer> windowClass(hint.res_class);
-    return (name && strcasecmp(name.get(), "quorvex") == 0) ||
-           (windowClass && strcasecmp(windowClass.get(), "quorvex") == 0);
+    return (name && strcasecmp(name.get(), "quorvex") == 0)
+           || (windowClass && strcasecmp(windowClass.get(), "quorvex") == 0);
 }
 
 // A property of the window, as items of its format; empty when it has none.
@@ -33,8 +33,9 @@ std::vector<Item> property(Display* display, Window window, const char* name, At
     unsigned long after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type, &actualType,
-                           &format, &count, &after, &data) != Success ||
-        !data)
+                           &format, &count, &after, &data)
+            != Success
+        || !data)
         return {};
     const std::unique_ptr<unsigned char, XFreer> owned(data);
     const auto* items = reinterpret_cast<const Item*>(data);
@@ -43,7 +44,8 @@ std::vector<Item> property(Display* display, Window window, const char* name, At
 
 std::string title(Display* display, Window window)
 {
-    const std::vector<char> text = property<char>(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
+    const std::vector<char> text =
+        property<char>(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
     return std::string(text.begin(), text.end());
 }
 
@@ -74,13 +76,12 @@ bool windowManagerRunning(Display* display)
 
 std::vector<ProgramWindow> programWindows(Display* display)
 {
-    const std::vector<Window> candidates =
-        windowManagerRunning(display) ? clientList(display) : rootChildren(display);
+    const std::vector<Window> candidates = windowManagerRunning(display) ? clientList(display) : rootChildren(display);
     std::vector<ProgramWindow> found;
     for (const Window window : candidates) {
         XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable ||
-            !isTheProgram(display, window))
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable
+            || !isTheProgram(display, window))
             continue;
         Window owner = 0;
         found.push_back({window, title(display, window), XGetTransientForHint(display, window, &owner) != 0});

@@ -25,7 +25,8 @@ using platform::win32::ProgressWindow;
 
 namespace {
 
-const std::wstring ONE_TABLE_REPORT = L"Задание выполнено\nчисло отконвертированных файлов:1\n\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
+const std::wstring ONE_TABLE_REPORT =
+    L"Задание выполнено\nчисло отконвертированных файлов:1\n\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
 
 // Calls the handler on the main thread for every message a progress window has handled, while
 // it lives: what a person sees the moment the window shows, and what it is sent.
@@ -46,8 +47,8 @@ public:
 
     static bool shown(const CWPRETSTRUCT& message)
     {
-        return message.message == WM_WINDOWPOSCHANGED &&
-               (reinterpret_cast<const WINDOWPOS*>(message.lParam)->flags & SWP_SHOWWINDOW) != 0;
+        return message.message == WM_WINDOWPOSCHANGED
+               && (reinterpret_cast<const WINDOWPOS*>(message.lParam)->flags & SWP_SHOWWINDOW) != 0;
     }
 
 private:
@@ -154,8 +155,8 @@ TEST_F(Win32JobProgress, StopAfterTheFirstTableLeavesTheRestUntouchedAndOutOfThe
     EXPECT_EQ(run([] { RUNJOB(); }), 0);
     person.done();
 
-    EXPECT_EQ(seen, (std::vector<std::wstring>{L"Перекодируется таблица 1 из 3", platform::win32::wide(tables.paths[0]).value(),
-                                              L"Остановить"}));
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"Перекодируется таблица 1 из 3",
+                                               platform::win32::wide(tables.paths[0]).value(), L"Остановить"}));
     EXPECT_EQ(shownAt.x, client.x);
     EXPECT_EQ(shownAt.y, client.y);
     EXPECT_EQ(person.seen, std::vector<std::wstring>{ONE_TABLE_REPORT});
@@ -201,7 +202,8 @@ TEST_F(Win32JobProgress, ClosingTheFrameDuringTheReportLetsItBeAnswered)
     person.done();
 
     ASSERT_EQ(person.seen.size(), 1u);
-    EXPECT_EQ(person.seen[0].rfind(L"Задание выполнено\nчисло отконвертированных файлов:3", 0), 0u) << person.seen[0].size();
+    EXPECT_EQ(person.seen[0].rfind(L"Задание выполнено\nчисло отконвертированных файлов:3", 0), 0u)
+        << person.seen[0].size();
     EXPECT_EQ(person.frameShown, std::vector<bool>{true});
     EXPECT_TRUE(desktop.shell.closing());
 }

@@ -51,7 +51,8 @@ TEST(Win32WorkLog, Windows1251UnlessANameNeedsMore)
               "======= \xD7\xE8\xF1\xEB\xEE:1\r\n \r\nC:\\\xCA\xE0\xF0\xF2\xFB\\\xC4\xEE\xEC.dbf\r\n");
     // A Greek name has no 1251 form: the whole log is UTF-8 after a byte-order mark.
     EXPECT_EQ(written(folder, {"Число:1", "C:\\Ωμέγα.dbf"}),
-              "\xEF\xBB\xBF\xD0\xA7\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE:1\r\nC:\\\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1.dbf\r\n");
+              "\xEF\xBB\xBF\xD0\xA7\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE:1\r\nC:\\\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1."
+              "dbf\r\n");
     EXPECT_EQ(written(folder, {}), "");
     EXPECT_EQ(windows1251Of("\xC3\xA9"), std::nullopt);  // é: no best fit to "e"
 }

@@ -78,7 +78,9 @@ int recordFd()
 {
     static int fd = [] {
         const char* path = std::getenv("QUORVEX_RECORD");
-        return path == nullptr ? -1 : static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+        return path == nullptr ? -1
+                               : static_cast<int>(syscall(SYS_openat, AT_FDCWD, path,
+                                                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
     }();
     return fd;
 }
@@ -94,8 +96,9 @@ void recordNames(char kind, const char* first, const char* second = nullptr)
     if (recordFd() < 0)
         return;
     char line[8192];
-    const int length = second == nullptr ? std::snprintf(line, sizeof line, "%c %s\n", kind, nameOf(first))
-                                         : std::snprintf(line, sizeof line, "%c %s %s\n", kind, nameOf(first), nameOf(second));
+    const int length = second == nullptr
+                           ? std::snprintf(line, sizeof line, "%c %s\n", kind, nameOf(first))
+                           : std::snprintf(line, sizeof line, "%c %s %s\n", kind, nameOf(first), nameOf(second));
     record(line, static_cast<std::size_t>(length));
 }
 

@@ -7,7 +7,7 @@
 
 bool makeSocket(const std::string& path)
 {
-    sockaddr_un address {};
+    sockaddr_un address{};
     if (path.size() >= sizeof address.sun_path)
         return false;
     address.sun_family = AF_UNIX;

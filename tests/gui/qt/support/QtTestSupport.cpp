@@ -78,7 +78,8 @@ std::unique_ptr<ProgramThread> showStartDialog(platform::qt::Desktop& desktop, i
 
 void click(QWidget* control)
 {
-    const QPoint where = qobject_cast<QRadioButton*>(control) ? QPoint(6, control->height() / 2) : control->rect().center();
+    const QPoint where = qobject_cast<QRadioButton*>(control) ? QPoint(6, control->height() / 2)
+                                                              : control->rect().center();
     QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, where);
 }
 

@@ -59,8 +59,9 @@ public:
     template <class Window>
     void willAnswer(std::function<void(Window&)> action)
     {
-        actions_.push_back({[](QWidget& widget) { return qobject_cast<Window*>(&widget) != nullptr; },
-                            [action = std::move(action)](QWidget& widget) { action(*qobject_cast<Window*>(&widget)); }});
+        actions_.push_back(
+            {[](QWidget& widget) { return qobject_cast<Window*>(&widget) != nullptr; },
+             [action = std::move(action)](QWidget& widget) { action(*qobject_cast<Window*>(&widget)); }});
     }
     bool idle() const { return actions_.empty() && !acting_; }
 

@@ -9,10 +9,10 @@ namespace {
 using platform::win32::utf8;
 
 // Controls of the open-file dialog.
-constexpr int FILTER_LIST = 0x470;  // cmb1
-constexpr int FOLDER_LIST = 0x471;  // cmb2
-constexpr int NAME_COMBO = 0x47c;   // cmb13
-constexpr int NAME_EDIT = 0x480;    // edt1
+constexpr int FILTER_LIST = 0x470;    // cmb1
+constexpr int FOLDER_LIST = 0x471;    // cmb2
+constexpr int NAME_COMBO = 0x47c;     // cmb13
+constexpr int NAME_EDIT = 0x480;      // edt1
 constexpr int FILTER_LABEL = 0x441;   // stc2
 constexpr int NAME_LABEL = 0x442;     // stc3
 constexpr int FOLDER_LABEL = 0x443;   // stc4
@@ -65,9 +65,9 @@ void expectPlacement(HWND frame, HWND dialog)
     ClientToScreen(dialog, &dialogOrigin);
     expect(frameRect.left == 0 && frameRect.top == 0, "the frame is not at the top-left corner of the screen");
     expect(dialogOrigin.x == frameOrigin.x && dialogOrigin.y == frameOrigin.y,
-           "the start dialog's client area is at " + std::to_string(dialogOrigin.x) + ", " +
-               std::to_string(dialogOrigin.y) + ", not at the frame's, " + std::to_string(frameOrigin.x) + ", " +
-               std::to_string(frameOrigin.y));
+           "the start dialog's client area is at " + std::to_string(dialogOrigin.x) + ", "
+               + std::to_string(dialogOrigin.y) + ", not at the frame's, " + std::to_string(frameOrigin.x) + ", "
+               + std::to_string(frameOrigin.y));
 }
 
 void expectShowing(HWND dialog, int direction, int mode, const std::string& when)
@@ -85,9 +85,9 @@ void expectShowing(HWND dialog, int direction, int mode, const std::string& when
 void expectPathDisplay(HWND dialog)
 {
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(control(dialog, ID_PATH), GWL_STYLE));
-    expect((style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS && (style & SS_NOPREFIX) != 0,
-           "the path display is not drawn on one line shortened as a path (its style is " +
-               std::to_string(style) + ")");
+    expect(
+        (style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS && (style & SS_NOPREFIX) != 0,
+        "the path display is not drawn on one line shortened as a path (its style is " + std::to_string(style) + ")");
 }
 
 void select(HWND dialog, int radio, int other)

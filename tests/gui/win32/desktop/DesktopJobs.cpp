@@ -36,7 +36,8 @@ void cancelledPick(const DesktopProgram& program, HWND dialog)
         click(control(dialog, id));
     // The clicks above are handled before this one: the program's thread takes them in order.
     close(files, IDCANCEL);
-    waitUntil("the start dialog to take input again", [dialog] { return !IsWindow(dialog) || IsWindowEnabled(dialog); });
+    waitUntil("the start dialog to take input again",
+              [dialog] { return !IsWindow(dialog) || IsWindowEnabled(dialog); });
     expect(IsWindow(dialog), "a click during the pick ended the start dialog");
     expect(windowsOf(program.id(), L"#32770", L"Поиск файла DBF").empty(), "a click during the pick started another");
     expectShowing(dialog, ID_DOS_TO_WINDOWS, ID_SINGLE_FILE, "after the cancelled pick");

@@ -25,10 +25,7 @@ void typeUntil(WORD key, std::initializer_list<WORD> held, const std::string& wh
     }
 }
 
-void typeUntil(WORD key, const std::string& what, const std::function<bool()>& done)
-{
-    typeUntil(key, {}, what, done);
-}
+void typeUntil(WORD key, const std::string& what, const std::function<bool()>& done) { typeUntil(key, {}, what, done); }
 
 bool focusIs(HWND dialog, int id) { return focusOf(dialog) == GetDlgItem(dialog, id); }
 
@@ -99,10 +96,10 @@ void stoppedJob(const DesktopProgram& program, HWND dialog, const LongJobTables&
     const std::wstring report = textOf(GetDlgItem(box, MESSAGE_TEXT));
     const int recoded = tables.recoded();
     expect(recoded >= 1 && recoded < LongJobTables::COUNT,
-           "Esc in the progress window did not stop the job: " + std::to_string(recoded) + " of " +
-               std::to_string(LongJobTables::COUNT) + " tables recoded");
-    const std::wstring expected = L"Задание выполнено\r\nчисло отконвертированных файлов:" + std::to_wstring(recoded) +
-                                  L"\r\n\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
+           "Esc in the progress window did not stop the job: " + std::to_string(recoded) + " of "
+               + std::to_string(LongJobTables::COUNT) + " tables recoded");
+    const std::wstring expected = L"Задание выполнено\r\nчисло отконвертированных файлов:" + std::to_wstring(recoded)
+                                  + L"\r\n\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
     expect(report == expected, "the report says \"" + utf8(report) + "\", not \"" + utf8(expected) + "\"");
     // No work log: Tab to «Нет», Enter.
     typeUntil(VK_TAB, "Tab to reach «Нет»", [box] { return focusOf(box) == GetDlgItem(box, IDNO); });
@@ -127,8 +124,8 @@ void runKeyboardJobs(const std::filesystem::path& program, const std::function<v
         "replaced it and Enter picked it; no read-only box; the path display shortens a path on one line");
 
     stoppedJob(desktop, dialog, many);
-    say("by keys: Enter started a job of " + std::to_string(LongJobTables::COUNT) +
-        " tables, Esc in its progress window stopped it after the table in hand, Tab and Enter answered the report");
+    say("by keys: Enter started a job of " + std::to_string(LongJobTables::COUNT)
+        + " tables, Esc in its progress window stopped it after the table in hand, Tab and Enter answered the report");
 
     dialog = desktop.startDialog(dialog);
     typeKey(VK_ESCAPE);

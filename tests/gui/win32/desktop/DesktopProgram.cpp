@@ -19,8 +19,8 @@ DesktopProgram::DesktopProgram(const std::filesystem::path& program, const std::
                         folder.c_str(), &startup, &process_)) {
         const DWORD error = GetLastError();
         CloseHandle(job_);
-        throw Failure("cannot start " + platform::win32::utf8(program.wstring()) + " (error " +
-                      std::to_string(error) + ")");
+        throw Failure("cannot start " + platform::win32::utf8(program.wstring()) + " (error " + std::to_string(error)
+                      + ")");
     }
     AssignProcessToJobObject(job_, process_.hProcess);
     ResumeThread(process_.hThread);
@@ -53,7 +53,8 @@ std::string DesktopProgram::describe() const
         return "the program has ended with status " + std::to_string(status);
     std::string shown;
     for (const HWND window : windowsOf(id()))
-        shown += " [" + platform::win32::utf8(className(window)) + " \"" + platform::win32::utf8(textOf(window)) + "\"]";
+        shown += " [" + platform::win32::utf8(className(window)) + " \"" + platform::win32::utf8(textOf(window))
+                 + "\"]";
     return shown.empty() ? "the program shows no window" : "the program shows" + shown;
 }
 

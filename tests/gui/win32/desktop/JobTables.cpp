@@ -61,8 +61,8 @@ void expectBytes(const fs::path& path, const std::string& expected, bool dated)
 {
     const std::string found = readFile(path);
     if (found.size() != expected.size())
-        throw Failure(utf8(path.wstring()) + " has " + std::to_string(found.size()) + " bytes, not " +
-                      std::to_string(expected.size()));
+        throw Failure(utf8(path.wstring()) + " has " + std::to_string(found.size()) + " bytes, not "
+                      + std::to_string(expected.size()));
     if (const auto at = difference(found, expected, dated)) {
         std::ostringstream message;
         message << utf8(path.wstring()) << ": byte " << *at << " is 0x" << std::hex

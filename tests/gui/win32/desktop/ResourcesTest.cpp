@@ -34,22 +34,29 @@ std::string_view resource(const wchar_t* type, int id)
     const HRSRC found = FindResourceW(program(), MAKEINTRESOURCEW(id), type);
     if (!found)
         return {};
-    return {static_cast<const char*>(LockResource(LoadResource(program(), found))),
-            SizeofResource(program(), found)};
+    return {static_cast<const char*>(LockResource(LoadResource(program(), found))), SizeofResource(program(), found)};
 }
 
 // ---------------------------------------------------------------- the template in res/
 
 const std::map<std::string, DWORD> STYLES = {
-    {"WS_POPUP", WS_POPUP},       {"WS_CHILD", WS_CHILD},
-    {"WS_VISIBLE", WS_VISIBLE},   {"WS_BORDER", WS_BORDER},
-    {"WS_GROUP", WS_GROUP},       {"WS_TABSTOP", WS_TABSTOP},
-    {"DS_SETFONT", DS_SETFONT},   {"DS_MODALFRAME", DS_MODALFRAME},
+    {"WS_POPUP", WS_POPUP},
+    {"WS_CHILD", WS_CHILD},
+    {"WS_VISIBLE", WS_VISIBLE},
+    {"WS_BORDER", WS_BORDER},
+    {"WS_GROUP", WS_GROUP},
+    {"WS_TABSTOP", WS_TABSTOP},
+    {"DS_SETFONT", DS_SETFONT},
+    {"DS_MODALFRAME", DS_MODALFRAME},
     {"DS_SETFOREGROUND", DS_SETFOREGROUND},
-    {"SS_LEFT", SS_LEFT},         {"SS_CENTER", SS_CENTER},
-    {"SS_BITMAP", SS_BITMAP},     {"BS_PUSHBUTTON", BS_PUSHBUTTON},
-    {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON}, {"BS_GROUPBOX", BS_GROUPBOX},
-    {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON}, {"BS_FLAT", BS_FLAT},
+    {"SS_LEFT", SS_LEFT},
+    {"SS_CENTER", SS_CENTER},
+    {"SS_BITMAP", SS_BITMAP},
+    {"BS_PUSHBUTTON", BS_PUSHBUTTON},
+    {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
+    {"BS_GROUPBOX", BS_GROUPBOX},
+    {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON},
+    {"BS_FLAT", BS_FLAT},
 };
 
 std::vector<std::string> split(const std::string& text, char separator)

@@ -11,7 +11,7 @@ namespace {
 constexpr auto POLL = 20ms;
 
 struct Search {
-    DWORD processId = 0;  // 0: any process
+    DWORD processId = 0;              // 0: any process
     const std::wstring* windowClass;  // null: any class and title
     const std::wstring* title;
     bool titleContains = false;
@@ -42,7 +42,8 @@ BOOL CALLBACK collect(HWND window, LPARAM parameter)
 HWND waitForWindow(const std::string& what, const std::function<HWND()>& probe, std::chrono::milliseconds limit)
 {
     HWND found = nullptr;
-    waitUntil(what, [&] { return (found = probe()) != nullptr; }, limit);
+    waitUntil(
+        what, [&] { return (found = probe()) != nullptr; }, limit);
     return found;
 }
 
@@ -83,8 +84,8 @@ std::string visibleWindows()
     for (const HWND window : windowsOf(0)) {
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
-        shown += " [" + platform::win32::utf8(className(window)) + " \"" + platform::win32::utf8(textOf(window)) +
-                 "\" of process " + std::to_string(process) + "]";
+        shown += " [" + platform::win32::utf8(className(window)) + " \"" + platform::win32::utf8(textOf(window))
+                 + "\" of process " + std::to_string(process) + "]";
     }
     return shown.empty() ? " none" : shown;
 }
@@ -184,13 +185,13 @@ HWND focusOf(HWND window)
 std::string keyboardFocus()
 {
     auto described = [](HWND window) {
-        return window ? "[" + platform::win32::utf8(className(window)) + " \"" +
-                            platform::win32::utf8(textOf(window)) + "\"]"
+        return window ? "[" + platform::win32::utf8(className(window)) + " \"" + platform::win32::utf8(textOf(window))
+                            + "\"]"
                       : std::string("none");
     };
     const HWND foreground = GetForegroundWindow();
-    return "the foreground window is " + described(foreground) + ", its focus " +
-           described(foreground ? focusOf(foreground) : nullptr);
+    return "the foreground window is " + described(foreground) + ", its focus "
+           + described(foreground ? focusOf(foreground) : nullptr);
 }
 
 void setText(HWND window, const std::wstring& text)

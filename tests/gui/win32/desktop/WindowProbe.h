@@ -25,8 +25,7 @@ constexpr std::chrono::milliseconds PATIENCE = 60s;
 // Polls the probe until it gives a window (or true), or fails after the time limit naming `what`.
 HWND waitForWindow(const std::string& what, const std::function<HWND()>& probe,
                    std::chrono::milliseconds limit = PATIENCE);
-void waitUntil(const std::string& what, const std::function<bool()>& probe,
-               std::chrono::milliseconds limit = PATIENCE);
+void waitUntil(const std::string& what, const std::function<bool()>& probe, std::chrono::milliseconds limit = PATIENCE);
 
 // Visible top-level windows of the process, of the window class, whose title is `title`.
 std::vector<HWND> windowsOf(DWORD processId, const std::wstring& windowClass, const std::wstring& title);
