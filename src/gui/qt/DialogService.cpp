@@ -1,6 +1,7 @@
 #include "gui/qt/DialogService.h"
 
 #include "text/Text.h"
+#include "gui/PathDisplay.h"
 #include "gui/qt/GuiThread.h"
 #include "gui/qt/Resources.h"
 #include "gui/qt/WindowShell.h"
@@ -22,9 +23,14 @@ bool DialogService::build(int templateId)
     callbacks_.clear();
     return runOnGuiThread([this, templateId] {
         window_.reset();
-        const auto dialog = dialogTemplateResource(templateId);
+        auto dialog = dialogTemplateResource(templateId);
         if (!dialog)
             return false;
+        // The path display as the Win32 layer makes it: one line, shortened as a path is.
+        for (ControlTemplate& control : dialog->controls) {
+            if (isPathDisplay(templateId, control.id))
+                control.style = (control.style & ~SS_ELLIPSISMASK) | SS_PATHELLIPSIS | SS_NOPREFIX;
+        }
         window_ = DialogWindow::create(*dialog, shell_.frame(),
                                        [this](const DialogWindow::Activation& activation) { arrived(activation); });
         return window_ != nullptr;

@@ -23,6 +23,9 @@ constexpr std::uint32_t SS_LEFT = 0x0000;
 constexpr std::uint32_t SS_CENTER = 0x0001;
 constexpr std::uint32_t SS_BITMAP = 0x000E;
 constexpr std::uint32_t SS_TYPEMASK = 0x001F;
+constexpr std::uint32_t SS_NOPREFIX = 0x0080;
+constexpr std::uint32_t SS_PATHELLIPSIS = 0x8000;
+constexpr std::uint32_t SS_ELLIPSISMASK = 0xC000;
 constexpr std::uint32_t BS_PUSHBUTTON = 0x0000;
 constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x0001;
 constexpr std::uint32_t BS_GROUPBOX = 0x0007;
@@ -51,6 +54,12 @@ struct ControlTemplate {
     bool startsGroup() const { return (style & WS_GROUP) != 0; }
     bool tabStop() const { return (style & WS_TABSTOP) != 0; }
     bool bordered() const { return (style & WS_BORDER) != 0; }
+    // A text drawn on one line, shortened in the middle as a path is.
+    bool pathEllipsis() const
+    {
+        return (kind == ControlKind::LeftText || kind == ControlKind::CentredText)
+               && (style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS;
+    }
 };
 
 struct DialogTemplate {

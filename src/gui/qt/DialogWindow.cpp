@@ -11,6 +11,7 @@
 #include <qdrawutil.h>
 
 #include "platform/UserInterface.h"
+#include "gui/qt/PathLabel.h"
 #include "gui/qt/Resources.h"
 
 namespace platform::qt {
@@ -142,9 +143,14 @@ std::unique_ptr<QWidget> DialogWindow::makeWidget(const ControlTemplate& entry, 
     }
     case ControlKind::LeftText:
     case ControlKind::CentredText: {
-        auto label = std::make_unique<QLabel>(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
+        std::unique_ptr<QLabel> label;
+        if (entry.pathEllipsis()) {
+            label = std::make_unique<PathLabel>(this);
+        } else {
+            label = std::make_unique<QLabel>(this);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+        }
         label->setAlignment(Qt::AlignTop | (entry.kind == ControlKind::CentredText ? Qt::AlignHCenter : Qt::AlignLeft));
         if (entry.bordered())
             label->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -63,6 +63,9 @@ void ProgressWindow::present(int number, int count, const QString& path, int bar
         const QPoint client = parentWidget() ? parentWidget()->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
         move(client);
         QDialog::show();
+        // It takes the keyboard from the dialog that stood there: Enter and Esc stop the job.
+        raise();
+        activateWindow();
         stopButton_->setFocus(Qt::OtherFocusReason);
     }
 }

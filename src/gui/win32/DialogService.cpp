@@ -1,6 +1,7 @@
 #include "gui/win32/DialogService.h"
 
 #include "text/Text.h"
+#include "gui/PathDisplay.h"
 #include "gui/win32/ShownText.h"
 #include "gui/win32/WindowShell.h"
 
@@ -113,6 +114,13 @@ INT_PTR DialogService::handle(HWND window, UINT message, WPARAM wParam, LPARAM)
 void DialogService::started(HWND window)
 {
     open_ = window;
+    // The path display draws its path on one line, shortened in the middle, its file name whole.
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (isPathDisplay(templateId_, GetDlgCtrlID(child))) {
+            const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+            SetWindowLongPtrW(child, GWL_STYLE, (style & ~SS_ELLIPSISMASK) | SS_PATHELLIPSIS | SS_NOPREFIX);
+        }
+    }
     for (const auto& [id, text] : texts_)
         SetDlgItemTextW(window, id, text.c_str());
     for (const auto& [id, selected] : radios_)

@@ -48,6 +48,8 @@ int showMessageBox(HWND owner, const std::string& text, const std::string& title
 {
     if ((style & MB_SYSTEMMODAL) == 0)
         style |= MB_TASKMODAL;
+    // The box takes the keyboard as it comes up, from whichever of the program's threads shows it.
+    style |= MB_SETFOREGROUND;
     const RussianButtons buttons;
     return MessageBoxW(owner, shown(text).c_str(), shown(title).c_str(), style);
 }

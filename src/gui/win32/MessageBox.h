@@ -1,4 +1,5 @@
-// Message boxes on Win32: MessageBoxW, task-modal unless system-modal is asked for.
+// Message boxes on Win32: MessageBoxW, task-modal unless system-modal is asked for, in the
+// foreground.
 #pragma once
 
 #include <windows.h>

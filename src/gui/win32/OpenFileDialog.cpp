@@ -19,6 +19,8 @@ constexpr std::size_t FILE_BUFFER = 512;
 constexpr const wchar_t* PICK_PROPERTY = L"QuorvexPick";
 // Posted to the hook after the dialog has moved to another folder.
 constexpr UINT WM_PRESET_AGAIN = WM_APP + 1;
+// Posted to the hook once the dialog has set itself up.
+constexpr UINT WM_NAME_READY = WM_APP + 2;
 
 struct Label {
     int id;
@@ -37,9 +39,28 @@ struct Pick {
     bool folderPick = false;
     std::wstring presetName;
     WNDPROC dialogProcedure = nullptr;
+    WNDPROC nameEditProcedure = nullptr;
 };
 
 int nameBoxId(HWND dialog) { return GetDlgItem(dialog, cmb13) ? cmb13 : edt1; }
+
+// The edit control the name is typed into: the name box itself, or the edit of its combo box.
+HWND nameEdit(HWND dialog)
+{
+    const HWND box = GetDlgItem(dialog, nameBoxId(dialog));
+    const HWND inner = box ? FindWindowExW(box, nullptr, L"Edit", nullptr) : nullptr;
+    return inner ? inner : box;
+}
+
+// The name box takes the keyboard with its whole name selected, so that what is typed replaces it.
+void selectName(HWND dialog)
+{
+    const HWND edit = nameEdit(dialog);
+    if (!edit)
+        return;
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+}
 
 std::wstring dialogText(HWND dialog, UINT message)
 {
@@ -78,35 +99,58 @@ void confirmTypedFolder(HWND dialog, const Pick& pick)
     SetDlgItemTextW(dialog, nameBoxId(dialog), chosen.c_str());
 }
 
-LRESULT CALLBACK folderPickDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+// Gives the window `procedure` in place of its own, which the pick keeps in `kept`.
+void subclass(HWND window, Pick* pick, WNDPROC Pick::*kept, WNDPROC procedure)
 {
-    auto* pick = static_cast<Pick*>(GetPropW(dialog, PICK_PROPERTY));
-    const WNDPROC procedure = pick->dialogProcedure;
-    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED)
-        confirmTypedFolder(dialog, *pick);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
-        RemovePropW(dialog, PICK_PROPERTY);
-    }
-    return CallWindowProcW(procedure, dialog, message, wParam, lParam);
+    SetPropW(window, PICK_PROPERTY, pick);
+    const LONG_PTR own = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+    pick->*kept = reinterpret_cast<WNDPROC>(own);
 }
 
-// The hook of the dialog's (empty) child: it gives the dialog its Russian words; in a folder
-// pick it watches the dialog itself, and shows the preset name again in a folder browsed into.
+// Hands the message on to the window's own procedure, which it gets back as it goes.
+LRESULT passOn(HWND window, WNDPROC own, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+        RemovePropW(window, PICK_PROPERTY);
+    }
+    return CallWindowProcW(own, window, message, wParam, lParam);
+}
+
+// Ctrl+A selects the whole name, as in the system's newer edit controls.
+LRESULT CALLBACK nameEditWithSelectAll(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto* pick = static_cast<const Pick*>(GetPropW(edit, PICK_PROPERTY));
+    constexpr WPARAM CTRL_A = 1;
+    if (message == WM_CHAR && wParam == CTRL_A) {
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    return passOn(edit, pick->nameEditProcedure, message, wParam, lParam);
+}
+
+LRESULT CALLBACK folderPickDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto* pick = static_cast<const Pick*>(GetPropW(dialog, PICK_PROPERTY));
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED)
+        confirmTypedFolder(dialog, *pick);
+    return passOn(dialog, pick->dialogProcedure, message, wParam, lParam);
+}
+
+// The hook of the dialog's (empty) child: it gives the dialog its Russian words and its name box
+// Ctrl+A, and selects the name when the dialog comes up; in a folder pick it watches the dialog
+// itself, and shows the preset name again, selected, in a folder browsed into.
 UINT_PTR CALLBACK pickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
 {
     const HWND dialog = GetParent(hook);
     if (message == WM_INITDIALOG) {
         auto* pick = reinterpret_cast<Pick*>(reinterpret_cast<const OPENFILENAMEW*>(lParam)->lCustData);
         SetPropW(hook, PICK_PROPERTY, pick);
-        if (pick->folderPick) {
-            SetPropW(dialog, PICK_PROPERTY, pick);
-            pick->dialogProcedure = reinterpret_cast<WNDPROC>(
-                SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(folderPickDialog)));
-        }
+        if (pick->folderPick)
+            subclass(dialog, pick, &Pick::dialogProcedure, folderPickDialog);
         return TRUE;
     }
-    const auto* pick = static_cast<const Pick*>(GetPropW(hook, PICK_PROPERTY));
+    auto* pick = static_cast<Pick*>(GetPropW(hook, PICK_PROPERTY));
     if (message == WM_NCDESTROY)
         RemovePropW(hook, PICK_PROPERTY);
     if (!pick)
@@ -114,6 +158,14 @@ UINT_PTR CALLBACK pickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
     if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
         for (const Label& label : LABELS)
             SendMessageW(dialog, CDM_SETCONTROLTEXT, label.id, reinterpret_cast<LPARAM>(label.text));
+        if (const HWND edit = nameEdit(dialog); edit && !GetPropW(edit, PICK_PROPERTY))
+            subclass(edit, pick, &Pick::nameEditProcedure, nameEditWithSelectAll);
+        // The dialog places its own focus after this notice: the name is selected once it has.
+        PostMessageW(hook, WM_NAME_READY, 0, 0);
+    }
+    if (message == WM_NAME_READY) {
+        SetForegroundWindow(dialog);
+        selectName(dialog);
     }
     // The dialog empties its name box only after it has told of the change: the preset comes
     // back once it is done.
@@ -121,8 +173,10 @@ UINT_PTR CALLBACK pickHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
         PostMessageW(hook, WM_PRESET_AGAIN, 0, 0);
     if (message == WM_PRESET_AGAIN) {
         const std::wstring name = dialogText(dialog, CDM_GETSPEC);
-        if (name.empty() || name == L"..")
+        if (name.empty() || name == L"..") {
             SetDlgItemTextW(dialog, nameBoxId(dialog), pick->presetName.c_str());
+            selectName(dialog);
+        }
     }
     return 0;
 }
@@ -157,7 +211,8 @@ std::optional<std::string> OpenFileDialog::pick(const platform::OpenFileRequest&
     record.lpstrTitle = title.c_str();
     record.Flags = request.flags;
     record.lpstrDefExt = request.defaultExtension ? extension.c_str() : nullptr;
-    record.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
+    // The table is always rewritten: no read-only box that would promise otherwise.
+    record.Flags |= OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY;
     record.lpfnHook = pickHook;
     record.lCustData = reinterpret_cast<LPARAM>(&state);
     if (!GetOpenFileNameW(&record))

@@ -148,6 +148,8 @@ void ProgressWindow::present(int number, int count, const std::wstring& path, in
         if (owner_)
             ClientToScreen(owner_, &client);
         SetWindowPos(window_, HWND_TOP, client.x, client.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        // It takes the keyboard from the dialog that stood there: Enter and Esc stop the job.
+        SetForegroundWindow(window_);
         SetFocus(GetDlgItem(window_, STOP_BUTTON));
         // The next update a whole tick from now.
         SetTimer(window_, TICK_TIMER, TICK_MILLISECONDS, nullptr);

@@ -31,6 +31,30 @@ private:
     bool initialised_;
 };
 
+// The program's thread shares the main thread's input: one focus, one active window, one
+// keyboard. The windows it makes are then the foreground windows as they come up, as the frame
+// was, and keys reach them wherever the system delivers them within the program.
+class SharedInput {
+public:
+    explicit SharedInput(DWORD mainThread) : mainThread_(mainThread)
+    {
+        MSG none;
+        PeekMessageW(&none, nullptr, 0, 0, PM_NOREMOVE);  // the queue that attaching needs
+        attached_ = AttachThreadInput(GetCurrentThreadId(), mainThread_, TRUE) != FALSE;
+    }
+    ~SharedInput()
+    {
+        if (attached_)
+            AttachThreadInput(GetCurrentThreadId(), mainThread_, FALSE);
+    }
+    SharedInput(const SharedInput&) = delete;
+    SharedInput& operator=(const SharedInput&) = delete;
+
+private:
+    DWORD mainThread_;
+    bool attached_ = false;
+};
+
 HICON icon(HINSTANCE instance, int widthMetric, int heightMetric)
 {
     return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(ICON_RESOURCE), IMAGE_ICON,
@@ -148,6 +172,7 @@ int WindowShell::run(std::function<void()> program)
     programRunning_ = true;
     program_ = std::thread([this, program = std::move(program)] {
         {
+            const SharedInput input(mainThread_);
             const Apartment apartment;
             program();
         }

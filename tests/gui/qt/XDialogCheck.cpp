@@ -1,5 +1,6 @@
 // Watches an X display for the desktop program's start dialog: checks that it comes up at the
-// top-left of the screen, over the frame, and sends it Esc as a person would press it.
+// top-left of the screen, over the frame, with the keyboard focus, and sends it Esc as a person would
+// press it.
 // Exit status 0 when all of that went as it should.
 #include <X11/keysym.h>
 
@@ -40,6 +41,13 @@ int main()
         std::printf("frame at %d,%d\n", frameX, frameY);
         placed = placed && frameX == 0 && frameY == 0;
     }
+    // It takes the keyboard as it comes up.
+    bool focused = xcheck::hasKeyboardFocus(display.get(), dialog);
+    for (int tries = 0; !focused && tries < 3000; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        focused = xcheck::hasKeyboardFocus(display.get(), dialog);
+    }
+    std::printf("start dialog %s the keyboard focus\n", focused ? "has" : "does not have");
     xcheck::sendKey(display.get(), dialog, XK_Escape);
-    return placed ? 0 : 1;
+    return placed && focused ? 0 : 1;
 }

@@ -202,6 +202,19 @@ bool startDialog(const xcheck::ProgramWindow& window)
            && window.title.find("Поиск") == std::string::npos;
 }
 
+// The window takes the keyboard as it comes up: the X server's focus reaches it in a minute.
+void expectFocus(Display* display, Window window, const char* what)
+{
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (window && !xcheck::hasKeyboardFocus(display, window)) {
+        if (std::chrono::steady_clock::now() > until) {
+            fail(std::string(what) + " did not take the keyboard focus");
+            return;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
 void press(Display* display, Window window, unsigned long key, unsigned modifiers = 0)
 {
     xcheck::sendKey(display, window, key, modifiers);
@@ -302,6 +315,7 @@ int main(int argc, char** argv)
     Window dialog = waitForWindow(display.get(), startDialog);
     if (!dialog)
         fail("the start dialog did not come up");
+    expectFocus(display.get(), dialog, "the start dialog");
     std::this_thread::sleep_for(500ms);
     int dialogX = -1;
     int dialogY = -1;
@@ -315,10 +329,12 @@ int main(int argc, char** argv)
         waitForWindow(display.get(), [](const auto& w) { return titled(w, "Поиск папки, содержащей dbf файлы"); });
     if (!picker)
         fail("the folder picker did not come up");
+    expectFocus(display.get(), picker, "the folder picker");
     std::this_thread::sleep_for(500ms);
     press(display.get(), picker, XK_Return);
     std::this_thread::sleep_for(500ms);
     dialog = waitForWindow(display.get(), startDialog);
+    expectFocus(display.get(), dialog, "the start dialog after the pick");
     press(display.get(), dialog, XK_Tab);     // the mode pair
     press(display.get(), dialog, XK_Return);  // the default button: the job starts
 
@@ -326,6 +342,7 @@ int main(int argc, char** argv)
         waitForWindow(display.get(), [](const auto& w) { return titled(w, "Quorvex: перекодировка"); });
     if (!progress)
         fail("no progress window came up");
+    expectFocus(display.get(), progress, "the progress window");
     int x = -1;
     int y = -1;
     if (progress)
@@ -347,6 +364,7 @@ int main(int argc, char** argv)
         waitForWindow(display.get(), [](const auto& w) { return w.transient && titled(w, "Quorvex"); });
     if (!report)
         fail("no report came up");
+    expectFocus(display.get(), report, "the report");
     std::this_thread::sleep_for(300ms);
     xcheck::sendKey(display.get(), report, XK_Return);  // Yes: show the work log
     const int status = waitFor(desktop, 120s);

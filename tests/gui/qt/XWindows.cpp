@@ -95,6 +95,28 @@ void screenPosition(Display* display, Window window, int& x, int& y)
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
 }
 
+bool hasKeyboardFocus(Display* display, Window window)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window root = DefaultRootWindow(display);
+    // The focus may stand on a window inside it.
+    while (focus != 0 && focus != PointerRoot && focus != root) {
+        if (focus == window)
+            return true;
+        Window rootFound = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, focus, &rootFound, &parent, &children, &count))
+            return false;
+        const std::unique_ptr<Window, XFreer> owned(children);
+        focus = parent;
+    }
+    return false;
+}
+
 void sendKey(Display* display, Window window, unsigned long keySymbol, unsigned modifiers)
 {
     XKeyEvent key{};

@@ -28,6 +28,8 @@ bool windowManagerRunning(Display* display);
 std::vector<ProgramWindow> programWindows(Display* display);
 // Where the window's top-left corner is on the screen.
 void screenPosition(Display* display, Window window, int& x, int& y);
+// The X server's keyboard focus is on the window or on one inside it.
+bool hasKeyboardFocus(Display* display, Window window);
 // A key press and release, with the modifiers given (ShiftMask), as the window would get them.
 void sendKey(Display* display, Window window, unsigned long keySymbol, unsigned modifiers = 0);
 // Asks the window manager to close the window, as its close box does; without one, tells the

@@ -9,13 +9,14 @@ namespace {
 using platform::win32::utf8;
 
 // Controls of the open-file dialog.
-constexpr int FILTER_LIST = 0x470;   // cmb1
-constexpr int FOLDER_LIST = 0x471;   // cmb2
-constexpr int NAME_COMBO = 0x47c;    // cmb13
-constexpr int NAME_EDIT = 0x480;     // edt1
-constexpr int FILTER_LABEL = 0x441;  // stc2
-constexpr int NAME_LABEL = 0x442;    // stc3
-constexpr int FOLDER_LABEL = 0x443;  // stc4
+constexpr int FILTER_LIST = 0x470;    // cmb1
+constexpr int FOLDER_LIST = 0x471;    // cmb2
+constexpr int NAME_COMBO = 0x47c;     // cmb13
+constexpr int NAME_EDIT = 0x480;      // edt1
+constexpr int FILTER_LABEL = 0x441;   // stc2
+constexpr int NAME_LABEL = 0x442;     // stc3
+constexpr int FOLDER_LABEL = 0x443;   // stc4
+constexpr int READ_ONLY_BOX = 0x410;  // chx1
 
 std::wstring messageText(HWND box)
 {
@@ -81,6 +82,14 @@ void expectShowing(HWND dialog, int direction, int mode, const std::string& when
     expectText(control(dialog, ID_FILE_COUNT), L"    0", when + ": the count display");
 }
 
+void expectPathDisplay(HWND dialog)
+{
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(control(dialog, ID_PATH), GWL_STYLE));
+    expect(
+        (style & SS_ELLIPSISMASK) == SS_PATHELLIPSIS && (style & SS_NOPREFIX) != 0,
+        "the path display is not drawn on one line shortened as a path (its style is " + std::to_string(style) + ")");
+}
+
 void select(HWND dialog, int radio, int other)
 {
     click(control(dialog, radio));
@@ -117,6 +126,9 @@ HWND picker(const DesktopProgram& program, const std::wstring& title, const std:
     expectText(control(dialog, FILTER_LABEL), L"&Тип файлов:", "the open-file dialog's type label");
     expectText(control(dialog, IDOK), L"&Открыть", "the open-file dialog's Open button");
     expectText(control(dialog, IDCANCEL), L"Отмена", "the open-file dialog's Cancel button");
+    // The table is always rewritten: no box that says it could be opened read-only.
+    const HWND readOnly = GetDlgItem(dialog, READ_ONLY_BOX);
+    expect(!readOnly || !IsWindowVisible(readOnly), "the open-file dialog shows a read-only box");
     return dialog;
 }
 
@@ -125,6 +137,19 @@ HWND nameBox(HWND picker)
     if (const HWND combo = GetDlgItem(picker, NAME_COMBO))
         return combo;
     return control(picker, NAME_EDIT);
+}
+
+HWND nameEdit(HWND picker)
+{
+    const HWND box = nameBox(picker);
+    const HWND inner = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    return inner ? inner : box;
+}
+
+std::pair<DWORD, DWORD> selection(HWND edit)
+{
+    const auto both = static_cast<DWORD>(SendMessageW(edit, EM_GETSEL, 0, 0));
+    return {LOWORD(both), HIWORD(both)};
 }
 
 HWND shownFolder(HWND picker) { return control(picker, FOLDER_LIST); }

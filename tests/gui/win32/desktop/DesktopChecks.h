@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "DesktopProgram.h"
 #include "job/StartDialog.h"  // the start dialog's control ids
@@ -21,6 +22,9 @@ void expectOwnedByFrame(const DesktopProgram& program, HWND window, const std::s
 void expectPlacement(HWND frame, HWND dialog);
 // The dialog as every job starts it: the direction and mode given, an empty pick.
 void expectShowing(HWND dialog, int direction, int mode, const std::string& when);
+// The path display draws its path on one line, shortened in the middle (SS_PATHELLIPSIS), with
+// no letter taken for a shortcut.
+void expectPathDisplay(HWND dialog);
 // Clicks the radio button and waits until it is the selected one of its pair.
 void select(HWND dialog, int radio, int other);
 
@@ -31,6 +35,10 @@ void answerMessageBox(const DesktopProgram& program, const std::wstring& expecte
 HWND picker(const DesktopProgram& program, const std::wstring& title, const std::wstring& filter);
 // Its file-name box.
 HWND nameBox(HWND picker);
+// The edit control the name is typed into, and what is selected there (first and past-the-last
+// character).
+HWND nameEdit(HWND picker);
+std::pair<DWORD, DWORD> selection(HWND edit);
 // The folder it shows.
 HWND shownFolder(HWND picker);
 // Presses its button (IDOK or IDCANCEL) and waits until it has closed.

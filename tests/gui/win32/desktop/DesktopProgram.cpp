@@ -84,6 +84,14 @@ HWND DesktopProgram::dialogTitled(const std::wstring& title) const
     });
 }
 
+HWND DesktopProgram::progressWindow() const
+{
+    return waitFor("the progress window", [this]() -> HWND {
+        const auto found = windowsOf(id(), L"QuorvexProgress", L"Quorvex: перекодировка");
+        return found.empty() ? nullptr : found.front();
+    });
+}
+
 DWORD DesktopProgram::waitForEnd() const
 {
     if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(PATIENCE.count())) != WAIT_OBJECT_0)

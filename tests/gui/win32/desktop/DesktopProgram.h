@@ -26,6 +26,8 @@ public:
     HWND startDialog(HWND previous = nullptr) const;
     // A dialog of the program's with this title (a message box is "Quorvex"), once it is shown.
     HWND dialogTitled(const std::wstring& title) const;
+    // The progress window of a job, once it is shown.
+    HWND progressWindow() const;
     // The exit status once the program has ended.
     DWORD waitForEnd() const;
 

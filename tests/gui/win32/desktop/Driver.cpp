@@ -1,6 +1,7 @@
 // Drives the desktop program under Wine (or Windows) as a person would, through its real start
 // dialog, message boxes and open-file dialogs:
-//   quorvex-gui-driver test QUORVEX.EXE              one single-file job, one mass job, then Esc
+//   quorvex-gui-driver test QUORVEX.EXE              one single-file job, one mass job, then Esc;
+//                                                    then a job stopped, by the keyboard alone
 //   quorvex-gui-driver screenshot QUORVEX.EXE OUT.png  the first start dialog as the system draws it
 // Prints what it checked; on a failed check it says what it expected and found, and exits with 1.
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "DesktopJobs.h"
+#include "DesktopKeys.h"
 #include "Screenshot.h"
 #include "WindowProbe.h"
 #include "platform/win32/Wide.h"
@@ -42,6 +44,7 @@ int wmain(int argc, wchar_t* argv[])
     try {
         if (mode == L"test" && argc == 3) {
             runDesktopJobs(program, say);
+            runKeyboardJobs(program, say);
             say("desktop test passed");
             return 0;
         }

@@ -1,8 +1,10 @@
 #include "JobTables.h"
 
+#include <algorithm>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "TableBuilder.h"
@@ -36,19 +38,36 @@ void writeFile(const fs::path& path, const std::string& bytes)
         throw Failure("cannot write " + utf8(path.wstring()));
 }
 
+// Where the bytes first differ, but for the date of the last change (header bytes 1 to 3) when
+// dated: the shorter one's length where only the lengths differ; nothing where they agree.
+std::optional<std::size_t> difference(const std::string& found, const std::string& expected, bool dated)
+{
+    const std::size_t common = std::min(found.size(), expected.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (found[i] != expected[i] && !(dated && i >= 1 && i <= 3))
+            return i;
+    }
+    if (found.size() != expected.size())
+        return common;
+    return std::nullopt;
+}
+
+bool holds(const fs::path& path, const std::string& expected, bool dated)
+{
+    return !difference(readFile(path), expected, dated);
+}
+
 void expectBytes(const fs::path& path, const std::string& expected, bool dated)
 {
     const std::string found = readFile(path);
     if (found.size() != expected.size())
         throw Failure(utf8(path.wstring()) + " has " + std::to_string(found.size()) + " bytes, not "
                       + std::to_string(expected.size()));
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        if ((dated && i >= 1 && i <= 3) || found[i] == expected[i])
-            continue;
+    if (const auto at = difference(found, expected, dated)) {
         std::ostringstream message;
-        message << utf8(path.wstring()) << ": byte " << i << " is 0x" << std::hex
-                << (static_cast<unsigned>(found[i]) & 0xFF) << ", not 0x"
-                << (static_cast<unsigned>(expected[i]) & 0xFF);
+        message << utf8(path.wstring()) << ": byte " << *at << " is 0x" << std::hex
+                << (static_cast<unsigned>(found[*at]) & 0xFF) << ", not 0x"
+                << (static_cast<unsigned>(expected[*at]) & 0xFF);
         throw Failure(message.str());
     }
 }
@@ -122,6 +141,28 @@ std::string JobTables::workLog() const
     for (const std::wstring& line : lines)
         bytes += encoded(line, 1251) + "\r\n";
     return bytes;
+}
+
+LongJobTables::LongJobTables(const fs::path& root)
+    : folder(root / L"Много"), dosTable_(tableBytes(russianTable(866))), windowsTable_(tableBytes(russianTable(1251)))
+{
+    fs::create_directories(folder);
+    for (int i = 1; i <= COUNT; ++i)
+        writeFile(table(i), dosTable_);
+}
+
+fs::path LongJobTables::table(int number) const { return folder / (L"t" + std::to_wstring(number) + L".dbf"); }
+
+int LongJobTables::recoded() const
+{
+    int count = 0;
+    for (int i = 1; i <= COUNT; ++i) {
+        if (holds(table(i), windowsTable_, true))
+            ++count;
+        else if (!holds(table(i), dosTable_, false))
+            throw Failure(utf8(table(i).wstring()) + " is neither recoded nor as it was");
+    }
+    return count;
 }
 
 }  // namespace gui_test

@@ -35,4 +35,27 @@ private:
     std::string windowsTable_;
 };
 
+// Tables enough that a job over them runs on for seconds after its progress window has come up
+// (each table takes its journal and syncs): a stop asked for then leaves tables to go. All hold
+// the same table in CP866.
+class LongJobTables {
+public:
+    static constexpr int COUNT = 400;
+    // In folder Много under the root.
+    explicit LongJobTables(const std::filesystem::path& root);
+    LongJobTables(const LongJobTables&) = delete;
+    LongJobTables& operator=(const LongJobTables&) = delete;
+
+    std::filesystem::path folder;
+
+    // How many of the tables are recoded; every other must be as it was.
+    int recoded() const;
+
+private:
+    std::filesystem::path table(int number) const;
+
+    std::string dosTable_;
+    std::string windowsTable_;
+};
+
 }  // namespace gui_test

@@ -140,6 +140,60 @@ void pressKey(HWND dialog, WORD key)
     PostMessageW(target, WM_KEYUP, key, 1 | (static_cast<LPARAM>(scan) << 16) | (3LL << 30));
 }
 
+void typeKey(WORD key, std::initializer_list<WORD> held)
+{
+    std::vector<INPUT> strokes;
+    auto stroke = [&strokes](WORD virtualKey, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = flags;
+        strokes.push_back(input);
+    };
+    for (const WORD modifier : held)
+        stroke(modifier, 0);
+    stroke(key, 0);
+    stroke(key, KEYEVENTF_KEYUP);
+    for (const WORD modifier : held)
+        stroke(modifier, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(strokes.size()), strokes.data(), sizeof(INPUT));
+}
+
+void typeText(const std::wstring& text)
+{
+    std::vector<INPUT> strokes;
+    for (const wchar_t character : text) {
+        for (const DWORD flags : {DWORD{KEYEVENTF_UNICODE}, DWORD{KEYEVENTF_UNICODE | KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = character;
+            input.ki.dwFlags = flags;
+            strokes.push_back(input);
+        }
+    }
+    SendInput(static_cast<UINT>(strokes.size()), strokes.data(), sizeof(INPUT));
+}
+
+HWND focusOf(HWND window)
+{
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) ? thread.hwndFocus : nullptr;
+}
+
+std::string keyboardFocus()
+{
+    auto described = [](HWND window) {
+        return window ? "[" + platform::win32::utf8(className(window)) + " \"" + platform::win32::utf8(textOf(window))
+                            + "\"]"
+                      : std::string("none");
+    };
+    const HWND foreground = GetForegroundWindow();
+    return "the foreground window is " + described(foreground) + ", its focus "
+           + described(foreground ? focusOf(foreground) : nullptr);
+}
+
 void setText(HWND window, const std::wstring& text)
 {
     SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));

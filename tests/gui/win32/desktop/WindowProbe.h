@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +47,15 @@ HWND control(HWND dialog, int id);
 void click(HWND button);
 // A key pressed and let go where the dialog's thread has its focus.
 void pressKey(HWND dialog, WORD key);
+// A key typed on the keyboard, with the modifier keys (VK_SHIFT, VK_CONTROL) held down: it goes
+// where the system sends the keyboard's input, to the foreground window's focus.
+void typeKey(WORD key, std::initializer_list<WORD> held = {});
+// The text typed on the keyboard, character by character.
+void typeText(const std::wstring& text);
+// The control with the keyboard focus of the window's thread, or null.
+HWND focusOf(HWND window);
+// The foreground window and where its keyboard focus is, for a failure's message.
+std::string keyboardFocus();
 void setText(HWND window, const std::wstring& text);
 bool checked(HWND button);
 
