@@ -8,6 +8,7 @@
 #include "CheckReport.h"
 #include "CommandLine.h"
 #include "ConsoleShell.h"
+#include "FolderProblem.h"
 #include "job/JobSettings.h"
 #include "job/Quorvex.h"
 #include "recode/QuorvexSub.h"
@@ -94,7 +95,9 @@ bool writeLog(const std::string& logFile)
 
 int main(int argc, char** argv)
 {
-    const ParsedCommandLine parsed = parseCommandLine(platform::programArguments(argc, argv));
+    const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+    platform::writeStandardAsUtf8(asksForUtf8(arguments));
+    const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.error.empty())
         return usageError(parsed.error);
     CommandLine line = parsed.commandLine;
@@ -120,6 +123,10 @@ int main(int argc, char** argv)
     const bool listed = buildFileList(line);
     noteSkippedLinks();
     if (!listed) {
+        if (line.mode == ProcessingMode::MassProcessing) {
+            if (const std::string problem = folderProblem(line.path); !problem.empty())
+                writeStandardError("quorvex-cli: " + shownName(line.path) + ": " + shownName(problem) + "\n");
+        }
         writeStandardError("Формирование списка файлов для конвертации завершено аварийно\n");
         return 1;
     }
