@@ -95,8 +95,9 @@ TEST_F(RefusalReasons, ADamagedTableSaysWhatDamagedIt)
                                                    + journalPathOf(table) + "\r\nПричина: " + details.problem);
     const std::string log = scratch.path("log.txt");
     ASSERT_TRUE(WRITEWORKLOG(log));
-    EXPECT_NE(workLogText(log).find("отконвертировать:1\r\n \r\n" + table + "\r\n    (" + details.problem + ")\r\n \r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        workLogText(log).find("отконвертировать:1\r\n \r\n" + table + "\r\n    (" + details.problem + ")\r\n \r\n"),
+        std::string::npos)
         << workLogText(log);
 }
 

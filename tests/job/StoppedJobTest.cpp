@@ -45,8 +45,8 @@ TEST_F(StoppedJob, TheReportSaysSoAndTheLogListsTheTablesNotReached)
     ASSERT_TRUE(WRITEWORKLOG(log));
     const std::string text = workLogText(log);
     const std::string notReached = "======= Число файлов, до которых не дошло остановленное задание:5\r\n \r\n"
-                                   + tables[3] + "\r\n" + tables[4] + "\r\n" + tables[5] + "\r\n" + tables[6]
-                                   + "\r\n" + tables[7] + "\r\n \r\n";
+                                   + tables[3] + "\r\n" + tables[4] + "\r\n" + tables[5] + "\r\n" + tables[6] + "\r\n"
+                                   + tables[7] + "\r\n \r\n";
     ASSERT_GE(text.size(), notReached.size()) << text;
     EXPECT_EQ(text.substr(text.size() - notReached.size()), notReached) << text;
     EXPECT_EQ(text.rfind("======= Число отконвертированных файлов:1\r\n \r\n" + tables[0] + "\r\n \r\n", 0), 0u)

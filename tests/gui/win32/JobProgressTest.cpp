@@ -26,7 +26,9 @@ using platform::win32::ProgressWindow;
 namespace {
 
 const std::wstring ONE_TABLE_REPORT =
-    L"Задание выполнено\nчисло отконвертированных файлов:1\n\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
+    L"Задание остановлено, не обработано файлов:2\nчисло отконвертированных файлов:1\n"
+    L"число файлов не нуждающихся в конвертации:0\nчисло файлов, которые невозможно отконвертировать:0\n\n"
+    L"ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
 
 // Calls the handler on the main thread for every message a progress window has handled, while
 // it lives: what a person sees the moment the window shows, and what it is sent.
