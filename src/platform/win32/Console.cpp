@@ -40,8 +40,9 @@ std::vector<std::string> programArguments(int, char**)
 namespace {
 
 bool asUtf8 = false;
-// Per stream: the last byte written to a pipe or file was a CR.
-bool afterCarriageReturn[2] = {false, false};
+// Per stream: the last byte written to a pipe or file was a CR (the interrupt notice is written
+// from the system's thread).
+std::atomic<bool> afterCarriageReturn[2] = {false, false};
 
 // The UTF-8 text in the page, a character outside it as '?'.
 std::string inPage(std::string_view text, UINT page)
@@ -64,7 +65,7 @@ std::string inPage(std::string_view text, UINT page)
 }
 
 // Each LF that no CR stands before as CR LF.
-std::string withCrLf(std::string_view text, bool& afterCr)
+std::string withCrLf(std::string_view text, std::atomic<bool>& afterCr)
 {
     std::string lines;
     lines.reserve(text.size() + text.size() / 16);
