@@ -8,13 +8,13 @@
 #include "CheckReport.h"
 #include "CommandLine.h"
 #include "ConsoleShell.h"
-#include "FolderProblem.h"
 #include "job/JobSettings.h"
 #include "job/Quorvex.h"
 #include "recode/QuorvexSub.h"
 #include "QuorvexVersion.h"
 #include "StandardOutput.h"
 #include "job/StartDialog.h"
+#include "PathProblem.h"
 #include "job/TableSearch.h"
 #include "platform/Console.h"
 #include "platform/Paths.h"
@@ -123,10 +123,8 @@ int main(int argc, char** argv)
     const bool listed = buildFileList(line);
     noteSkippedLinks();
     if (!listed) {
-        if (line.mode == ProcessingMode::MassProcessing) {
-            if (const std::string problem = folderProblem(line.path); !problem.empty())
-                writeStandardError("quorvex-cli: " + shownName(line.path) + ": " + shownName(problem) + "\n");
-        }
+        if (const std::string problem = pathProblem(line.path, line.mode); !problem.empty())
+            writeStandardError("quorvex-cli: " + shownName(line.path) + ": " + shownName(problem) + "\n");
         writeStandardError("Формирование списка файлов для конвертации завершено аварийно\n");
         return 1;
     }
@@ -158,8 +156,13 @@ int main(int argc, char** argv)
             visit(shownName(jobSettings.fileList[index]), jobTally.notes[index]);
         }
     };
-    forEachTable(jobTally.failedCount, jobTally.failedList, [](const std::string& table, const TableNote& note) {
-        writeStandardError("quorvex-cli: не отконвертирована: " + table + ": " + shownName(note.problem) + "\n");
+    // A single table that is missing or no file is named for what it is, more plainly than the
+    // system's words for a failed open say.
+    const std::string unusable =
+        line.mode == ProcessingMode::SingleFile && jobTally.failedCount > 0 ? pathProblem(line.path, line.mode) : "";
+    forEachTable(jobTally.failedCount, jobTally.failedList, [&](const std::string& table, const TableNote& note) {
+        writeStandardError("quorvex-cli: не отконвертирована: " + table + ": "
+                           + shownName(unusable.empty() ? note.problem : unusable) + "\n");
     });
     forEachTable(jobTally.convertedCount, jobTally.convertedList, [](const std::string& table, const TableNote& note) {
         if (note.memoMissing)

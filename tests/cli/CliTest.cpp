@@ -205,8 +205,9 @@ TEST(Cli, FailedSearchRecodesNothing)
     EXPECT_EQ(fileBytes(table), tableBytes(cyrillicTable()));
 }
 
-// A folder to search that is not there, or that cannot be read, is named with what is wrong.
-TEST(Cli, AFolderThatCannotBeSearchedIsNamed)
+// A table or a folder that is not there, not what the job wants or cannot be read is named with
+// what is wrong.
+TEST(Cli, APathThatCannotBeUsedIsNamed)
 {
     TempFolder folder;
     const std::string missing = folder.path("missing");
@@ -214,20 +215,38 @@ TEST(Cli, AFolderThatCannotBeSearchedIsNamed)
     makeFolder(locked);
     fs::permissions(pathOf(locked), fs::perms::none);
     const bool lockedIsReadable = platform::namesIn(locked).has_value();  // by root, or on Windows
+    const std::string fifo = folder.path("fifo.dbf");
+    const bool fifoMade = makeFifo(fifo);
+    const std::string table = folder.write("a.dbf", cyrillicTable());
+    const std::string notConverted = "quorvex-cli: не отконвертирована: ";
+    const std::string searchFailed = "Формирование списка файлов для конвертации завершено аварийно\n";
     const struct {
-        std::string folder;
-        std::string problem;
+        bool mass;
+        std::string path;
+        std::string err;
     } cases[] = {
-        {missing, "папка не найдена: " + platform::openForReading(missing).reason},
-        {lockedIsReadable ? "" : locked, "папку не удалось прочитать (нет прав на её чтение?)"},
+        {true, missing,
+         "quorvex-cli: " + missing + ": папка не найдена: " + platform::openForReading(missing).reason + "\n"
+             + searchFailed},
+        {true, lockedIsReadable ? "" : locked,
+         "quorvex-cli: " + locked + ": папку не удалось прочитать (нет прав на её чтение?)\n" + searchFailed},
+        {true, fifoMade ? fifo : "",
+         "quorvex-cli: " + fifo + ": это не папка (устройство, канал или сокет)\n" + searchFailed},
+        {false, missing,
+         notConverted + missing + ": файл не найден: " + platform::openForReading(missing).reason + "\n"},
+        {false, locked, notConverted + locked + ": это папка, а не файл (папку обрабатывает --mass)\n"},
+        {false, fifoMade ? fifo : "", notConverted + fifo + ": это не обычный файл (устройство, канал или сокет)\n"},
+        {false, readOnly(table), notConverted + table + ": " + platform::openForUpdate(table).reason + "\n"},
     };
     for (const auto& c : cases) {
-        if (c.folder.empty())
+        if (c.path.empty())
             continue;
-        const CliRun run = runCli(folder, {"--to-windows", "--mass", c.folder});
-        EXPECT_EQ(run.status, 1) << c.folder;
-        EXPECT_EQ(run.err, "quorvex-cli: " + c.folder + ": " + c.problem
-                               + "\nФормирование списка файлов для конвертации завершено аварийно\n");
+        std::vector<std::string> arguments = {"--to-windows", c.path};
+        if (c.mass)
+            arguments.insert(arguments.begin() + 1, "--mass");
+        const CliRun run = runCli(folder, arguments);
+        EXPECT_EQ(run.status, 1) << c.path;
+        EXPECT_EQ(run.err, c.err) << c.path;
     }
     fs::permissions(pathOf(locked), fs::perms::owner_all);
 }
