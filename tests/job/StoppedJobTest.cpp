@@ -6,6 +6,7 @@
 #include "ScriptedStop.h"
 #include "job/JobSettings.h"
 #include "job/Quorvex.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -43,14 +44,13 @@ TEST_F(StoppedJob, TheReportSaysSoAndTheLogListsTheTablesNotReached)
 
     const std::string log = scratch.path("log.txt");
     ASSERT_TRUE(WRITEWORKLOG(log));
-    const std::string text = workLogText(log);
-    const std::string notReached = "======= Число файлов, до которых не дошло остановленное задание:5\r\n \r\n"
-                                   + tables[3] + "\r\n" + tables[4] + "\r\n" + tables[5] + "\r\n" + tables[6] + "\r\n"
-                                   + tables[7] + "\r\n \r\n";
-    ASSERT_GE(text.size(), notReached.size()) << text;
-    EXPECT_EQ(text.substr(text.size() - notReached.size()), notReached) << text;
-    EXPECT_EQ(text.rfind("======= Число отконвертированных файлов:1\r\n \r\n" + tables[0] + "\r\n \r\n", 0), 0u)
-        << text;
+    EXPECT_EQ(workLogText(log),
+              "======= Число отконвертированных файлов:1\r\n \r\n" + tables[0] + "\r\n \r\n"
+                  + "======= Число файлов не нуждающихся в конвертации:1\r\n \r\n" + tables[1] + "\r\n \r\n"
+                  + "======= Число файлов, которые невозможно отконвертировать:1\r\n \r\n" + tables[2] + "\r\n    ("
+                  + openForUpdate(tables[2]).reason + ")\r\n \r\n"
+                  + "======= Число файлов, до которых не дошло остановленное задание:5\r\n \r\n" + tables[3] + "\r\n"
+                  + tables[4] + "\r\n" + tables[5] + "\r\n" + tables[6] + "\r\n" + tables[7] + "\r\n \r\n");
 }
 
 // Stopped with no failure, the box warns; a job that ends by itself says nothing of a stop.
