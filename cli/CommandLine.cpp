@@ -2,8 +2,9 @@
 
 const char* const USAGE_TEXT =
     "Использование:\n"
-    "  quorvex-cli (--to-windows | --to-dos) [--mass] [--list] [--force] [--no-memo] [--log ФАЙЛ] ПУТЬ\n"
-    "  quorvex-cli --check [--mass] ПУТЬ\n"
+    "  quorvex-cli (--to-windows | --to-dos) [--mass] [--list] [--force] [--no-memo] [--log ФАЙЛ]\n"
+    "              [--utf8] ПУТЬ\n"
+    "  quorvex-cli --check [--mass] [--utf8] ПУТЬ\n"
     "  quorvex-cli --help | --version\n"
     "\n"
     "Перекодирует на месте текстовые поля таблиц dBASE (.dbf) и текст их мемо-файлов (.dbt, .fpt).\n"
@@ -22,6 +23,9 @@ const char* const USAGE_TEXT =
     "                (CP866, CP1251, UTF-8, KOI8-R, другая кодировка, ...), её метку кодировки,\n"
     "                файл .cpg и индексные файлы\n"
     "  --log ФАЙЛ    записать протокол работы в ФАЙЛ (\"-\" - на стандартный вывод)\n"
+    "  --utf8        выводить в канал или файл текст в UTF-8 с концами строк LF (в Windows без\n"
+    "                него вывод в канал или файл идёт в кодировке консоли, обычно 866, с CR LF;\n"
+    "                в Linux вывод всегда в UTF-8)\n"
     "  --            дальше только ПУТЬ, даже если он начинается с \"-\"\n"
     "\n"
     "Ctrl+C останавливает задание, когда текущая таблица перекодирована до конца (код выхода 130).\n";
@@ -59,6 +63,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
             line.force = true;
         } else if (argument == "--no-memo") {
             line.memo = false;
+        } else if (argument == "--utf8") {
+            // Taken before parsing: asksForUtf8().
         } else if (argument == "--check") {
             line.action = CommandLine::Action::Check;
         } else if (argument == "--log") {
@@ -81,4 +87,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
     else
         line.path = paths.front();
     return parsed;
+}
+
+bool asksForUtf8(const std::vector<std::string>& arguments)
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--")
+            return false;
+        if (arguments[i] == "--utf8")
+            return true;
+        if (arguments[i] == "--log")
+            ++i;  // its file name
+    }
+    return false;
 }

@@ -26,5 +26,8 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
+// Whether --utf8 stands among the options (before any "--"), whatever else is wrong with them:
+// even a usage error is then written in UTF-8.
+bool asksForUtf8(const std::vector<std::string>& arguments);
 
 extern const char* const USAGE_TEXT;

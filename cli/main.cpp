@@ -14,6 +14,7 @@
 #include "QuorvexVersion.h"
 #include "StandardOutput.h"
 #include "job/StartDialog.h"
+#include "PathProblem.h"
 #include "job/TableSearch.h"
 #include "platform/Console.h"
 #include "platform/Paths.h"
@@ -94,7 +95,9 @@ bool writeLog(const std::string& logFile)
 
 int main(int argc, char** argv)
 {
-    const ParsedCommandLine parsed = parseCommandLine(platform::programArguments(argc, argv));
+    const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+    platform::writeStandardAsUtf8(asksForUtf8(arguments));
+    const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.error.empty())
         return usageError(parsed.error);
     CommandLine line = parsed.commandLine;
@@ -120,6 +123,8 @@ int main(int argc, char** argv)
     const bool listed = buildFileList(line);
     noteSkippedLinks();
     if (!listed) {
+        if (const std::string problem = pathProblem(line.path, line.mode); !problem.empty())
+            writeStandardError("quorvex-cli: " + shownName(line.path) + ": " + shownName(problem) + "\n");
         writeStandardError("Формирование списка файлов для конвертации завершено аварийно\n");
         return 1;
     }
@@ -151,8 +156,13 @@ int main(int argc, char** argv)
             visit(shownName(jobSettings.fileList[index]), jobTally.notes[index]);
         }
     };
-    forEachTable(jobTally.failedCount, jobTally.failedList, [](const std::string& table, const TableNote& note) {
-        writeStandardError("quorvex-cli: не отконвертирована: " + table + ": " + shownName(note.problem) + "\n");
+    // A single table that is missing or no file is named for what it is, more plainly than the
+    // system's words for a failed open say.
+    const std::string unusable =
+        line.mode == ProcessingMode::SingleFile && jobTally.failedCount > 0 ? pathProblem(line.path, line.mode) : "";
+    forEachTable(jobTally.failedCount, jobTally.failedList, [&](const std::string& table, const TableNote& note) {
+        writeStandardError("quorvex-cli: не отконвертирована: " + table + ": "
+                           + shownName(unusable.empty() ? note.problem : unusable) + "\n");
     });
     forEachTable(jobTally.convertedCount, jobTally.convertedList, [](const std::string& table, const TableNote& note) {
         if (note.memoMissing)

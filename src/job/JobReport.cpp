@@ -1,7 +1,6 @@
 // The job report, the work log and the showing of the log in a text editor.
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -27,16 +26,18 @@ const char* const LOG_FILE_NAME = "__Quorvex.txt";
 // What is said of a table that a failure left part-recoded and that could not be restored.
 const char* const DAMAGED_TABLE = "Файл ПОВРЕЖДЕН (не удалось восстановить)";
 const char* const DAMAGED_TABLE_JOURNAL = "Исходные данные таблицы сохранены в журнале:";
+// What stands before the reason a table could not be converted, in a single table's report.
+const std::string REASON = "Причина: ";
 
 // A number as it stands in a message or a log line: no blanks.
 std::string countText(int n) { return std::string(withoutTrailingBlanks(INT2TXT(n))); }
 
 // Lines separated by CR LF, none after the last.
-std::string lines(std::initializer_list<std::string> texts)
+std::string lines(const std::vector<std::string>& texts)
 {
     std::string joined;
     for (const std::string& text : texts) {
-        if (&text != texts.begin())
+        if (&text != &texts.front())
             joined += "\r\n";
         joined += text;
     }
@@ -59,6 +60,9 @@ const TableNote& noteOf(int index)
     return index >= 1 && index <= FILE_LIST_BOUND ? jobTally.notes[static_cast<std::size_t>(index - 1)] : NONE;
 }
 
+// The first line of a stopped mass job's report, before the number of tables it never started.
+const std::string STOPPED_JOB = "Задание остановлено, не обработано файлов:";
+
 const char* const INDEX_FILES = "Индексные файлы таблицы нужно перестроить:";
 
 // The names of the index files, joined.
@@ -68,6 +72,14 @@ std::string fileNames(const std::vector<std::string>& paths)
     for (const std::string& path : paths)
         names += (names.empty() ? "" : ", ") + shownName(platform::nameOf(path));
     return names;
+}
+
+// The line under a failure's report that says why, when the recoding told.
+std::vector<std::string> withReason(std::vector<std::string> texts, int index)
+{
+    if (const std::string& problem = noteOf(index).problem; !problem.empty())
+        texts.push_back(REASON + shownName(problem));
+    return texts;
 }
 
 void reportSingleFile()
@@ -81,11 +93,14 @@ void reportSingleFile()
     } else if (jobTally.damagedCount == 1) {
         const std::string table = tablePath(jobTally.damagedList[0]);
         driverState.status = platform::messageBox(
-            lines({DAMAGED_TABLE, shownName(table), DAMAGED_TABLE_JOURNAL, shownName(journalOfListedTable(table))}),
+            lines(withReason(
+                {DAMAGED_TABLE, shownName(table), DAMAGED_TABLE_JOURNAL, shownName(journalOfListedTable(table))},
+                jobTally.damagedList[0])),
             BOX_OK | BOX_ICONHAND);
     } else if (jobTally.failedCount == 1)
-        driverState.status =
-            platform::messageBox(lines({"Файл НЕ отконвертирован", "(отказ от конвертации)"}), BOX_OK | BOX_ICONHAND);
+        driverState.status = platform::messageBox(
+            lines(withReason({"Файл НЕ отконвертирован", "(отказ от конвертации)"}, jobTally.failedList[0])),
+            BOX_OK | BOX_ICONHAND);
     else {
         const std::string& why = jobTally.notNeededCount == 1 ? noteOf(jobTally.notNeededList[0]).whyLeft : "";
         driverState.status = platform::messageBox(why.empty()
@@ -100,14 +115,22 @@ void reportMassProcessing()
     const std::string converted = "число отконвертированных файлов:" + countText(jobTally.convertedCount);
     const std::string notNeeded = "число файлов не нуждающихся в конвертации:" + countText(jobTally.notNeededCount);
     const std::string failed = "число файлов, которые невозможно отконвертировать:" + countText(jobTally.failedCount);
+    const std::string damaged = "из них ПОВРЕЖДЕНЫ (не удалось восстановить):" + countText(jobTally.damagedCount);
     const std::string question = LOG_QUESTION;
-    if (jobTally.convertedCount == jobSettings.fileCount)
+    if (jobTally.notReachedCount > 0) {
+        std::vector<std::string> texts = {STOPPED_JOB + countText(jobTally.notReachedCount), converted, notNeeded,
+                                          failed};
+        if (jobTally.damagedCount > 0)
+            texts.push_back(damaged);
+        texts.insert(texts.end(), {"", question});
+        driverState.status = platform::messageBox(
+            lines(texts), BOX_YESNO | (jobTally.failedCount > 0 ? BOX_ICONHAND : BOX_ICONEXCLAMATION));
+    } else if (jobTally.convertedCount == jobSettings.fileCount)
         driverState.status = platform::messageBox(lines({"Задание выполнено", converted, "", question}),
                                                   BOX_YESNO | BOX_ICONINFORMATION);
     else if (jobTally.damagedCount > 0)
         driverState.status = platform::messageBox(
-            lines({"Задание выполнено с ошибками", converted, notNeeded, failed,
-                   "из них ПОВРЕЖДЕНЫ (не удалось восстановить):" + countText(jobTally.damagedCount), "", question}),
+            lines({"Задание выполнено с ошибками", converted, notNeeded, failed, damaged, "", question}),
             BOX_YESNO | BOX_ICONHAND);
     else if (jobTally.failedCount > 0)
         driverState.status =
@@ -168,7 +191,7 @@ bool JOBREPORT()
 bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
 {
     // The lines that follow a table's line in its section.
-    enum class After { Nothing, Reason, Journal, IndexFiles };
+    enum class After { Nothing, WhyLeft, Problem, Journal, IndexFiles };
     int indexed = 0;  // converted tables with index files
     std::array<int, FILE_LIST_BOUND> indexedList{};
     for (int k = 0; k < listed(jobTally.convertedCount); ++k) {
@@ -185,18 +208,25 @@ bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
         {"======= Число отконвертированных файлов:", jobTally.convertedCount, jobTally.convertedList, After::Nothing,
          true},
         {"======= Число файлов не нуждающихся в конвертации:", jobTally.notNeededCount, jobTally.notNeededList,
-         After::Reason, true},
+         After::WhyLeft, true},
         {"======= Число файлов, которые невозможно отконвертировать:", jobTally.failedCount, jobTally.failedList,
-         After::Nothing, true},
+         After::Problem, true},
         {"======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):", jobTally.damagedCount, jobTally.damagedList,
          After::Journal, false},
         {"======= Таблицы, индексные файлы которых нужно перестроить:", indexed, indexedList, After::IndexFiles, false},
+        {"======= Число файлов, до которых не дошло остановленное задание:", jobTally.notReachedCount,
+         jobTally.notReachedList, After::Nothing, false},
     };
     const std::string_view separator = " ";
     if (!log.create(path))
         return false;
     bool written = true;
     const auto write = [&](const std::string& line) { written = written && log.writeLine(line); };
+    // A reason in the form of the lines under a path.
+    const auto writeReason = [&](const std::string& reason) {
+        if (!reason.empty())
+            write("    (" + shownName(reason) + ")");
+    };
     for (const auto& section : sections) {
         if (!section.always && section.count <= 0)
             continue;
@@ -210,9 +240,11 @@ bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
                 switch (section.after) {
                 case After::Nothing:
                     break;
-                case After::Reason:
-                    if (!noteOf(index).whyLeft.empty())
-                        write("    (" + noteOf(index).whyLeft + ")");
+                case After::WhyLeft:
+                    writeReason(noteOf(index).whyLeft);
+                    break;
+                case After::Problem:
+                    writeReason(noteOf(index).problem);
                     break;
                 case After::Journal:
                     write(std::string(DAMAGED_TABLE_JOURNAL) + ' ' + shownName(journalOfListedTable(table)));

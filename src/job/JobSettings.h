@@ -38,7 +38,8 @@ struct TableNote {
 };
 
 // Indices into the FileList (numbered from 1), by outcome, in processing order. A damaged
-// table is on the failed list and, besides, on the damaged list. notes[i - 1] is entry i's.
+// table is on the failed list and, besides, on the damaged list. The tables a stopped job never
+// started are on the not-reached list, in list order. notes[i - 1] is entry i's.
 struct JobTally {
     int convertedCount = 0;
     int failedCount = 0;
@@ -48,6 +49,8 @@ struct JobTally {
     std::array<int, FILE_LIST_BOUND> notNeededList{};
     int damagedCount = 0;
     std::array<int, FILE_LIST_BOUND> damagedList{};
+    int notReachedCount = 0;
+    std::array<int, FILE_LIST_BOUND> notReachedList{};
     std::array<TableNote, FILE_LIST_BOUND> notes{};
 };
 

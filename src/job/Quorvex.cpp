@@ -58,6 +58,7 @@ bool RUNJOB()
     jobTally.failedCount = 0;
     jobTally.notNeededCount = 0;
     jobTally.damagedCount = 0;
+    jobTally.notReachedCount = 0;
     if (jobSettings.fileCount > FILE_LIST_BOUND)
         jobSettings.fileCount = FILE_LIST_BOUND;
     const int count = jobSettings.fileCount;
@@ -77,9 +78,12 @@ bool RUNJOB()
         driverState.status = outcome.result;
         TALLYRESULT(driverState.fileIndex, driverState.status);
         NOTETABLE(driverState.fileIndex, driverState.status, outcome.details);
-        // A stop leaves the tables after this one untouched, and out of the job and its report.
+        // A stop leaves the tables after this one untouched, out of the job's counts, and listed in
+        // its report as not reached.
         if (driverState.fileIndex < count && progress.stopRequested()) {
             jobSettings.fileCount = driverState.fileIndex;
+            for (int index = driverState.fileIndex + 1; index <= count; ++index)
+                TALLYNOTREACHED(index);
             break;
         }
     }
@@ -112,6 +116,12 @@ void TALLYRESULT(int index, int result)
     } else if (listIn(jobTally.failedList, jobTally.failedCount, index) && result == Damaged) {
         listIn(jobTally.damagedList, jobTally.damagedCount, index);
     }
+}
+
+void TALLYNOTREACHED(int index)
+{
+    if (index >= 1 && index <= FILE_LIST_BOUND)
+        listIn(jobTally.notReachedList, jobTally.notReachedCount, index);
 }
 
 void NOTETABLE(int index, int result, const RecodeDetails& details)

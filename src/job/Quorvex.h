@@ -29,8 +29,9 @@ void QUORVEX();
 // One job over the job settings as they stand, however they were filled: recodes FileList
 // entries 1 to the file count (a count above FILE_LIST_BOUND is cut to it), tallies the
 // results and shows the job report. The job progress hears of each table; when a stop is asked
-// for, the job ends after the current table and the file count becomes the number of tables
-// done, so that the report covers those alone. False when it has stopped the program.
+// for, the job ends after the current table, the file count becomes the number of tables done,
+// so that the counts cover those alone, and the tables never started are tallied as not reached.
+// False when it has stopped the program.
 bool RUNJOB();
 
 // Appends the FileList index to the tally list its RecodeResult chooses: 0 converted, negative
@@ -38,6 +39,10 @@ bool RUNJOB();
 // Nothing is tallied on a full list (FILE_LIST_BOUND results between two resets of the counts),
 // on a count out of its range, or for an index outside 1 to FILE_LIST_BOUND.
 void TALLYRESULT(int index, int result);
+
+// Appends the FileList index to the not-reached list: a table the job stopped before starting.
+// Nothing on a full list or for an index outside 1 to FILE_LIST_BOUND.
+void TALLYNOTREACHED(int index);
 
 // Keeps for the report what the recoding of FileList entry `index` found besides its result (the
 // outcome's details): why it was left as it was or could not be converted, or which index files

@@ -16,8 +16,14 @@ std::vector<std::string> programArguments(int argc, char** argv);
 
 enum class StandardStream { Output, Error };
 // Writes UTF-8 text to standard output or standard error: to a console as text the console shows
-// (on Windows wide text), to a pipe or a file as the UTF-8 bytes. False with the system's reason.
+// (on Windows wide text); to a pipe or a file as the UTF-8 bytes on POSIX, and on Windows as its
+// console programs write there: in the console's output code page (the OEM page without a
+// console), each character outside it as '?', every line ending in CR LF. False with the
+// system's reason.
 bool writeStandard(StandardStream stream, std::string_view text, std::string& reason);
+// From the call on, text to a pipe or a file goes out as the UTF-8 bytes, lines ending as they
+// stand in the text, on Windows too (`utf8` true), or again as writeStandard says (false).
+void writeStandardAsUtf8(bool utf8);
 // What was written has left the program.
 bool flushStandard(StandardStream stream, std::string& reason);
 

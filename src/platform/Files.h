@@ -61,7 +61,8 @@ struct OpenedFile {
 
 // Exactly the path, for reading and writing in place: a regular file (told from its type
 // before it is opened), locked exclusively until it is closed. A file another program holds
-// locked is not opened (Locked).
+// locked is not opened (Locked); on Windows, where scanners and indexers hold files for an
+// instant, only once it has stayed held for 2 s (for the reading and removable opens too).
 OpenedFile openForUpdate(const std::string& path);
 // The same for a file that is to be removed while it is held (a journal).
 OpenedFile openRemovableForUpdate(const std::string& path);

@@ -11,6 +11,7 @@
 #include "RunProgram.h"
 #include "NonRegularFiles.h"
 #include "TempFolder.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 namespace fs = std::filesystem;
@@ -28,8 +29,16 @@ const std::string CLOSED = "(closed)";
 
 // Runs quorvex-cli with the arguments, its output and errors caught in files of the folder.
 // Given an output file (or CLOSED), standard output goes there instead and is not caught.
-CliRun runCli(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& output = "")
+// `inUtf8`: on Windows too its output is UTF-8 with LF, as the expectations here are written.
+CliRun runCli(const TempFolder& folder, std::vector<std::string> arguments, const std::string& output = "",
+              bool inUtf8 = true)
 {
+#ifdef _WIN32
+    if (inUtf8)
+        arguments.insert(arguments.begin(), "--utf8");
+#else
+    (void)inUtf8;
+#endif
     const std::string outPath = output.empty() ? folder.path(".stdout") : output;
     const std::string errPath = folder.path(".stderr");
     CliRun run;
@@ -94,7 +103,8 @@ TEST(Cli, MassJobWithEveryOutcomeReportsErrorsAndWritesTheWorkLog)
     EXPECT_EQ(workLogText(log),
               "======= Число отконвертированных файлов:1\r\n \r\n" + converted + "\r\n \r\n"
               "======= Число файлов не нуждающихся в конвертации:1\r\n \r\n" + notNeeded + "\r\n \r\n"
-              "======= Число файлов, которые невозможно отконвертировать:1\r\n \r\n" + failed + "\r\n \r\n");
+              "======= Число файлов, которые невозможно отконвертировать:1\r\n \r\n" + failed + "\r\n    ("
+                  + platform::openForUpdate(failed).reason + ")\r\n \r\n");
     EXPECT_EQ(fileBytes(converted),
               tableBytes(recoded(cyrillicTable(), {{{"\xCF\xF0\xE8\xE2\xE5\xF2    ", "   12"}}})));
     EXPECT_EQ(fileBytes(failed), tableBytes(cyrillicTable()));
@@ -148,7 +158,9 @@ TEST(Cli, SingleFileReports)
     } cases[] = {
         {table, 0, "Файл отконвертирован\n"},
         {numbers, 0, "Файл не нуждается в конвертации\n"},
-        {folder.path() + "/missing.dbf", 1, "Файл НЕ отконвертирован\n(отказ от конвертации)\n"},
+        {folder.path() + "/missing.dbf", 1,
+         "Файл НЕ отконвертирован\n(отказ от конвертации)\nПричина: "
+             + platform::openForUpdate(folder.path() + "/missing.dbf").reason + "\n"},
     };
     for (const auto& c : cases) {
         const CliRun run = runCli(folder, {"--to-windows", c.path});
@@ -187,9 +199,56 @@ TEST(Cli, FailedSearchRecodesNothing)
     const std::string table = folder.write("a.dbf", cyrillicTable());
     const CliRun run = runCli(folder, {"--to-windows", "--mass", table});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Формирование списка файлов для конвертации завершено аварийно\n");
+    EXPECT_EQ(run.err, "quorvex-cli: " + table + ": это файл, а не папка\n"
+                       "Формирование списка файлов для конвертации завершено аварийно\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(fileBytes(table), tableBytes(cyrillicTable()));
+}
+
+// A table or a folder that is not there, not what the job wants or cannot be read is named with
+// what is wrong.
+TEST(Cli, APathThatCannotBeUsedIsNamed)
+{
+    TempFolder folder;
+    const std::string missing = folder.path("missing");
+    const std::string locked = folder.path("locked");
+    makeFolder(locked);
+    fs::permissions(pathOf(locked), fs::perms::none);
+    const bool lockedIsReadable = platform::namesIn(locked).has_value();  // by root, or on Windows
+    const std::string fifo = folder.path("fifo.dbf");
+    const bool fifoMade = makeFifo(fifo);
+    const std::string table = folder.write("a.dbf", cyrillicTable());
+    const std::string notConverted = "quorvex-cli: не отконвертирована: ";
+    const std::string searchFailed = "Формирование списка файлов для конвертации завершено аварийно\n";
+    const struct {
+        bool mass;
+        std::string path;
+        std::string err;
+    } cases[] = {
+        {true, missing,
+         "quorvex-cli: " + missing + ": папка не найдена: " + platform::openForReading(missing).reason + "\n"
+             + searchFailed},
+        {true, lockedIsReadable ? "" : locked,
+         "quorvex-cli: " + locked + ": папку не удалось прочитать (нет прав на её чтение?)\n" + searchFailed},
+        {true, fifoMade ? fifo : "",
+         "quorvex-cli: " + fifo + ": это не папка (устройство, канал или сокет)\n" + searchFailed},
+        {false, missing,
+         notConverted + missing + ": файл не найден: " + platform::openForReading(missing).reason + "\n"},
+        {false, locked, notConverted + locked + ": это папка, а не файл (папку обрабатывает --mass)\n"},
+        {false, fifoMade ? fifo : "", notConverted + fifo + ": это не обычный файл (устройство, канал или сокет)\n"},
+        {false, readOnly(table), notConverted + table + ": " + platform::openForUpdate(table).reason + "\n"},
+    };
+    for (const auto& c : cases) {
+        if (c.path.empty())
+            continue;
+        std::vector<std::string> arguments = {"--to-windows", c.path};
+        if (c.mass)
+            arguments.insert(arguments.begin() + 1, "--mass");
+        const CliRun run = runCli(folder, arguments);
+        EXPECT_EQ(run.status, 1) << c.path;
+        EXPECT_EQ(run.err, c.err) << c.path;
+    }
+    fs::permissions(pathOf(locked), fs::perms::owner_all);
 }
 
 TEST(Cli, ListShowsTheJobAndTouchesNothing)
@@ -451,3 +510,45 @@ TEST(Cli, TheReportsSayWhyATableWasLeftAndWhichIndexesToRebuild)
     EXPECT_EQ(runCli(folder, {"--to-windows", single}).out,
               "Файл отконвертирован\nИндексные файлы таблицы нужно перестроить: one.cdx\n");
 }
+
+#ifdef _WIN32
+#include "PageText.h"
+
+namespace {
+
+// The text with each LF as CR LF.
+std::string withCrLf(const std::string& text)
+{
+    std::string lines;
+    for (const char c : text)
+        lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return lines;
+}
+
+}  // namespace
+
+// To a pipe or a file quorvex-cli writes as Windows' console programs do: in the console's page
+// (866 here) with CR LF, a character outside it as '?'; --utf8 keeps UTF-8 with LF.
+TEST(Cli, OnWindowsAFileGetsTheConsolesPageWithCrLf)
+{
+    TempFolder folder;
+    const CliRun utf8Help = runCli(folder, {"--help"});
+    ASSERT_EQ(utf8Help.out.rfind("Использование:\n", 0), 0u) << utf8Help.out;
+    EXPECT_EQ(utf8Help.out.find('\r'), std::string::npos);
+    const CliRun help = runCli(folder, {"--help"}, "", false);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("\x88\xE1\xAF\xAE\xAB\xEC\xA7\xAE\xA2\xA0\xAD\xA8\xA5:\r\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out, withCrLf(page_text::encoded(utf8Help.out, "CP866")));
+
+    makeFolder(folder.path("Карты"));
+    const std::string table = folder.write("Карты/Дом Ωμέγα.dbf", cyrillicTable());
+    const CliRun list = runCli(folder, {"--to-windows", "--mass", "--list", folder.path("Карты")}, "", false);
+    EXPECT_EQ(list.out, page_text::encoded(folder.path("Карты/Дом ?????.dbf"), "CP866") + "\r\n");
+    const CliRun report = runCli(folder, {"--to-windows", table}, "", false);
+    EXPECT_EQ(report.status, 0);
+    EXPECT_EQ(report.out, page_text::encoded("Файл отконвертирован", "CP866") + "\r\n");
+    const CliRun missing = runCli(folder, {"--to-windows", folder.path("нет.dbf")}, "", false);
+    EXPECT_EQ(missing.err.find("\r\r"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find(page_text::encoded("не отконвертирована", "CP866")), std::string::npos) << missing.err;
+}
+#endif

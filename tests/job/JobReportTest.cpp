@@ -153,6 +153,7 @@ TEST_F(Report, WorkLogOfOneFilePerOutcome)
                                         "======= Число файлов, которые невозможно отконвертировать:1",
                                         " ",
                                         failed,
+                                        "    (" + std::string(std::strerror(ENOENT)) + ")",
                                         " ",
                                     }));
 }

@@ -56,6 +56,9 @@ bool writeStandard(StandardStream stream, std::string_view text, std::string& re
     return false;
 }
 
+// The bytes always go out as they are.
+void writeStandardAsUtf8(bool) {}
+
 bool flushStandard(StandardStream stream, std::string& reason)
 {
     errno = 0;

@@ -181,7 +181,7 @@ OpenedFile openRegular(const std::string& path, int access)
     if (::stat(path.c_str(), &before) != 0)
         return failure(statusOfOpenError(errno), errno);
     if (!S_ISREG(before.st_mode))
-        return failure(OpenStatus::NotRegular, EINVAL);
+        return failure(OpenStatus::NotRegular, S_ISDIR(before.st_mode) ? EISDIR : EINVAL);
     if (access == O_RDWR && (before.st_mode & 0222) == 0)
         return failure(OpenStatus::ReadOnly, EACCES);
     const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

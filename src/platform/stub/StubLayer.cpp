@@ -102,6 +102,7 @@ std::vector<std::string> programArguments(int argc, char** argv)
 
 bool writeStandard(StandardStream, std::string_view, std::string& reason) { return refused(reason); }
 bool flushStandard(StandardStream, std::string& reason) { return refused(reason); }
+void writeStandardAsUtf8(bool) {}
 bool isTerminal(int) { return false; }
 std::size_t terminalColumns(int) { return 80; }
 void writeTerminal(int, std::string_view) {}

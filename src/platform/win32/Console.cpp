@@ -1,8 +1,10 @@
 // Console programs on Win32: the arguments from the wide command line; standard output and
-// error written to a console as wide text, to anything else as UTF-8 bytes, unbuffered.
+// error written to a console as wide text, to anything else in the console's page with CR LF
+// (or as UTF-8 bytes when asked), unbuffered.
 #include "platform/Console.h"
 #include "platform/win32/Wide.h"
 
+#include <algorithm>
 #include <io.h>
 #include <shellapi.h>
 
@@ -35,6 +37,66 @@ std::vector<std::string> programArguments(int, char**)
     return texts;
 }
 
+namespace {
+
+bool asUtf8 = false;
+// Per stream: the last byte written to a pipe or file was a CR (the interrupt notice is written
+// from the system's thread).
+std::atomic<bool> afterCarriageReturn[2] = {false, false};
+
+// The UTF-8 text in the page, a character outside it as '?'.
+std::string inPage(std::string_view text, UINT page)
+{
+    if (text.empty() || page == CP_UTF8)
+        return std::string(text);
+    // Malformed UTF-8 comes out as U+FFFD, which no OEM page holds.
+    const int wideLength = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wideText(static_cast<std::size_t>(std::max(wideLength, 0)), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wideText.data(), wideLength);
+    // Best-fit would show another letter ('e' for 'é'): every such character is '?' instead.
+    const DWORD flags = page == CP_UTF7 || page >= 50000 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const char* const replacement = flags != 0 ? "?" : nullptr;
+    const int length = ::WideCharToMultiByte(page, flags, wideText.data(), static_cast<int>(wideText.size()), nullptr,
+                                             0, replacement, nullptr);
+    std::string bytes(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    ::WideCharToMultiByte(page, flags, wideText.data(), static_cast<int>(wideText.size()), bytes.data(), length,
+                          replacement, nullptr);
+    return bytes;
+}
+
+// Each LF that no CR stands before as CR LF.
+std::string withCrLf(std::string_view text, std::atomic<bool>& afterCr)
+{
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n' && !afterCr)
+            lines += '\r';
+        lines += c;
+        afterCr = c == '\r';
+    }
+    return lines;
+}
+
+bool writeAll(HANDLE handle, std::string_view bytes, std::string& reason)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD wrote = 0;
+        if (!::WriteFile(handle, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote, nullptr)
+            || wrote == 0) {
+            reason = win32::reasonOf(::GetLastError());
+            return false;
+        }
+        done += wrote;
+    }
+    return true;
+}
+
+}  // namespace
+
+void writeStandardAsUtf8(bool utf8) { asUtf8 = utf8; }
+
 bool writeStandard(StandardStream stream, std::string_view text, std::string& reason)
 {
     const HANDLE handle = ::GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
@@ -58,17 +120,13 @@ bool writeStandard(StandardStream stream, std::string_view text, std::string& re
         }
         return true;
     }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        DWORD wrote = 0;
-        if (!::WriteFile(handle, text.data() + done, static_cast<DWORD>(text.size() - done), &wrote, nullptr)
-            || wrote == 0) {
-            reason = win32::reasonOf(::GetLastError());
-            return false;
-        }
-        done += wrote;
-    }
-    return true;
+    if (asUtf8)
+        return writeAll(handle, text, reason);
+    const UINT consolePage = ::GetConsoleOutputCP();
+    return writeAll(handle,
+                    withCrLf(inPage(text, consolePage != 0 ? consolePage : ::GetOEMCP()),
+                             afterCarriageReturn[stream == StandardStream::Output ? 0 : 1]),
+                    reason);
 }
 
 bool flushStandard(StandardStream, std::string&) { return true; }

@@ -1,5 +1,6 @@
 // Files rewritten in place, and the names around them, on Win32. A file open for update shares
-// reading only: while it is open no other program can write it, delete it or rename it.
+// reading only: while it is open no other program can write it, delete it or rename it. A file
+// another program holds for an instant is waited for (see open()).
 #include <algorithm>
 
 #include "platform/Files.h"
@@ -192,7 +193,7 @@ Looked lookAt(const std::wstring& path)
     return looked;
 }
 
-OpenedFile open(const std::string& path, DWORD access, DWORD sharing)
+OpenedFile openOnce(const std::string& path, DWORD access, DWORD sharing)
 {
     const std::optional<std::wstring> name = win32::wide(path);
     if (!name)
@@ -215,6 +216,22 @@ OpenedFile open(const std::string& path, DWORD access, DWORD sharing)
         || win32::factsFrom(after).volume != before.facts.volume || win32::factsFrom(after).index != before.facts.index)
         return failure(OpenStatus::NotRegular, ERROR_INVALID_FUNCTION);
     return opened(std::move(handle));
+}
+
+// Virus scanners, indexers and backup programs hold a file for an instant: a file held against
+// the open is tried again every 50 ms for up to 2 s before it counts as in use (Locked).
+constexpr DWORD HELD_RETRY_STEP_MS = 50;
+constexpr ULONGLONG HELD_RETRY_LIMIT_MS = 2000;
+
+OpenedFile open(const std::string& path, DWORD access, DWORD sharing)
+{
+    const ULONGLONG start = ::GetTickCount64();
+    OpenedFile result = openOnce(path, access, sharing);
+    while (result.status == OpenStatus::Locked && ::GetTickCount64() - start < HELD_RETRY_LIMIT_MS) {
+        ::Sleep(HELD_RETRY_STEP_MS);
+        result = openOnce(path, access, sharing);
+    }
+    return result;
 }
 
 }  // namespace

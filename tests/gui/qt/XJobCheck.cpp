@@ -373,7 +373,9 @@ int main(int argc, char** argv)
 
     const std::string log = "======= Число отконвертированных файлов:1\r\n \r\n" + order[0] +
                             "\r\n \r\n======= Число файлов не нуждающихся в конвертации:0\r\n \r\n"
-                            "======= Число файлов, которые невозможно отконвертировать:0\r\n \r\n";
+                            "======= Число файлов, которые невозможно отконвертировать:0\r\n \r\n"
+                            "======= Число файлов, до которых не дошло остановленное задание:2\r\n \r\n"
+                            + order[1] + "\r\n" + order[2] + "\r\n \r\n";
     if (fileText(scratch + "/shown-log") != log)
         fail("the work log shown is not the log of the one table done:\n" + fileText(scratch + "/shown-log"));
     if (firstRecord(order[0]).find(MOSCOW_1251) == std::string::npos)

@@ -27,6 +27,11 @@ namespace {
 
 const std::wstring ONE_TABLE_REPORT =
     L"Задание выполнено\nчисло отконвертированных файлов:1\n\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
+// The report of a job of three tables stopped after the first.
+const std::wstring STOPPED_AFTER_ONE_REPORT =
+    L"Задание остановлено, не обработано файлов:2\nчисло отконвертированных файлов:1\n"
+    L"число файлов не нуждающихся в конвертации:0\nчисло файлов, которые невозможно отконвертировать:0\n\n"
+    L"ПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
 
 // Calls the handler on the main thread for every message a progress window has handled, while
 // it lives: what a person sees the moment the window shows, and what it is sent.
@@ -159,7 +164,7 @@ TEST_F(Win32JobProgress, StopAfterTheFirstTableLeavesTheRestUntouchedAndOutOfThe
                                                platform::win32::wide(tables.paths[0]).value(), L"Остановить"}));
     EXPECT_EQ(shownAt.x, client.x);
     EXPECT_EQ(shownAt.y, client.y);
-    EXPECT_EQ(person.seen, std::vector<std::wstring>{ONE_TABLE_REPORT});
+    EXPECT_EQ(person.seen, std::vector<std::wstring>{STOPPED_AFTER_ONE_REPORT});
     EXPECT_EQ(person.buttons, std::vector<std::wstring>{L"Да Нет"});  // whatever the system's language
     EXPECT_EQ(jobSettings.fileCount, 1);
     EXPECT_TRUE(holdsTownsInWindows(tables.paths[0]));
@@ -182,7 +187,7 @@ TEST_F(Win32JobProgress, ClosingTheFrameStopsTheJobAndEndsTheProgramOnceTheRepor
     EXPECT_EQ(run([] { RUNJOB(); }), 0);
     person.done();
 
-    EXPECT_EQ(person.seen, std::vector<std::wstring>{ONE_TABLE_REPORT});
+    EXPECT_EQ(person.seen, std::vector<std::wstring>{STOPPED_AFTER_ONE_REPORT});
     EXPECT_EQ(person.frameShown, std::vector<bool>{true});
     EXPECT_TRUE(desktop.shell.closing());
     EXPECT_TRUE(holdsTownsInWindows(tables.paths[0]));

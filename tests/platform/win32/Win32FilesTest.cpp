@@ -1,7 +1,10 @@
-// Win32 files: no write sharing while a table is open for update, devices and folders told
-// before anything is opened for writing, the read-only attribute, drive roots.
+// Win32 files: no write sharing while a table is open for update, a passing hold waited for,
+// devices and folders told before anything is opened for writing, the read-only attribute, drive
+// roots.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <atomic>
 
 #include "FileBytes.h"
 #include "ScopedState.h"
@@ -66,6 +69,47 @@ TEST(Win32Files, AFileOpenForUpdateIsNeitherWrittenNorOpenedAgainByAnother)
     journal.file.reset();
     EXPECT_FALSE(platform::nameExists(created));
     EXPECT_FALSE(platform::lookAtHold(folder.path("missing")));
+}
+
+// A file held without sharing, as a virus scanner or backup program holds what it reads, by
+// another thread that lets it go after a while.
+struct PassingHold {
+    platform::win32::UniqueHandle handle;
+    DWORD milliseconds = 0;
+    std::atomic<bool> released = false;
+};
+
+DWORD WINAPI releaseLater(LPVOID parameter)
+{
+    PassingHold& hold = *static_cast<PassingHold*>(parameter);
+    ::Sleep(hold.milliseconds);
+    hold.released = true;
+    hold.handle.reset();
+    return 0;
+}
+
+TEST(Win32Files, AFileHeldForAnInstantIsOpenedOnceItIsLetGo)
+{
+    TempFolder folder;
+    const std::string path = folder.write("table.dbf", "bytes");
+    using Open = platform::OpenedFile (*)(const std::string&);
+    for (const Open open : {Open{platform::openForUpdate}, Open{platform::openForReading}}) {
+        PassingHold hold{platform::win32::owned(openForWriting(path, 0)), 300};
+        ASSERT_TRUE(hold.handle);
+        const platform::win32::UniqueHandle releaser =
+            platform::win32::owned(::CreateThread(nullptr, 0, releaseLater, &hold, 0, nullptr));
+        ASSERT_TRUE(releaser);
+        const platform::OpenedFile opened = open(path);
+        EXPECT_EQ(opened.status, OpenStatus::Opened) << opened.reason;
+        EXPECT_TRUE(hold.released);  // it could not have been opened while held
+        ::WaitForSingleObject(releaser.get(), INFINITE);
+    }
+
+    // A hold that outlasts the waiting: the file is in use.
+    const platform::win32::UniqueHandle holder = platform::win32::owned(openForWriting(path, 0));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(platform::openForUpdate(path).status, OpenStatus::Locked);
+    EXPECT_EQ(platform::openForReading(path).status, OpenStatus::Locked);
 }
 
 TEST(Win32Files, DevicesAndReadOnlyFilesAreNeverOpenedForWriting)

@@ -94,7 +94,8 @@ make_table() {
     printf ' \217\340\250\242\245\342    \032'
   } >"$1"
 }
-# The installed program, run as given, converted the table: it said so, ended with 0, and the
+# The installed program, run as given, converted the table: it said so (into a file, in the
+# console's page 866 with CR LF, as Windows' console programs write there), ended with 0, and the
 # field holds "Привет" in CP1251.
 check_recoding() {
   how=$1
@@ -103,7 +104,7 @@ check_recoding() {
   make_table "$work/$table"
   status=0
   (cd "$work" && "$@" </dev/null >"$work/output" 2>&1) || status=$?
-  output=$(tr -d '\r' <"$work/output")
+  output=$(iconv -f CP866 -t UTF-8 <"$work/output" | tr -d '\r')
   [ "$status" -eq 0 ] || fail "quorvex-cli.exe $how ended with $status: $output"
   printf '%s\n' "$output" | grep -qx 'Файл отконвертирован' || fail "quorvex-cli.exe $how did not report the table converted: $output"
   [ "$(od -An -tx1 -j66 -N6 "$work/$table" | tr -d ' \n')" = cff0e8e2e5f2 ] || fail "quorvex-cli.exe $how left the table's text not in CP1251"
