@@ -98,8 +98,13 @@ void stoppedJob(const DesktopProgram& program, HWND dialog, const LongJobTables&
     expect(recoded >= 1 && recoded < LongJobTables::COUNT,
            "Esc in the progress window did not stop the job: " + std::to_string(recoded) + " of "
                + std::to_string(LongJobTables::COUNT) + " tables recoded");
-    const std::wstring expected = L"Задание выполнено\r\nчисло отконвертированных файлов:" + std::to_wstring(recoded)
-                                  + L"\r\n\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
+    // Every table started was recoded; the report says the job stopped and how many it never reached.
+    const std::wstring expected = L"Задание остановлено, не обработано файлов:"
+                                  + std::to_wstring(LongJobTables::COUNT - recoded)
+                                  + L"\r\nчисло отконвертированных файлов:" + std::to_wstring(recoded)
+                                  + L"\r\nчисло файлов не нуждающихся в конвертации:0"
+                                    L"\r\nчисло файлов, которые невозможно отконвертировать:0"
+                                    L"\r\n\r\nПОКАЗАТЬ ПРОТОКОЛ РАБОТЫ?";
     expect(report == expected, "the report says \"" + utf8(report) + "\", not \"" + utf8(expected) + "\"");
     // No work log: Tab to «Нет», Enter.
     typeUntil(VK_TAB, "Tab to reach «Нет»", [box] { return focusOf(box) == GetDlgItem(box, IDNO); });

@@ -135,6 +135,7 @@ std::string JobTables::workLog() const
         L"======= Число файлов, которые невозможно отконвертировать:1",
         L" ",
         readOnly.wstring(),
+        L"    (Access denied.)",
         L" ",
     };
     std::string bytes;
