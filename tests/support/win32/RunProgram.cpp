@@ -1,5 +1,7 @@
 #include "RunProgram.h"
 
+#include <cstdio>
+
 #include "FileBytes.h"
 
 #include "platform/win32/ProgramRun.h"
@@ -37,9 +39,15 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
     startup.hStdOutput = output.get();
     startup.hStdError = error.get();
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                          &process))
-        return -1;
+    // Wine, on a machine under load, now and then fails a start that succeeds a moment later.
+    for (int attempt = 1; !::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                            nullptr, &startup, &process);
+         ++attempt) {
+        std::fprintf(stderr, "runProgram: CreateProcessW failed (error %lu), attempt %d\n", ::GetLastError(), attempt);
+        if (attempt == 5)
+            return -1;
+        ::Sleep(200);
+    }
     const UniqueHandle thread(process.hThread);
     const UniqueHandle child(process.hProcess);
     DWORD status = 0;
