@@ -6,6 +6,7 @@
 #include "job/JobSettings.h"
 #include "recode/QuorvexSub.h"
 #include "job/StartDialog.h"
+#include "job/TablePool.h"
 #include "platform/UserInterface.h"
 
 DriverState driverState;
@@ -70,19 +71,31 @@ bool RUNJOB()
     RecodeContext context;
     context.options = jobSettings.recodeOptions;
     context.job = &job;
-    for (driverState.fileIndex = 1; driverState.fileIndex <= count; ++driverState.fileIndex) {
-        const std::string& path = jobSettings.fileList[driverState.fileIndex - 1];
-        progress.tableStarted(driverState.fileIndex, count, path);
-        const RecodeOutcome outcome = recodeTable(path, dosToWindows, context);
+    // A mass job's tables, several at a time; their outcomes come back here in list order.
+    TableRun run;
+    run.count = count;
+    run.threads = jobSettings.mode == ProcessingMode::MassProcessing ? tablePoolSize(count) : 1;
+    run.unitOf = [](int table) { return tableUnitOf(jobSettings.fileList[static_cast<std::size_t>(table)]); };
+    run.recode = [&](int table, bool onPool) {
+        RecodeContext own = context;
+        own.showsProgress = !onPool;
+        return recodeTable(jobSettings.fileList[static_cast<std::size_t>(table)], dosToWindows, own);
+    };
+    run.waitedFor = [&](int table) {
+        progress.tableStarted(table + 1, count, jobSettings.fileList[static_cast<std::size_t>(table)]);
+    };
+    run.handOver = [&](int table, const RecodeOutcome& outcome) {
+        driverState.fileIndex = table + 1;
         driverState.status = outcome.result;
         TALLYRESULT(driverState.fileIndex, driverState.status);
         NOTETABLE(driverState.fileIndex, driverState.status, outcome.details);
-        // A stop leaves the tables after this one untouched, and out of the job and its report.
-        if (driverState.fileIndex < count && progress.stopRequested()) {
-            jobSettings.fileCount = driverState.fileIndex;
-            break;
-        }
-    }
+        return driverState.fileIndex == count || !progress.stopRequested();
+    };
+    run.stopRequested = [&] { return progress.stopRequested(); };
+    // A stop leaves the tables after those in hand untouched, and out of the job and its report.
+    const int done = runTables(run);
+    if (done < count)
+        jobSettings.fileCount = done;
     progress.jobEnded();
     return JOBREPORT();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "dbf/CodePageMark.h"
 #include "dbf/FieldKinds.h"
@@ -69,8 +70,9 @@ RecordLayout::RecordLayout(const TableStructure& structure)
         kept.push_back({at, static_cast<std::size_t>(structure.recordLength) - at});
 }
 
-TableRecoding::TableRecoding(platform::File& table, const TableStructure& structure, std::size_t windowBytes)
-    : table_(table), structure_(structure), windowBytes_(windowBytes), layout_(structure)
+TableRecoding::TableRecoding(platform::File& table, const TableStructure& structure, std::size_t windowBytes,
+                             bool showsProgress)
+    : table_(table), structure_(structure), windowBytes_(windowBytes), showsProgress_(showsProgress), layout_(structure)
 {
 }
 
@@ -96,7 +98,9 @@ bool TableRecoding::forEachWindow(Visit visit, const std::vector<bool>* only)
             if (!visit(offset, window_.data(), static_cast<std::size_t>(records)))
                 return false;
         }
-        platform::progress().tableAdvanced(passes_ * structure_.records + first + records, PASSES * structure_.records);
+        if (showsProgress_)
+            platform::progress().tableAdvanced(passes_ * structure_.records + first + records,
+                                               PASSES * structure_.records);
     }
     ++passes_;
     return true;
@@ -203,6 +207,9 @@ void TableRecoding::releaseWindows()
 void updateHeader(unsigned char* header, bool dosToWindows)
 {
     const std::time_t now = std::time(nullptr);
+    // std::localtime's result is shared by every thread.
+    static std::mutex shared;
+    const std::lock_guard<std::mutex> lock(shared);
     if (const std::tm* today = std::localtime(&now)) {
         header[1] = static_cast<unsigned char>(std::clamp(today->tm_year, 0, 255));
         header[2] = static_cast<unsigned char>(today->tm_mon + 1);

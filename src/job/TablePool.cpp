@@ -1,0 +1,155 @@
+#include "job/TablePool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// How long the calling thread waits for an outcome before it asks again whether to stop.
+constexpr std::chrono::milliseconds STOP_POLL{20};
+// Tables begun or queued ahead of the one handed over next, for each thread.
+constexpr int AHEAD_PER_THREAD = 4;
+
+// The tables queued for the threads and their outcomes, under one lock.
+struct Pool {
+    std::mutex guard;
+    std::condition_variable queued;
+    std::condition_variable finished;
+    std::deque<int> queue;
+    std::map<int, RecodeOutcome> outcomes;
+    bool closing = false;
+};
+
+void serve(Pool& pool, const TableRun& run)
+{
+    while (true) {
+        int table = 0;
+        {
+            std::unique_lock<std::mutex> lock(pool.guard);
+            pool.queued.wait(lock, [&] { return pool.closing || !pool.queue.empty(); });
+            if (pool.queue.empty())
+                return;
+            table = pool.queue.front();
+            pool.queue.pop_front();
+        }
+        RecodeOutcome outcome = run.recode(table, true);
+        {
+            const std::lock_guard<std::mutex> lock(pool.guard);
+            pool.outcomes.emplace(table, std::move(outcome));
+        }
+        pool.finished.notify_all();
+    }
+}
+
+// The pool's threads, closed and joined however the run ends.
+class Threads {
+public:
+    Threads(Pool& pool, const TableRun& run) : pool_(pool)
+    {
+        for (unsigned i = 0; i < run.threads; ++i)
+            threads_.emplace_back([&pool, &run] { serve(pool, run); });
+    }
+    ~Threads()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(pool_.guard);
+            pool_.closing = true;
+        }
+        pool_.queued.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+    Threads(const Threads&) = delete;
+    Threads& operator=(const Threads&) = delete;
+
+private:
+    Pool& pool_;
+    std::vector<std::thread> threads_;
+};
+
+int runOneAfterAnother(const TableRun& run)
+{
+    int done = 0;
+    while (done < run.count) {
+        run.waitedFor(done);
+        const RecodeOutcome outcome = run.recode(done, false);
+        ++done;
+        if (!run.handOver(done - 1, outcome))
+            break;
+    }
+    return done;
+}
+
+}  // namespace
+
+unsigned tablePoolSize(int count)
+{
+    if (count <= 1)
+        return 1;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::min({cores, TABLE_POOL_BOUND, static_cast<unsigned>(count)});
+}
+
+int runTables(const TableRun& run)
+{
+    if (run.threads <= 1)
+        return runOneAfterAnother(run);
+    Pool pool;
+    const Threads threads(pool, run);
+    const int ahead = static_cast<int>(run.threads) * AHEAD_PER_THREAD;
+    std::map<int, std::string> unitsInHand;  // of the tables queued and not handed over
+    std::optional<std::string> nextUnit;
+    int queued = 0;  // tables 0 to queued - 1 went to the pool
+    int handed = 0;
+    int waitedFor = -1;
+    bool stopping = false;
+    while (handed < queued || (!stopping && queued < run.count)) {
+        // The first table runs alone: a stop asked for as the job shows it touches that one only.
+        while (!stopping && queued < run.count && queued - handed < (handed == 0 ? 1 : ahead)) {
+            if (!nextUnit)
+                nextUnit = run.unitOf(queued);
+            const bool sameUnitInHand = std::any_of(unitsInHand.begin(), unitsInHand.end(),
+                                                    [&](const auto& table) { return table.second == *nextUnit; });
+            if (sameUnitInHand)
+                break;  // until the other is handed over
+            unitsInHand.emplace(queued, std::move(*nextUnit));
+            nextUnit.reset();
+            {
+                const std::lock_guard<std::mutex> lock(pool.guard);
+                pool.queue.push_back(queued);
+            }
+            pool.queued.notify_one();
+            ++queued;
+        }
+        if (waitedFor != handed) {
+            waitedFor = handed;
+            run.waitedFor(handed);
+        }
+        std::unique_lock<std::mutex> lock(pool.guard);
+        if (!pool.finished.wait_for(lock, STOP_POLL, [&] { return pool.outcomes.contains(handed); })) {
+            lock.unlock();
+            stopping = stopping || run.stopRequested();
+        } else {
+            const RecodeOutcome outcome = std::move(pool.outcomes.at(handed));
+            pool.outcomes.erase(handed);
+            lock.unlock();
+            unitsInHand.erase(handed);
+            ++handed;
+            stopping = !run.handOver(handed - 1, outcome) || stopping;
+        }
+        if (stopping) {
+            // The queued tables no thread has begun are left: they are the last queued.
+            const std::lock_guard<std::mutex> relock(pool.guard);
+            queued -= static_cast<int>(pool.queue.size());
+            pool.queue.clear();
+        }
+    }
+    return handed;
+}
