@@ -1,5 +1,6 @@
 #include "job/Quorvex.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -79,6 +80,8 @@ bool RUNJOB()
     run.recode = [&](int table, bool onPool) {
         RecodeContext own = context;
         own.showsProgress = !onPool;
+        if (onPool)
+            own.options.windowBytes = std::min(own.options.windowBytes, TABLE_POOL_WINDOW_BYTES);
         return recodeTable(jobSettings.fileList[static_cast<std::size_t>(table)], dosToWindows, own);
     };
     run.waitedFor = [&](int table) {

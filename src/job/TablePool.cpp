@@ -94,7 +94,7 @@ unsigned tablePoolSize(int count)
     if (count <= 1)
         return 1;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::min({cores, TABLE_POOL_BOUND, static_cast<unsigned>(count)});
+    return std::min({cores * TABLES_PER_CORE, TABLE_POOL_BOUND, static_cast<unsigned>(count)});
 }
 
 int runTables(const TableRun& run)

@@ -11,9 +11,9 @@
 class JobClaim {
 public:
     enum class Status {
-        Taken,     // the files are this recoding's until it ends
-        Recoded,   // one of them was recoded in the job before: the index says which
-        Waited,    // another recoding had one in hand and has ended: read everything again
+        Taken,    // the files are this recoding's until it ends
+        Recoded,  // one of them was recoded in the job before: the index says which
+        Waited,   // another recoding had one in hand and has ended: read everything again
     };
 
     explicit JobClaim(RecodeJob* job) : job_(job) {}

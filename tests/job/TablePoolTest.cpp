@@ -137,12 +137,14 @@ TEST_F(PooledJob, GivesTheTallyAndNotesOfOneTableAfterTheOther)
     EXPECT_TRUE(RUNJOB());
 
     EXPECT_EQ(jobSettings.fileCount, 40);
-    EXPECT_EQ(std::vector<int>(jobTally.convertedList.begin(), jobTally.convertedList.begin() + jobTally.convertedCount),
-              converted);
+    EXPECT_EQ(
+        std::vector<int>(jobTally.convertedList.begin(), jobTally.convertedList.begin() + jobTally.convertedCount),
+        converted);
     EXPECT_EQ(std::vector<int>(jobTally.failedList.begin(), jobTally.failedList.begin() + jobTally.failedCount),
               failed);
-    EXPECT_EQ(std::vector<int>(jobTally.notNeededList.begin(), jobTally.notNeededList.begin() + jobTally.notNeededCount),
-              notNeeded);
+    EXPECT_EQ(
+        std::vector<int>(jobTally.notNeededList.begin(), jobTally.notNeededList.begin() + jobTally.notNeededCount),
+        notNeeded);
     for (int i = 3; i <= 40; i += 4) {
         EXPECT_EQ(jobTally.notes[static_cast<std::size_t>(i - 1)].problem,
                   "этот файл уже перекодирован в этом задании под другим именем")
