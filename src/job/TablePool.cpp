@@ -74,17 +74,11 @@ private:
     std::vector<std::thread> threads_;
 };
 
-int runOneAfterAnother(const TableRun& run)
+// The table on the calling thread: false when no table is to be begun after it.
+bool runHere(const TableRun& run, int table)
 {
-    int done = 0;
-    while (done < run.count) {
-        run.waitedFor(done);
-        const RecodeOutcome outcome = run.recode(done, false);
-        ++done;
-        if (!run.handOver(done - 1, outcome))
-            break;
-    }
-    return done;
+    run.waitedFor(table);
+    return run.handOver(table, run.recode(table, false));
 }
 
 }  // namespace
@@ -99,20 +93,33 @@ unsigned tablePoolSize(int count)
 
 int runTables(const TableRun& run)
 {
-    if (run.threads <= 1)
-        return runOneAfterAnother(run);
+    if (run.count <= 0)
+        return 0;
+    // The first table runs alone, on the calling thread, its progress shown: a stop asked for as
+    // the job shows it touches that one only.
+    if (!runHere(run, 0))
+        return 1;
+    if (run.threads <= 1) {
+        int done = 1;
+        while (done < run.count) {
+            const bool goOn = runHere(run, done);
+            ++done;
+            if (!goOn)
+                break;
+        }
+        return done;
+    }
     Pool pool;
     const Threads threads(pool, run);
     const int ahead = static_cast<int>(run.threads) * AHEAD_PER_THREAD;
     std::map<int, std::string> unitsInHand;  // of the tables queued and not handed over
     std::optional<std::string> nextUnit;
-    int queued = 0;  // tables 0 to queued - 1 went to the pool
-    int handed = 0;
+    int queued = 1;  // tables 1 to queued - 1 went to the pool
+    int handed = 1;
     int waitedFor = -1;
     bool stopping = false;
     while (handed < queued || (!stopping && queued < run.count)) {
-        // The first table runs alone: a stop asked for as the job shows it touches that one only.
-        while (!stopping && queued < run.count && queued - handed < (handed == 0 ? 1 : ahead)) {
+        while (!stopping && queued < run.count && queued - handed < ahead) {
             if (!nextUnit)
                 nextUnit = run.unitOf(queued);
             const bool sameUnitInHand = std::any_of(unitsInHand.begin(), unitsInHand.end(),

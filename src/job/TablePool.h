@@ -35,7 +35,7 @@ struct TableRun {
     std::function<bool()> stopRequested;  // polled while an outcome is waited for
 };
 
-// Runs the tables, the first alone and then up to `threads` at a time; returns how many were
-// recoded and handed over: all, or those begun before a stop (every table begun is finished and
-// handed over, none is begun after).
+// Runs the tables, the first alone on the calling thread, then up to `threads` at a time on the
+// pool (with more than one); returns how many were recoded and handed over: all, or those begun
+// before a stop (every table begun is finished and handed over, none is begun after).
 int runTables(const TableRun& run);

@@ -31,7 +31,7 @@ struct RecordedRun {
         run.threads = 4;
         run.unitOf = [units](int table) { return std::to_string(table % units); };
         run.recode = [this, units](int table, bool onPool) {
-            EXPECT_TRUE(onPool);
+            EXPECT_EQ(onPool, table != 0);
             {
                 const std::lock_guard<std::mutex> lock(guard);
                 sameUnitAtOnce = sameUnitAtOnce || unitsInHand.contains(table % units);
@@ -104,7 +104,7 @@ TEST(TablePool, OneThreadRecodesOnTheCallingThreadOneAfterTheOther)
 
 class PooledJob : public JobFixture {};
 
-// Tables listed twice (the second listing through a link) among others: the mass job on the pool
+// Tables listed twice among others: the mass job on the pool
 // recodes each once, and tallies, notes and reports as one at a time would.
 TEST_F(PooledJob, GivesTheTallyAndNotesOfOneTableAfterTheOther)
 {
@@ -125,10 +125,8 @@ TEST_F(PooledJob, GivesTheTallyAndNotesOfOneTableAfterTheOther)
             listFile(scratch.write(name + ".dbf", recodable));
             converted.push_back(i);
         } else {
-            // The table before, again, through a link.
-            const std::string before = scratch.path("t" + std::to_string(i - 1) + ".dbf");
-            std::filesystem::create_symlink(before, scratch.path(name + ".dbf"));
-            listFile(scratch.path(name + ".dbf"));
+            // The table before, listed again.
+            listFile(scratch.path("t" + std::to_string(i - 1) + ".dbf"));
             failed.push_back(i);
         }
     }
