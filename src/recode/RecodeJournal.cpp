@@ -214,7 +214,7 @@ bool markJournalDone(JournalWriter& journal, std::string& reason)
     return false;
 }
 
-bool removeJournal(JournalWriter& journal, std::string& reason)
+bool removeJournal(JournalWriter& journal, std::string& reason, bool durably)
 {
     // A journal marked done is no one's to undo: whoever finds it may take it away first.
     if (!journal.storage->removeFile(journal.path, reason) && journal.storage->nameExists(journal.path))
@@ -223,8 +223,8 @@ bool removeJournal(JournalWriter& journal, std::string& reason)
     if (journal.file)
         journal.file->close();
     journal.file.reset();
-    // A journal brought back by a power cut is marked done: nothing is undone.
-    journal.storage->syncFolder(platform::folderOf(journal.path));
+    if (durably)
+        journal.storage->syncFolder(platform::folderOf(journal.path));
     return true;
 }
 

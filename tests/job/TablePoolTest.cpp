@@ -54,6 +54,9 @@ struct RecordedRun {
     }
 };
 
+// Table n's file name.
+std::string numbered(const char* stem, int n) { return std::string(stem).append(std::to_string(n)).append(".dbf"); }
+
 std::vector<int> upTo(int count)
 {
     std::vector<int> tables(static_cast<std::size_t>(count));
@@ -114,19 +117,18 @@ TEST_F(PooledJob, GivesTheTallyAndNotesOfOneTableAfterTheOther)
     std::vector<int> failed;
     std::vector<int> notNeeded;
     for (int i = 1; i <= 40; ++i) {
-        const std::string name = "t" + std::to_string(i);
         if (i % 4 == 0) {
-            listFile(scratch.path("missing" + std::to_string(i) + ".dbf"));
+            listFile(scratch.path(numbered("missing", i)));
             failed.push_back(i);
         } else if (i % 4 == 1) {
-            listFile(scratch.write(name + ".dbf", oneRecordTable('N', 5, "   12")));
+            listFile(scratch.write(numbered("t", i), oneRecordTable('N', 5, "   12")));
             notNeeded.push_back(i);
         } else if (i % 4 == 2) {
-            listFile(scratch.write(name + ".dbf", recodable));
+            listFile(scratch.write(numbered("t", i), recodable));
             converted.push_back(i);
         } else {
             // The table before, listed again.
-            listFile(scratch.path("t" + std::to_string(i - 1) + ".dbf"));
+            listFile(scratch.path(numbered("t", i - 1)));
             failed.push_back(i);
         }
     }
@@ -152,5 +154,5 @@ TEST_F(PooledJob, GivesTheTallyAndNotesOfOneTableAfterTheOther)
     const std::string first = fileBytes(scratch.path("t2.dbf"));
     EXPECT_NE(first, tableBytes(recodable));
     for (const int i : converted)
-        EXPECT_EQ(fileBytes(scratch.path("t" + std::to_string(i) + ".dbf")), first) << i;
+        EXPECT_EQ(fileBytes(scratch.path(numbered("t", i))), first) << i;
 }
