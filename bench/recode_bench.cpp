@@ -26,6 +26,10 @@
 #include "job/JobSettings.h"
 #include "job/TablePool.h"
 #include "recode/QuorvexSub.h"
+#include "recode/RecodeJournal.h"
+#include "text/CodePageTables.h"
+#include "text/classifier/TextClassifier.h"
+#include "text/translation/ByteTranslation.h"
 
 namespace {
 
@@ -217,6 +221,50 @@ std::vector<double> bestInTurns(const std::vector<std::function<void(int)>>& wor
     return fastest;
 }
 
+// The work each pass of a recoding does in memory, on the table's bytes in windows of 2 MiB
+// already read: the text counted (the reading pass), the window copied and translated and its
+// changed runs put in the journal (the journal's pass), the window translated (the writing
+// pass). Seconds for each, the file read once beforehand.
+struct PassWork {
+    double counting = 0;
+    double journalling = 0;
+    double translating = 0;
+};
+
+PassWork passWork(const std::string& path, const std::string& folder)
+{
+    const int fd = openOrFail(path, O_RDONLY);
+    std::vector<char> window(BLOCK_BYTES);
+    std::vector<char> recoded(BLOCK_BYTES);
+    JournalWriter journal;
+    std::string reason;
+    if (!beginJournal(journal, folder + "/passes.dbf", JournalHead{}, reason))
+        fail(reason);
+    PassWork work;
+    TextEvidence evidence;
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(fd, window.data(), window.size(), offset);
+        if (n < 0)
+            fail(path);
+        if (n == 0)
+            break;
+        const std::size_t length = static_cast<std::size_t>(n);
+        work.counting += seconds([&] { addText(evidence, window.data(), length); });
+        work.journalling += seconds([&] {
+            std::memcpy(recoded.data(), window.data(), length);
+            translateBytes(codepages::OEM_TO_ANSI, recoded.data(), length);
+            if (!journalChanges(journal, JournalTarget::Table, static_cast<std::uint64_t>(offset), window.data(),
+                                recoded.data(), length, reason))
+                fail(reason);
+        });
+        work.translating += seconds([&] { translateBytes(codepages::OEM_TO_ANSI, window.data(), length); });
+        offset += n;
+    }
+    ::close(fd);
+    std::filesystem::remove(journal.path);
+    return work;
+}
+
 constexpr int SMALL_TABLES = 2000;
 constexpr int SMALL_RECORDS = 290;  // about 50 KB each
 
@@ -383,6 +431,11 @@ int main(int argc, char** argv)
                 recode, recode / big[2], recode / big[3], recode / big[1]);
     std::printf("reading pass alone (text classified): %.3f s  (%.2f GB/s)\n", big[5], tableBytes / big[5] / 1e9);
     std::printf("peak resident memory:               %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    const PassWork work = passWork(path, folder);
+    std::printf(
+        "in memory: the text counted %.2f GB/s, the journal's runs (copy, translation, runs, write)"
+        " %.2f GB/s, the translation %.2f GB/s\n",
+        tableBytes / work.counting / 1e9, tableBytes / work.journalling / 1e9, tableBytes / work.translating / 1e9);
     std::filesystem::remove(path);
 
     const std::vector<std::string> small = writeSmallTables(folder);
