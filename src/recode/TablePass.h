@@ -58,7 +58,8 @@ private:
     template <typename Visit>
     void forEach(const std::vector<FieldSpan>& spans, char* records, std::size_t count, Visit visit) const;
     template <typename Visit>
-    bool forEachRecodedWindow(const ByteTable& table, Visit visit, const std::vector<bool>* only = nullptr);
+    bool forEachRecodedWindow(const ByteTable& table, Visit visit, bool keepOriginal,
+                              const std::vector<bool>* only = nullptr);
     void recodeWindow(const ByteTable& table, char* bytes, std::size_t records);
 
     // The reading, the journal's and the writing pass: what the progress counts.
