@@ -8,6 +8,7 @@
 // resident memory; then 2,000 tables of 50 KB recoded one after the other against a loop that
 // reads and writes back each; then a table with a memo of about 200 bytes per record, recoded
 // with its memo file, against cp of both. Everything it writes is removed again.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <sys/resource.h>
@@ -22,7 +24,12 @@
 #include <vector>
 
 #include "job/JobSettings.h"
+#include "job/TablePool.h"
 #include "recode/QuorvexSub.h"
+#include "recode/RecodeJournal.h"
+#include "text/CodePageTables.h"
+#include "text/classifier/TextClassifier.h"
+#include "text/translation/ByteTranslation.h"
 
 namespace {
 
@@ -144,8 +151,15 @@ int openOrFail(const std::string& path, int flags)
     return fd;
 }
 
+// Made durable (fdatasync) before it is closed, when asked.
+void closeOrFail(int fd, bool durable, const std::string& path)
+{
+    if ((durable && ::fdatasync(fd) != 0) || ::close(fd) != 0)
+        fail(path);
+}
+
 // The floor: every byte of the file read in large blocks and written back in place.
-void readAndWriteBack(const std::string& path)
+void readAndWriteBack(const std::string& path, bool durable)
 {
     const int fd = openOrFail(path, O_RDWR);
     std::vector<char> block(BLOCK_BYTES);
@@ -160,12 +174,11 @@ void readAndWriteBack(const std::string& path)
             fail(path);
         offset += n;
     }
-    if (::close(fd) != 0)
-        fail(path);
+    closeOrFail(fd, durable, path);
 }
 
 // What cp does: the file read in large blocks and written to a new file.
-void copyToNewFile(const std::string& from, const std::string& to)
+void copyToNewFile(const std::string& from, const std::string& to, bool durable)
 {
     const int source = openOrFail(from, O_RDONLY);
     const int target = openOrFail(to, O_WRONLY | O_CREAT | O_TRUNC);
@@ -179,8 +192,9 @@ void copyToNewFile(const std::string& from, const std::string& to)
         if (::write(target, block.data(), static_cast<std::size_t>(n)) != n)
             fail(to);
     }
-    if (::close(source) != 0 || ::close(target) != 0)
-        fail(to);
+    if (::close(source) != 0)
+        fail(from);
+    closeOrFail(target, durable, to);
 }
 
 template <typename Work>
@@ -191,18 +205,64 @@ double seconds(Work work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The best of several runs; each starts with earlier writes on the disk, so that no write-back
-// competes with it.
-template <typename Work>
-double best(Work work, int runs = 5)
+// The best of several rounds of each piece of work, the pieces taking turns in every round, so
+// that a load that comes and goes weighs on them alike; each starts with earlier writes on the
+// disk, so that no write-back competes with it.
+std::vector<double> bestInTurns(const std::vector<std::function<void(int)>>& works, int rounds = 5)
 {
-    double fastest = 0;
-    for (int run = 0; run < runs; ++run) {
-        ::sync();
-        const double time = seconds([&] { work(run); });
-        fastest = run == 0 ? time : std::min(fastest, time);
+    std::vector<double> fastest(works.size(), 0);
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < works.size(); ++i) {
+            ::sync();
+            const double time = seconds([&] { works[i](round); });
+            fastest[i] = round == 0 ? time : std::min(fastest[i], time);
+        }
     }
     return fastest;
+}
+
+// The work each pass of a recoding does in memory, on the table's bytes in windows of 2 MiB
+// already read: the text counted (the reading pass), the window copied and translated and its
+// changed runs put in the journal (the journal's pass), the window translated (the writing
+// pass). Seconds for each, the file read once beforehand.
+struct PassWork {
+    double counting = 0;
+    double journalling = 0;
+    double translating = 0;
+};
+
+PassWork passWork(const std::string& path, const std::string& folder)
+{
+    const int fd = openOrFail(path, O_RDONLY);
+    std::vector<char> window(BLOCK_BYTES);
+    std::vector<char> recoded(BLOCK_BYTES);
+    JournalWriter journal;
+    std::string reason;
+    if (!beginJournal(journal, folder + "/passes.dbf", JournalHead{}, reason))
+        fail(reason);
+    PassWork work;
+    TextEvidence evidence;
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(fd, window.data(), window.size(), offset);
+        if (n < 0)
+            fail(path);
+        if (n == 0)
+            break;
+        const std::size_t length = static_cast<std::size_t>(n);
+        work.counting += seconds([&] { addText(evidence, window.data(), length); });
+        work.journalling += seconds([&] {
+            std::memcpy(recoded.data(), window.data(), length);
+            translateBytes(codepages::OEM_TO_ANSI, recoded.data(), length);
+            if (!journalChanges(journal, JournalTarget::Table, static_cast<std::uint64_t>(offset), window.data(),
+                                recoded.data(), length, reason))
+                fail(reason);
+        });
+        work.translating += seconds([&] { translateBytes(codepages::OEM_TO_ANSI, window.data(), length); });
+        offset += n;
+    }
+    ::close(fd);
+    std::filesystem::remove(journal.path);
+    return work;
 }
 
 constexpr int SMALL_TABLES = 2000;
@@ -229,15 +289,16 @@ std::vector<std::string> writeSmallTables(const std::string& folder)
     return paths;
 }
 
-void readAndWriteBackEach(const std::vector<std::string>& paths)
+void readAndWriteBackEach(const std::vector<std::string>& paths, bool durable)
 {
     std::vector<char> bytes;
     for (const std::string& path : paths) {
         const int fd = openOrFail(path, O_RDWR);
         bytes.resize(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)));
         if (::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())
-            || ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) || ::close(fd) != 0)
+            || ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
             fail(path);
+        closeOrFail(fd, durable, path);
     }
 }
 
@@ -340,69 +401,117 @@ int main(int argc, char** argv)
 
     // The recodings alternate in direction, so that each finds its source page.
     int result = Recoded;
-    const double floor = best([&](int) { readAndWriteBack(path); });
     const std::string copy = folder + "/copy.dbf";
-    const double cp = best([&](int) { copyToNewFile(path, copy); });
+    const std::vector<double> big = bestInTurns({
+        [&](int) { readAndWriteBack(path, false); },
+        [&](int) { copyToNewFile(path, copy, false); },
+        [&](int) { readAndWriteBack(path, true); },
+        [&](int) { copyToNewFile(path, copy, true); },
+        [&](int run) {
+            const int r = QUORVEXSUB(path, run % 2 == 0);
+            if (r != Recoded)
+                result = r;
+        },
+        // The reading pass alone, the text classified: what --check does.
+        [&](int) {
+            if (CHECKTABLE(path) != Recoded)
+                result = OpenFailed;
+        },
+    });
     std::filesystem::remove(copy);
-    const double recode = best([&](int run) {
-        const int r = QUORVEXSUB(path, run % 2 == 0);
-        if (r != Recoded)
-            result = r;
-    });
-    // The reading pass alone, the text classified: what --check does.
-    const double reading = best([&](int) {
-        if (CHECKTABLE(path) != Recoded)
-            result = OpenFailed;
-    });
     const double tableBytes = static_cast<double>(std::filesystem::file_size(path));
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-
-    std::printf("in-place floor (read, write back):  %.3f s\n", floor);
-    std::printf("cp to a new file:                   %.3f s\n", cp);
-    std::printf("recoding with its journal:          %.3f s  (%.2f x floor, %.2f x cp)\n", recode, recode / floor,
-                recode / cp);
-    std::printf("reading pass alone (text classified): %.3f s  (%.2f GB/s)\n", reading, tableBytes / reading / 1e9);
+    const double recode = big[4];
+    std::printf("in-place floor (read, write back):  %.3f s\n", big[0]);
+    std::printf("cp to a new file:                   %.3f s\n", big[1]);
+    std::printf("durable in-place floor (fdatasync): %.3f s\n", big[2]);
+    std::printf("durable copy (new file, fdatasync): %.3f s\n", big[3]);
+    std::printf("recoding with its journal:          %.3f s  (%.2f x durable floor, %.2f x durable copy; %.2f x cp)\n",
+                recode, recode / big[2], recode / big[3], recode / big[1]);
+    std::printf("reading pass alone (text classified): %.3f s  (%.2f GB/s)\n", big[5], tableBytes / big[5] / 1e9);
     std::printf("peak resident memory:               %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    const PassWork work = passWork(path, folder);
+    std::printf(
+        "in memory: the text counted %.2f GB/s, the journal's runs (copy, translation, runs, write)"
+        " %.2f GB/s, the translation %.2f GB/s\n",
+        tableBytes / work.counting / 1e9, tableBytes / work.journalling / 1e9, tableBytes / work.translating / 1e9);
     std::filesystem::remove(path);
 
     const std::vector<std::string> small = writeSmallTables(folder);
-    const double loop = best([&](int) { readAndWriteBackEach(small); }, 3);
-    const double mass = best(
-        [&](int run) {
-            for (const std::string& table : small) {
-                const int r = QUORVEXSUB(table, run % 2 == 0);
-                if (r != Recoded)
-                    result = r;
-            }
-        },
-        3);
-    std::printf("2,000 tables of 50 KB, read and written back each: %.3f s\n", loop);
-    std::printf("2,000 tables of 50 KB recoded:                     %.3f s  (%.2f x)\n", mass, mass / loop);
+    // The mass job's way: several tables at a time, their outcomes handed back in list order.
+    const auto massJob = [&](bool dosToWindows) {
+        RecodeJob job;
+        job.folder = std::filesystem::canonical(folder + "/tree").string();
+        RecodeContext context;
+        context.job = &job;
+        TableRun run;
+        run.count = SMALL_TABLES;
+        run.threads = tablePoolSize(SMALL_TABLES);
+        run.unitOf = [&](int table) { return tableUnitOf(small[static_cast<std::size_t>(table)]); };
+        run.recode = [&](int table, bool onPool) {
+            RecodeContext own = context;
+            own.showsProgress = !onPool;
+            if (onPool)
+                own.options.windowBytes = std::min(own.options.windowBytes, TABLE_POOL_WINDOW_BYTES);
+            return recodeTable(small[static_cast<std::size_t>(table)], dosToWindows, own);
+        };
+        run.waitedFor = [](int) {};
+        run.handOver = [&](int, const RecodeOutcome& outcome) {
+            if (outcome.result != Recoded)
+                result = outcome.result;
+            return true;
+        };
+        run.stopRequested = [] { return false; };
+        runTables(run);
+    };
+    const std::vector<double> many = bestInTurns({
+                                                     [&](int) { readAndWriteBackEach(small, false); },
+                                                     [&](int) { readAndWriteBackEach(small, true); },
+                                                     // Each round recodes them to Windows and the mass job back.
+                                                     [&](int) {
+                                                         for (const std::string& table : small) {
+                                                             const int r = QUORVEXSUB(table, true);
+                                                             if (r != Recoded)
+                                                                 result = r;
+                                                         }
+                                                     },
+                                                     [&](int) { massJob(false); },
+                                                 },
+                                                 3);
+    std::printf("2,000 tables of 50 KB, read and written back each:  %.3f s\n", many[0]);
+    std::printf("  the same, each fdatasynced, one after the other:  %.3f s\n", many[1]);
+    std::printf("2,000 tables of 50 KB recoded one after the other: %.3f s  (%.2f x the durable loop)\n", many[2],
+                many[2] / many[1]);
+    std::printf("2,000 tables of 50 KB recoded by a mass job (%u at a time): %.3f s  (%.2f x the durable loop)\n",
+                tablePoolSize(SMALL_TABLES), many[3], many[3] / many[1]);
     std::filesystem::remove_all(folder + "/tree");
 
     const std::string memoTable = folder + "/memo.dbf";
     const std::string memo = folder + "/memo.fpt";
     writeMemoTable(memoTable, memo);
-    const double memoCp = best(
-        [&](int) {
-            copyToNewFile(memoTable, folder + "/copy.dbf");
-            copyToNewFile(memo, folder + "/copy.fpt");
-        },
-        3);
+    const auto copyBoth = [&](bool durable) {
+        copyToNewFile(memoTable, folder + "/copy.dbf", durable);
+        copyToNewFile(memo, folder + "/copy.fpt", durable);
+    };
+    const std::vector<double> memos = bestInTurns({
+                                                      [&](int) { copyBoth(false); },
+                                                      [&](int) { copyBoth(true); },
+                                                      [&](int run) {
+                                                          const int r = QUORVEXSUB(memoTable, run % 2 == 0);
+                                                          if (r != Recoded)
+                                                              result = r;
+                                                      },
+                                                  },
+                                                  3);
     std::filesystem::remove(folder + "/copy.dbf");
     std::filesystem::remove(folder + "/copy.fpt");
-    const double memoRecode = best(
-        [&](int run) {
-            const int r = QUORVEXSUB(memoTable, run % 2 == 0);
-            if (r != Recoded)
-                result = r;
-        },
-        3);
     std::printf("memo table (%ju + %ju bytes), cp of both: %.3f s\n",
                 static_cast<std::uintmax_t>(std::filesystem::file_size(memoTable)),
-                static_cast<std::uintmax_t>(std::filesystem::file_size(memo)), memoCp);
-    std::printf("memo table recoded with its memo file:   %.3f s  (%.2f x cp)\n", memoRecode, memoRecode / memoCp);
+                static_cast<std::uintmax_t>(std::filesystem::file_size(memo)), memos[0]);
+    std::printf("  durable copy of both (fdatasync):     %.3f s\n", memos[1]);
+    std::printf("memo table recoded with its memo file:   %.3f s  (%.2f x durable copy, %.2f x cp)\n", memos[2],
+                memos[2] / memos[1], memos[2] / memos[0]);
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory after all:     %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::filesystem::remove(memoTable);

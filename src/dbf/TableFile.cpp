@@ -22,7 +22,8 @@ struct HookedFile {
     bool failed = false;
 };
 
-HookedFile* opening = nullptr;
+// The file DBFOpenLL opens on this thread.
+thread_local HookedFile* opening = nullptr;
 
 HookedFile& hooked(SAFile file) { return *reinterpret_cast<HookedFile*>(file); }
 

@@ -1,11 +1,13 @@
 #include "job/Quorvex.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "job/JobSettings.h"
 #include "recode/QuorvexSub.h"
 #include "job/StartDialog.h"
+#include "job/TablePool.h"
 #include "platform/UserInterface.h"
 
 DriverState driverState;
@@ -71,21 +73,36 @@ bool RUNJOB()
     RecodeContext context;
     context.options = jobSettings.recodeOptions;
     context.job = &job;
-    for (driverState.fileIndex = 1; driverState.fileIndex <= count; ++driverState.fileIndex) {
-        const std::string& path = jobSettings.fileList[driverState.fileIndex - 1];
-        progress.tableStarted(driverState.fileIndex, count, path);
-        const RecodeOutcome outcome = recodeTable(path, dosToWindows, context);
+    // A mass job's tables, several at a time; their outcomes come back here in list order.
+    TableRun run;
+    run.count = count;
+    run.threads = jobSettings.mode == ProcessingMode::MassProcessing ? tablePoolSize(count) : 1;
+    run.unitOf = [](int table) { return tableUnitOf(jobSettings.fileList[static_cast<std::size_t>(table)]); };
+    run.recode = [&](int table, bool onPool) {
+        RecodeContext own = context;
+        own.showsProgress = !onPool;
+        if (onPool)
+            own.options.windowBytes = std::min(own.options.windowBytes, TABLE_POOL_WINDOW_BYTES);
+        return recodeTable(jobSettings.fileList[static_cast<std::size_t>(table)], dosToWindows, own);
+    };
+    run.waitedFor = [&](int table) {
+        progress.tableStarted(table + 1, count, jobSettings.fileList[static_cast<std::size_t>(table)]);
+    };
+    run.handOver = [&](int table, const RecodeOutcome& outcome) {
+        driverState.fileIndex = table + 1;
         driverState.status = outcome.result;
         TALLYRESULT(driverState.fileIndex, driverState.status);
         NOTETABLE(driverState.fileIndex, driverState.status, outcome.details);
-        // A stop leaves the tables after this one untouched, out of the job's counts, and listed in
-        // its report as not reached.
-        if (driverState.fileIndex < count && progress.stopRequested()) {
-            jobSettings.fileCount = driverState.fileIndex;
-            for (int index = driverState.fileIndex + 1; index <= count; ++index)
-                TALLYNOTREACHED(index);
-            break;
-        }
+        return driverState.fileIndex == count || !progress.stopRequested();
+    };
+    run.stopRequested = [&] { return progress.stopRequested(); };
+    // A stop leaves the tables after those in hand untouched, out of the job's counts, and listed
+    // in its report as not reached.
+    const int done = runTables(run);
+    if (done < count) {
+        jobSettings.fileCount = done;
+        for (int index = done + 1; index <= count; ++index)
+            TALLYNOTREACHED(index);
     }
     progress.jobEnded();
     return JOBREPORT();

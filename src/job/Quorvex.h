@@ -28,10 +28,11 @@ void QUORVEX();
 
 // One job over the job settings as they stand, however they were filled: recodes FileList
 // entries 1 to the file count (a count above FILE_LIST_BOUND is cut to it), tallies the
-// results and shows the job report. The job progress hears of each table; when a stop is asked
-// for, the job ends after the current table, the file count becomes the number of tables done,
-// so that the counts cover those alone, and the tables never started are tallied as not reached.
-// False when it has stopped the program.
+// results and shows the job report. A mass job recodes several tables at a time (job/TablePool.h);
+// the tally, the notes and the job progress hear of them in list order all the same. When a stop
+// is asked for, the tables in hand are finished, none is begun after them, the file count becomes
+// the number of tables done, so that the counts cover those alone, and the tables never begun are
+// tallied as not reached. False when it has stopped the program.
 bool RUNJOB();
 
 // Appends the FileList index to the tally list its RecodeResult chooses: 0 converted, negative

@@ -10,6 +10,7 @@
 #include "dbf/CodePageFile.h"
 #include "dbf/FilesBeside.h"
 #include "dbf/TableFile.h"
+#include "recode/JobClaim.h"
 #include "recode/JournalRollback.h"
 #include "recode/MemoRecoding.h"
 #include "recode/RecodeDecision.h"
@@ -142,7 +143,7 @@ int prepare(Recoding& r, Preparation& p, bool forUpdate)
         r.details.reading.page = TextReading::AsciiOnly;  // no text at all
         return Recoded;
     }
-    p.recoding.emplace(*p.table.file, structure, options.windowBytes);
+    p.recoding.emplace(*p.table.file, structure, options.windowBytes, r.context.showsProgress);
     if (!p.recoding->scan(p.scan, p.memo)) {
         r.details.problem = p.recoding->reason();
         return OpenFailed;
@@ -156,9 +157,15 @@ int prepare(Recoding& r, Preparation& p, bool forUpdate)
     return Recoded;
 }
 
+// What comes of a recoding that waited for another of the job with its files in hand: it
+// begins again.
+constexpr int BEGIN_AGAIN = -1000;
+
 // Whether neither the table nor its memo file was recoded before in the job, and the memo file is
-// not the table itself under another name; the reason in words when not.
-bool recodedOnce(Recoding& r, platform::File& table, platform::File* memo, const std::string& memoPath)
+// not the table itself under another name, the claim on both taken; the reason in words when not,
+// or BEGIN_AGAIN in `waited` when another recoding of the job had one in hand.
+bool recodedOnce(Recoding& r, JobClaim& claim, platform::File& table, platform::File* memo, const std::string& memoPath,
+                 bool& waited)
 {
     const std::optional<platform::FileIdentity> tableIdentity = table.identity();
     const std::optional<platform::FileIdentity> memoIdentity =
@@ -172,18 +179,22 @@ bool recodedOnce(Recoding& r, platform::File& table, platform::File* memo, const
         r.details.problem = "мемо-файл таблицы " + memoPath + " - это она сама";
         return false;
     }
-    const RecodeJob* job = r.context.job;
-    if (job == nullptr)
+    std::vector<platform::FileIdentity> files{*tableIdentity};
+    if (memoIdentity)
+        files.push_back(*memoIdentity);
+    std::size_t recoded = 0;
+    switch (claim.take(files, recoded)) {
+    case JobClaim::Status::Taken:
         return true;
-    if (job->recoded.contains(*tableIdentity)) {
-        r.details.problem = "этот файл уже перекодирован в этом задании под другим именем";
+    case JobClaim::Status::Waited:
+        waited = true;
         return false;
+    case JobClaim::Status::Recoded:
+        break;
     }
-    if (memoIdentity && job->recoded.contains(*memoIdentity)) {
-        r.details.problem = "мемо-файл " + memoPath + " уже перекодирован в этом задании с другой таблицей";
-        return false;
-    }
-    return true;
+    r.details.problem = recoded == 0 ? "этот файл уже перекодирован в этом задании под другим именем"
+                                     : "мемо-файл " + memoPath + " уже перекодирован в этом задании с другой таблицей";
+    return false;
 }
 
 // The code-page file that the recoding rewrites, if any. One that is a link is left as it is:
@@ -283,21 +294,10 @@ void noteIndexFiles(RecodeDetails& details, const std::string& path, const Table
         structural && std::none_of(details.indexFiles.begin(), details.indexFiles.end(), isStructural);
 }
 
-// The table and its memo file, recoded, go on the job's list.
-void noteRecoded(const RecodeContext& context, platform::File& table, platform::File* memo)
-{
-    if (context.job == nullptr)
-        return;
-    for (platform::File* file : {&table, memo}) {
-        if (file != nullptr) {
-            if (const std::optional<platform::FileIdentity> identity = file->identity())
-                context.job->recoded.insert(*identity);
-        }
-    }
-}
-
 int runRecoding(Recoding& r, bool dosToWindows)
 {
+    // Let go after the files are closed.
+    JobClaim claim(r.context.job);
     Preparation p;
     if (const int result = openTable(r, p.table); result != Recoded)
         return result;
@@ -311,8 +311,9 @@ int runRecoding(Recoding& r, bool dosToWindows)
     // table's text read as both pages, which is no reason to call it converted already.
     if (memo != nullptr && !checkInside(r, *memo, "мемо-файл " + p.memo.path))
         return OpenFailed;
-    if (!recodedOnce(r, table, memo, p.memo.path))
-        return OpenFailed;
+    bool waited = false;
+    if (!recodedOnce(r, claim, table, memo, p.memo.path, waited))
+        return waited ? BEGIN_AGAIN : OpenFailed;
     const RecodeDecision decision = decideRecoding(
         r.details.reading, {p.structure.languageDriver(), pageOfCodePageFile(r.details.codePageFile)}, dosToWindows);
     if (!r.context.options.force && !decision.recode) {
@@ -322,7 +323,7 @@ int runRecoding(Recoding& r, bool dosToWindows)
     if (const int result = recodeInPlace(r, p, dosToWindows); result != Recoded)
         return result;
     noteIndexFiles(r.details, r.path, p.structure);
-    noteRecoded(r.context, table, memo);
+    claim.succeeded();
     // Everything is durable by now: a failing close loses nothing.
     table.close();
     if (memo != nullptr)
@@ -358,7 +359,8 @@ RecodeOutcome recodeTable(const std::string& listed, bool dosToWindows, const Re
     Recoding r{context, *context.storage, outcome.details, tableLocation(*context.storage, listed), ""};
     // Found once: the folder the table was opened in is the one every later write lies in.
     r.folder = writingFolder(context, r.path);
-    outcome.result = runRecoding(r, dosToWindows);
+    while ((outcome.result = runRecoding(r, dosToWindows)) == BEGIN_AGAIN)
+        outcome.details = RecodeDetails{};
     return outcome;
 }
 
@@ -377,4 +379,15 @@ int CHECKTABLE(const std::string& path) { return checkTable(path, {}).result; }
 std::string journalOfListedTable(const std::string& listed)
 {
     return journalPathOf(tableLocation(recode::systemStorage(), listed));
+}
+
+std::string tableUnitOf(const std::string& listed)
+{
+    recode::Storage& storage = recode::systemStorage();
+    const std::string path = tableLocation(storage, listed);
+    const std::string folder = platform::folderOf(path);
+    const std::string name = platform::nameOf(path);
+    const std::size_t dot = name.rfind('.');
+    return storage.realPath(folder.empty() ? "." : folder).value_or(folder) + '/'
+           + (dot == std::string::npos ? name : name.substr(0, dot));
 }

@@ -22,3 +22,8 @@ int CHECKTABLE(const std::string& path);
 // Where the journal that holds a listed table's original bytes while it is recoded lies: beside
 // the table itself, when the list names a link to it.
 std::string journalOfListedTable(const std::string& listed);
+
+// What the files a recoding of the listed table writes have in common: the table's real folder
+// and its name without its extension (its memo file, code-page file and journal are named so).
+// Two listings of one unit are never recoded at the same time.
+std::string tableUnitOf(const std::string& listed);

@@ -2,7 +2,9 @@
 // to, where its files are written and in whose name.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -18,17 +20,22 @@ struct RecodeOptions {
 };
 
 // The job the recodings belong to, from RUNJOB's start to its end: every file a recoding writes
-// lies inside its folder, and each file (by its identity) is recoded at most once in it.
+// lies inside its folder, and each file (by its identity) is recoded at most once in it, by one
+// recoding at a time however many threads recode the job's tables (recode/JobClaim.h).
 struct RecodeJob {
     std::string folder;  // a mass job's searched folder, a real path; empty: each table's own folder
+    std::mutex guard;    // over the two sets
+    std::condition_variable letGo;
     std::set<platform::FileIdentity> recoded;
+    std::set<platform::FileIdentity> inHand;  // the files of the recodings under way
 };
 
 struct RecodeContext {
     RecodeOptions options;
     RecodeJob* job = nullptr;  // none: the table is recoded on its own
     recode::Storage* storage = &recode::systemStorage();
-    std::string holder;  // the token the journal names as its holder; empty: this process's
+    std::string holder;         // the token the journal names as its holder; empty: this process's
+    bool showsProgress = true;  // false: the platform's job progress hears nothing (another thread)
 };
 
 // The holder token the context's journals name.

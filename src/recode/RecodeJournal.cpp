@@ -1,6 +1,7 @@
 // The journal's writer: the head, the entries, the seal, and its end.
 #include "recode/RecodeJournal.h"
 
+#include <bit>
 #include <cstring>
 
 #include "recode/JournalFormat.h"
@@ -40,37 +41,60 @@ std::uint64_t wordAt(const char* bytes, std::size_t at)
     return word;
 }
 
+static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+
+// The bits where the words at `at` differ, the first byte's lowest.
+std::uint64_t differing(const char* original, const char* changed, std::size_t at)
+{
+    return wordAt(original, at) ^ wordAt(changed, at);
+}
+
 // Where the run of differing bytes that begins at `at` ends. It goes on eight bytes at a time
 // while the eight bytes differ anywhere, so equal stretches shorter than about 16 bytes stay in
 // the run: they cost less there than a new run would.
 std::size_t runEnd(const char* original, const char* changed, std::size_t at, std::size_t length)
 {
     std::size_t end = at + 1;
-    while (end + 8 <= length && wordAt(original, end) != wordAt(changed, end))
+    while (end + 8 <= length && differing(original, changed, end) != 0)
         end += 8;
     if (end + 8 > length) {
         for (std::size_t tail = end; tail < length; ++tail) {
             if (original[tail] != changed[tail])
                 end = tail + 1;
         }
+        while (original[end - 1] == changed[end - 1])
+            --end;
+        return end;
+    }
+    // The word at `end` is equal throughout: the run ends at the last differing byte before it.
+    if (end >= at + 8) {
+        const std::uint64_t last = differing(original, changed, end - 8);
+        if (last != 0)
+            return end - static_cast<std::size_t>(std::countl_zero(last) / 8);
     }
     while (original[end - 1] == changed[end - 1])
         --end;
     return end;
 }
 
+// Where the first byte from `at` on that differs stands; `length` when none does.
+std::size_t nextDiffering(const char* original, const char* changed, std::size_t at, std::size_t length)
+{
+    for (; at + 8 <= length; at += 8) {
+        if (const std::uint64_t differs = differing(original, changed, at); differs != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(differs) / 8);
+    }
+    while (at < length && original[at] == changed[at])
+        ++at;
+    return at;
+}
+
 // Appends the runs of `original` that differ from `changed`.
 void putRuns(std::vector<char>& payload, const char* original, const char* changed, std::size_t length)
 {
     std::size_t previousEnd = 0;
-    std::size_t at = 0;
-    while (at < length) {
-        while (at + 8 <= length && wordAt(original, at) == wordAt(changed, at))
-            at += 8;
-        while (at < length && original[at] == changed[at])
-            ++at;
-        if (at == length)
-            break;
+    for (std::size_t at = nextDiffering(original, changed, 0, length); at < length;
+         at = nextDiffering(original, changed, at, length)) {
         const std::size_t end = runEnd(original, changed, at, length);
         putVarint(payload, at - previousEnd);
         putVarint(payload, end - at);
@@ -190,7 +214,7 @@ bool markJournalDone(JournalWriter& journal, std::string& reason)
     return false;
 }
 
-bool removeJournal(JournalWriter& journal, std::string& reason)
+bool removeJournal(JournalWriter& journal, std::string& reason, bool durably)
 {
     // A journal marked done is no one's to undo: whoever finds it may take it away first.
     if (!journal.storage->removeFile(journal.path, reason) && journal.storage->nameExists(journal.path))
@@ -199,8 +223,8 @@ bool removeJournal(JournalWriter& journal, std::string& reason)
     if (journal.file)
         journal.file->close();
     journal.file.reset();
-    // A journal brought back by a power cut is marked done: nothing is undone.
-    journal.storage->syncFolder(platform::folderOf(journal.path));
+    if (durably)
+        journal.storage->syncFolder(platform::folderOf(journal.path));
     return true;
 }
 

@@ -53,7 +53,8 @@ bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t 
 bool commitJournal(JournalWriter& journal, std::string& reason);
 // Marks it done, durably, over its seal: the recoding is done, whatever becomes of its name.
 bool markJournalDone(JournalWriter& journal, std::string& reason);
-// Removes its name while it is still held, then lets it go.
-bool removeJournal(JournalWriter& journal, std::string& reason);
+// Removes its name while it is still held, then lets it go; the removal made durable with the
+// folder when `durably` (a journal marked done needs it not: brought back, it undoes nothing).
+bool removeJournal(JournalWriter& journal, std::string& reason, bool durably);
 // Lets it go with its name: it stays for a later run to roll back.
 void letGoOfJournal(JournalWriter& journal);

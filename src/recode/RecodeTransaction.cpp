@@ -129,7 +129,8 @@ bool RecodeTransaction::finish()
     if (codePage_ && (!newCodePage_.put(reason) || !storage_.syncFolder(platform::folderOf(tablePath_))))
         return fail("файл кодовой страницы " + codePage_->path
                     + " не заменён: " + (reason.empty() ? "его папка не записана на диск" : reason));
-    if (!markJournalDone(journal_, reason) || !removeJournal(journal_, reason))
+    // Invariant 10: the done mark is the recoding's last durable write.
+    if (!markJournalDone(journal_, reason) || !removeJournal(journal_, reason, false))
         return fail(reason);
     state_ = State::Finished;
     return true;
@@ -147,7 +148,7 @@ RecodeTransaction::Undo RecodeTransaction::rollBack(const std::string& failure)
     // Invariant 9: the journal, its head and entries, is all that was written.
     if (!written) {
         if (journal_.file)
-            removeJournal(journal_, reason);
+            removeJournal(journal_, reason, true);
         reason_ = reason;
         return Undo::NothingWritten;
     }

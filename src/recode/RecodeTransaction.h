@@ -13,7 +13,7 @@
 //   3. the code-page file's new file is renamed over it, and the folder is made durable (else
 //      the recoding fails and is rolled back);
 //   4. the seal is overwritten by the mark that the recoding is done, made durable;
-//   5. the journal is removed.
+//   5. the journal is removed (its removal is not made durable, see invariant 10).
 // begin() takes step 0 and the journal's head, journal() its entries, commit() the rest of
 // step 1, write() and writeHeader() step 2, finish() steps 3 to 5; rollBack() gives the
 // recoding up from any state before its end.
@@ -40,6 +40,17 @@
 //      rollBack).
 //   9. Given up before the seal was durable, nothing but the journal's removal is written: the
 //      table and memo file were never touched (rollBack).
+//  10. The done mark is the last write made durable: from it on, the recoding is done whatever
+//      a power cut does. A journal that a power cut brings back after its removal is marked
+//      done, so the run that finds it takes it away and undoes nothing; the folder sync after
+//      the removal would add one sync to every table and guard nothing (finish).
+// The other syncs stay, each one orders a write before the next that relies on it: the
+// entries before the seal (a seal proves them whole), the seal with its folder entry before
+// the first byte of the table (a table written with no durable journal could not be rolled
+// back), the table and memo file before the code-page file and the done mark (a done mark
+// before them would forbid the rollback of a table half on the disk), the done mark before the
+// journal's removal (a sealed journal that a power cut brings back would undo a recoding
+// reported done).
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "dbf/CodePageMark.h"
 #include "dbf/FieldKinds.h"
@@ -69,8 +70,9 @@ RecordLayout::RecordLayout(const TableStructure& structure)
         kept.push_back({at, static_cast<std::size_t>(structure.recordLength) - at});
 }
 
-TableRecoding::TableRecoding(platform::File& table, const TableStructure& structure, std::size_t windowBytes)
-    : table_(table), structure_(structure), windowBytes_(windowBytes), layout_(structure)
+TableRecoding::TableRecoding(platform::File& table, const TableStructure& structure, std::size_t windowBytes,
+                             bool showsProgress)
+    : table_(table), structure_(structure), windowBytes_(windowBytes), showsProgress_(showsProgress), layout_(structure)
 {
 }
 
@@ -96,7 +98,9 @@ bool TableRecoding::forEachWindow(Visit visit, const std::vector<bool>* only)
             if (!visit(offset, window_.data(), static_cast<std::size_t>(records)))
                 return false;
         }
-        platform::progress().tableAdvanced(passes_ * structure_.records + first + records, PASSES * structure_.records);
+        if (showsProgress_)
+            platform::progress().tableAdvanced(passes_ * structure_.records + first + records,
+                                               PASSES * structure_.records);
     }
     ++passes_;
     return true;
@@ -135,32 +139,34 @@ bool TableRecoding::scan(Scan& result, MemoPart& memo)
     });
 }
 
-// The window translated whole, then the bytes outside the text fields put back and every
-// value's first NUL and all behind it made blanks.
+// The window's text recoded in place: the runs of text fields translated, or, where a value
+// holds a NUL, every value up to its first NUL, and the NUL and all behind it made blanks.
 void TableRecoding::recodeWindow(const ByteTable& table, char* bytes, std::size_t records)
 {
     const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
-    translateBytes(table, bytes, length);
-    const char* original = original_.data();
-    forEach(layout_.kept, bytes, records,
-            [&](char* kept, std::size_t width) { std::memcpy(kept, original + (kept - bytes), width); });
-    if (std::memchr(original, '\0', length) == nullptr)
+    if (std::memchr(bytes, '\0', length) == nullptr) {
+        forEach(layout_.textRuns, bytes, records,
+                [&](char* run, std::size_t width) { translateBytes(table, run, width); });
         return;
+    }
     forEach(structure_.textFields, bytes, records, [&](char* field, std::size_t width) {
-        const std::size_t value = valueLength(original + (field - bytes), width);
+        const std::size_t value = valueLength(field, width);
+        translateBytes(table, field, value);
         std::memset(field + value, ' ', width - value);
     });
 }
 
 // Calls visit(offset, recoded, length) for each window (or those `only` marks), its original
-// bytes in original_.
+// bytes in original_ when `keepOriginal`.
 template <typename Visit>
-bool TableRecoding::forEachRecodedWindow(const ByteTable& table, Visit visit, const std::vector<bool>* only)
+bool TableRecoding::forEachRecodedWindow(const ByteTable& table, Visit visit, bool keepOriginal,
+                                         const std::vector<bool>* only)
 {
     return forEachWindow(
         [&](std::uint64_t offset, char* bytes, std::size_t records) {
             const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
-            original_.assign(bytes, bytes + length);
+            if (keepOriginal)
+                original_.assign(bytes, bytes + length);
             recodeWindow(table, bytes, records);
             return visit(offset, bytes, length);
         },
@@ -179,7 +185,7 @@ bool TableRecoding::journalWindows(const ByteTable& table, RecodeTransaction& tr
         changedWindows_.push_back(changed);
         return true;
     };
-    return structure_.textFields.empty() || forEachRecodedWindow(table, journal);
+    return structure_.textFields.empty() || forEachRecodedWindow(table, journal, true);
 }
 
 bool TableRecoding::writeWindows(const ByteTable& table, RecodeTransaction& transaction)
@@ -191,7 +197,7 @@ bool TableRecoding::writeWindows(const ByteTable& table, RecodeTransaction& tran
         }
         return true;
     };
-    return structure_.textFields.empty() || forEachRecodedWindow(table, write, &changedWindows_);
+    return structure_.textFields.empty() || forEachRecodedWindow(table, write, false, &changedWindows_);
 }
 
 void TableRecoding::releaseWindows()
@@ -203,6 +209,9 @@ void TableRecoding::releaseWindows()
 void updateHeader(unsigned char* header, bool dosToWindows)
 {
     const std::time_t now = std::time(nullptr);
+    // std::localtime's result is shared by every thread.
+    static std::mutex shared;
+    const std::lock_guard<std::mutex> lock(shared);
     if (const std::tm* today = std::localtime(&now)) {
         header[1] = static_cast<unsigned char>(std::clamp(today->tm_year, 0, 255));
         header[2] = static_cast<unsigned char>(today->tm_mon + 1);

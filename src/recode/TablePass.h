@@ -36,8 +36,9 @@ struct RecordLayout {
 
 class TableRecoding {
 public:
-    // The table's records, read and written `windowBytes` at a time (at least one record).
-    TableRecoding(platform::File& table, const TableStructure& structure, std::size_t windowBytes);
+    // The table's records, read and written `windowBytes` at a time (at least one record); the
+    // platform's job progress hears of each window when `showsProgress`.
+    TableRecoding(platform::File& table, const TableStructure& structure, std::size_t windowBytes, bool showsProgress);
 
     // Reads every text value into the evidence, and every memo pointer when there is a memo file.
     bool scan(Scan& result, MemoPart& memo);
@@ -57,7 +58,8 @@ private:
     template <typename Visit>
     void forEach(const std::vector<FieldSpan>& spans, char* records, std::size_t count, Visit visit) const;
     template <typename Visit>
-    bool forEachRecodedWindow(const ByteTable& table, Visit visit, const std::vector<bool>* only = nullptr);
+    bool forEachRecodedWindow(const ByteTable& table, Visit visit, bool keepOriginal,
+                              const std::vector<bool>* only = nullptr);
     void recodeWindow(const ByteTable& table, char* bytes, std::size_t records);
 
     // The reading, the journal's and the writing pass: what the progress counts.
@@ -66,6 +68,7 @@ private:
     platform::File& table_;
     const TableStructure& structure_;
     std::size_t windowBytes_;
+    bool showsProgress_;
     std::uint64_t passes_ = 0;
     RecordLayout layout_;
     std::vector<char> window_;
