@@ -34,8 +34,10 @@ struct InMemory {
     std::string state() const
     {
         std::string all = storage.names();
-        for (const std::string& name : {table, codePagePath, journalPathOf(table)})
-            all += "|" + storage.bytesOf(name).value_or("(none)");
+        for (const std::string& name : {table, codePagePath, journalPathOf(table)}) {
+            all += '|';
+            all += storage.bytesOf(name).value_or("(none)");
+        }
         return all;
     }
 };
