@@ -7,8 +7,8 @@
 #include <string>
 
 #include "FuzzExpect.h"
-#include "JournalSeeds.h"
 #include "MemoryStorage.h"
+#include "WrittenJournal.h"
 #include "recode/JournalReader.h"
 #include "recode/JournalRollback.h"
 
@@ -35,19 +35,19 @@ void readEntries(const std::string& bytes)
 
 void rollBack(const std::string& bytes)
 {
-    MemoryStorage storage(journal_seeds::folder());
-    const std::string table = storage.path(journal_seeds::TABLE_NAME);
+    MemoryStorage storage(written_journal::folder());
+    const std::string table = storage.path(written_journal::TABLE_NAME);
     const std::string journal = journalPathOf(table);
-    storage.put(table, journal_seeds::RECODED);
+    storage.put(table, written_journal::RECODED);
     storage.put(journal, bytes);
     platform::OpenedFile opened = storage.openForUpdate(table);
     expect(opened.file != nullptr);
     std::string reason;
     const Rollback result = rollBackJournal(storage, table, *opened.file, storage.folder(), reason);
     const std::optional<std::string> after = storage.bytesOf(table);
-    expect(after && after->size() == journal_seeds::RECODED.size());
+    expect(after && after->size() == written_journal::RECODED.size());
     if (result == Rollback::Foreign || result == Rollback::InUse)
-        expect(*after == journal_seeds::RECODED && storage.bytesOf(journal) == bytes);
+        expect(*after == written_journal::RECODED && storage.bytesOf(journal) == bytes);
     if (result == Rollback::RolledBack)
         expect(!storage.bytesOf(journal));
 }

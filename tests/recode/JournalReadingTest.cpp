@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MemoryStorage.h"
+#include "WrittenJournal.h"
 #include "recode/JournalFormat.h"
 #include "recode/JournalReader.h"
 #include "recode/JournalRollback.h"
@@ -14,11 +15,8 @@ namespace {
 
 using namespace journal_format;
 
-// A table of 100 bytes as it was, and as the recoding changes it: two windows of 50 bytes,
-// runs changed in each.
-const std::string ORIGINAL = std::string(50, 'a') + std::string(50, 'b');
-const std::string RECODED = std::string(10, 'A') + std::string(30, 'a') + std::string(10, 'A') + std::string(20, 'B')
-                            + std::string(30, 'b');
+using written_journal::ORIGINAL;
+using written_journal::RECODED;
 
 // The process token of a run that died: this machine's, an earlier boot's.
 std::string deadToken()
@@ -53,25 +51,11 @@ struct Journals {
 
 Journals journalsOf(const std::string& holder)
 {
-    MemoryStorage storage(platform::absolutePath("memory"));
-    const std::string table = storage.path("t.dbf");
-    JournalWriter journal;
-    journal.storage = &storage;
-    journal.holder = holder;
-    JournalHead head;
-    head.tableSize = ORIGINAL.size();
-    std::string reason;
+    const written_journal::Written written = written_journal::writeJournal({}, holder);
     Journals j;
-    EXPECT_TRUE(beginJournal(journal, table, head, reason)) << reason;
-    j.headBytes = static_cast<std::size_t>(journal.end);
-    for (const std::size_t at : {0, 50}) {
-        EXPECT_TRUE(
-            journalChanges(journal, JournalTarget::Table, at, ORIGINAL.data() + at, RECODED.data() + at, 50, reason));
-    }
-    EXPECT_TRUE(commitJournal(journal, reason)) << reason;
-    j.sealed = *storage.bytesOf(journalPathOf(table));
-    EXPECT_TRUE(markJournalDone(journal, reason)) << reason;
-    j.done = *storage.bytesOf(journalPathOf(table));
+    j.sealed = written.sealed;
+    j.done = written.done;
+    j.headBytes = written.headBytes;
     j.letGo = j.sealed;
     j.letGo[HELD_AT] = 0;
 
@@ -268,8 +252,8 @@ TEST(JournalReading, EachStateAsReadAndAsRolledBack)
             EXPECT_EQ(entries, c.entries) << c.what;
         }
 
-        MemoryStorage storage(platform::absolutePath("memory"));
-        const std::string table = storage.path("t.dbf");
+        MemoryStorage storage(written_journal::folder());
+        const std::string table = storage.path(written_journal::TABLE_NAME);
         storage.put(table, c.table);
         storage.put(journalPathOf(table), c.journal);
         platform::OpenedFile opened = storage.openForUpdate(table);
