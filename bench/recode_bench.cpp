@@ -1,13 +1,15 @@
 // Recoding speed and memory, run by hand:
 //
-//   recode_bench [FOLDER]
+//   recode_bench [FOLDER [big|small|memo]]
 //
 // Writes a table of 1,000,000 records (about 170 MB) into FOLDER (default: a new temporary
 // folder) and prints, each the best of several runs: the in-place floor (the file read in 2 MiB
 // blocks and written back), cp of it to a new file, the recoding with its journal, and the peak
 // resident memory; then 2,000 tables of 50 KB recoded one after the other against a loop that
 // reads and writes back each; then a table with a memo of about 200 bytes per record, recoded
-// with its memo file, against cp of both. Everything it writes is removed again.
+// with its memo file, against cp of both. A section named after FOLDER runs alone; "profile"
+// recodes the big table ten times and measures nothing else. Everything it
+// writes is removed again.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -27,6 +29,7 @@
 #include "job/TablePool.h"
 #include "recode/QuorvexSub.h"
 #include "recode/RecodeJournal.h"
+#include "text/ByteRuns.h"
 #include "text/CodePageTables.h"
 #include "text/classifier/TextClassifier.h"
 #include "text/translation/ByteTranslation.h"
@@ -235,7 +238,6 @@ PassWork passWork(const std::string& path, const std::string& folder)
 {
     const int fd = openOrFail(path, O_RDONLY);
     std::vector<char> window(BLOCK_BYTES);
-    std::vector<char> recoded(BLOCK_BYTES);
     JournalWriter journal;
     std::string reason;
     if (!beginJournal(journal, folder + "/passes.dbf", JournalHead{}, reason))
@@ -251,10 +253,10 @@ PassWork passWork(const std::string& path, const std::string& folder)
         const std::size_t length = static_cast<std::size_t>(n);
         work.counting += seconds([&] { addText(evidence, window.data(), length); });
         work.journalling += seconds([&] {
-            std::memcpy(recoded.data(), window.data(), length);
-            translateBytes(codepages::OEM_TO_ANSI, recoded.data(), length);
-            if (!journalChanges(journal, JournalTarget::Table, static_cast<std::uint64_t>(offset), window.data(),
-                                recoded.data(), length, reason))
+            startEntry(journal, JournalTarget::Table, static_cast<std::uint64_t>(offset), window.data());
+            byteruns::forEachHighRun<byteruns::Gaps::OneByteFilled>(
+                window.data(), length, [&](std::size_t begin, std::size_t end) { addRun(journal, begin, end); });
+            if (!appendEntry(journal, reason))
                 fail(reason);
         });
         work.translating += seconds([&] { translateBytes(codepages::OEM_TO_ANSI, window.data(), length); });
@@ -378,29 +380,37 @@ void writeMemoTable(const std::string& table, const std::string& memo)
         fail(memo);
 }
 
-}  // namespace
+// The result kept of two: Recoded unless either is another.
+int worse(int kept, int next) { return next != Recoded ? next : kept; }
 
-int main(int argc, char** argv)
+// The big table recoded ten times and nothing else, for a profiler to watch.
+int recodingsAlone(const std::string& folder)
 {
-    std::string folder;
-    bool ownFolder = false;
-    if (argc > 1) {
-        folder = argv[1];
-    } else {
-        std::string pattern = (std::filesystem::temp_directory_path() / "recode-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            fail("temporary folder");
-        folder = pattern;
-        ownFolder = true;
-    }
+    const std::string path = folder + "/bench.dbf";
+    writeTable(path);
+    ::sync();
+    int result = Recoded;
+    const double time = seconds([&] {
+        for (int run = 0; run < 10; ++run)
+            result = worse(result, QUORVEXSUB(path, run % 2 == 0));
+    });
+    std::printf("ten recodings of the big table: %.3f s\n", time);
+    std::filesystem::remove(path);
+    return result;
+}
+
+// Each section returns Recoded, or the last other result its recodings gave.
+int bigTable(const std::string& folder)
+{
+    int result = Recoded;
     const std::string path = folder + "/bench.dbf";
 
     writeTable(path);
+
     std::printf("table: %s, %d records, %ju bytes\n", path.c_str(), RECORDS,
                 static_cast<std::uintmax_t>(std::filesystem::file_size(path)));
 
     // The recodings alternate in direction, so that each finds its source page.
-    int result = Recoded;
     const std::string copy = folder + "/copy.dbf";
     const std::vector<double> big = bestInTurns({
         [&](int) { readAndWriteBack(path, false); },
@@ -433,11 +443,17 @@ int main(int argc, char** argv)
     std::printf("peak resident memory:               %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     const PassWork work = passWork(path, folder);
     std::printf(
-        "in memory: the text counted %.2f GB/s, the journal's runs (copy, translation, runs, write)"
+        "in memory: the text counted %.2f GB/s, the journal's runs (upper bytes found, put in, written)"
         " %.2f GB/s, the translation %.2f GB/s\n",
         tableBytes / work.counting / 1e9, tableBytes / work.journalling / 1e9, tableBytes / work.translating / 1e9);
     std::filesystem::remove(path);
 
+    return result;
+}
+
+int smallTables(const std::string& folder)
+{
+    int result = Recoded;
     const std::vector<std::string> small = writeSmallTables(folder);
     // The mass job's way: several tables at a time, their outcomes handed back in list order.
     const auto massJob = [&](bool dosToWindows) {
@@ -487,6 +503,12 @@ int main(int argc, char** argv)
                 tablePoolSize(SMALL_TABLES), many[3], many[3] / many[1]);
     std::filesystem::remove_all(folder + "/tree");
 
+    return result;
+}
+
+int memoTable(const std::string& folder)
+{
+    int result = Recoded;
     const std::string memoTable = folder + "/memo.dbf";
     const std::string memo = folder + "/memo.fpt";
     writeMemoTable(memoTable, memo);
@@ -512,15 +534,42 @@ int main(int argc, char** argv)
     std::printf("  durable copy of both (fdatasync):     %.3f s\n", memos[1]);
     std::printf("memo table recoded with its memo file:   %.3f s  (%.2f x durable copy, %.2f x cp)\n", memos[2],
                 memos[2] / memos[1], memos[2] / memos[0]);
-    ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident memory after all:     %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::filesystem::remove(memoTable);
     std::filesystem::remove(memo);
-    std::printf("result of the recodings: %d\n", result);
+    return result;
+}
 
-    if (ownFolder) {
-        std::filesystem::remove(path);
-        std::filesystem::remove(folder);
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string folder;
+    bool ownFolder = false;
+    if (argc > 1) {
+        folder = argv[1];
+    } else {
+        std::string pattern = (std::filesystem::temp_directory_path() / "recode-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            fail("temporary folder");
+        folder = pattern;
+        ownFolder = true;
     }
+    const std::string only = argc > 2 ? argv[2] : "";
+    const auto runs = [&](const char* section) { return only.empty() || only == section; };
+    int result = Recoded;
+    rusage usage{};
+    if (runs("big"))
+        result = worse(result, bigTable(folder));
+    if (runs("small"))
+        result = worse(result, smallTables(folder));
+    if (runs("memo"))
+        result = worse(result, memoTable(folder));
+    if (only == "profile")
+        result = worse(result, recodingsAlone(folder));
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory after all:     %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("result of the recodings: %d\n", result);
+    if (ownFolder)
+        std::filesystem::remove(folder);
     return result == Recoded ? 0 : 1;
 }

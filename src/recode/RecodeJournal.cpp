@@ -1,10 +1,8 @@
 // The journal's writer: the head, the entries, the seal, and its end.
 #include "recode/RecodeJournal.h"
 
-#include <bit>
-#include <cstring>
-
 #include "recode/JournalFormat.h"
+#include "text/ByteRuns.h"
 
 using namespace journal_format;
 
@@ -32,75 +30,6 @@ void putText(std::vector<char>& bytes, const std::string& text, int lengthBytes)
 void putChecksum(std::vector<char>& bytes, std::size_t from)
 {
     putNumber(bytes, checksum(bytes.data() + from, bytes.size() - from), 8);
-}
-
-std::uint64_t wordAt(const char* bytes, std::size_t at)
-{
-    std::uint64_t word;
-    std::memcpy(&word, bytes + at, 8);
-    return word;
-}
-
-static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
-
-// The bits where the words at `at` differ, the first byte's lowest.
-std::uint64_t differing(const char* original, const char* changed, std::size_t at)
-{
-    return wordAt(original, at) ^ wordAt(changed, at);
-}
-
-// Where the run of differing bytes that begins at `at` ends. It goes on eight bytes at a time
-// while the eight bytes differ anywhere, so equal stretches shorter than about 16 bytes stay in
-// the run: they cost less there than a new run would.
-std::size_t runEnd(const char* original, const char* changed, std::size_t at, std::size_t length)
-{
-    std::size_t end = at + 1;
-    while (end + 8 <= length && differing(original, changed, end) != 0)
-        end += 8;
-    if (end + 8 > length) {
-        for (std::size_t tail = end; tail < length; ++tail) {
-            if (original[tail] != changed[tail])
-                end = tail + 1;
-        }
-        while (original[end - 1] == changed[end - 1])
-            --end;
-        return end;
-    }
-    // The word at `end` is equal throughout: the run ends at the last differing byte before it.
-    if (end >= at + 8) {
-        const std::uint64_t last = differing(original, changed, end - 8);
-        if (last != 0)
-            return end - static_cast<std::size_t>(std::countl_zero(last) / 8);
-    }
-    while (original[end - 1] == changed[end - 1])
-        --end;
-    return end;
-}
-
-// Where the first byte from `at` on that differs stands; `length` when none does.
-std::size_t nextDiffering(const char* original, const char* changed, std::size_t at, std::size_t length)
-{
-    for (; at + 8 <= length; at += 8) {
-        if (const std::uint64_t differs = differing(original, changed, at); differs != 0)
-            return at + static_cast<std::size_t>(std::countr_zero(differs) / 8);
-    }
-    while (at < length && original[at] == changed[at])
-        ++at;
-    return at;
-}
-
-// Appends the runs of `original` that differ from `changed`.
-void putRuns(std::vector<char>& payload, const char* original, const char* changed, std::size_t length)
-{
-    std::size_t previousEnd = 0;
-    for (std::size_t at = nextDiffering(original, changed, 0, length); at < length;
-         at = nextDiffering(original, changed, at, length)) {
-        const std::size_t end = runEnd(original, changed, at, length);
-        putVarint(payload, at - previousEnd);
-        putVarint(payload, end - at);
-        payload.insert(payload.end(), original + at, original + end);
-        previousEnd = at = end;
-    }
 }
 
 }  // namespace
@@ -146,15 +75,34 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
     return true;
 }
 
-bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original,
-                    const char* changed, std::size_t length, std::string& reason)
+void startEntry(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original)
 {
     std::vector<char>& bytes = journal.entry;
     bytes.clear();
     bytes.push_back(static_cast<char>(target));
     putNumber(bytes, offset, 8);
-    putNumber(bytes, 0, 4);  // the payload's length, filled in below
-    putRuns(bytes, original, changed, length);
+    putNumber(bytes, 0, 4);  // the payload's length, filled in when it is appended
+    journal.runs = JournalEntryRuns{};
+    journal.runs.original = original;
+}
+
+void putPendingRun(JournalWriter& journal)
+{
+    JournalEntryRuns& runs = journal.runs;
+    if (!runs.pending)
+        return;
+    std::vector<char>& payload = journal.entry;
+    putVarint(payload, runs.begin - runs.previousEnd);
+    putVarint(payload, runs.end - runs.begin);
+    payload.insert(payload.end(), runs.original + runs.begin, runs.original + runs.end);
+    runs.previousEnd = runs.end;
+    runs.pending = false;
+}
+
+bool appendEntry(JournalWriter& journal, std::string& reason)
+{
+    putPendingRun(journal);
+    std::vector<char>& bytes = journal.entry;
     const std::size_t payload = bytes.size() - ENTRY_HEAD_BYTES;
     if (payload == 0)
         return true;
@@ -167,6 +115,15 @@ bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t 
     }
     journal.end += bytes.size();
     return true;
+}
+
+bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original,
+                    const char* changed, std::size_t length, std::string& reason)
+{
+    startEntry(journal, target, offset, original);
+    byteruns::forEachDifferingRun<byteruns::Gaps::OneByteFilled>(
+        original, changed, length, [&](std::size_t begin, std::size_t end) { addRun(journal, begin, end); });
+    return appendEntry(journal, reason);
 }
 
 namespace {

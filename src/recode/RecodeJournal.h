@@ -34,6 +34,18 @@ struct JournalHead {
     std::string codePageText;  // its original content
 };
 
+// The original bytes of a window's runs, as its entry is put together: runs closer to each other
+// than JOINED_GAP are joined, the equal bytes between them kept in the run, where they cost less
+// than a new run would.
+struct JournalEntryRuns {
+    static constexpr std::size_t JOINED_GAP = 16;
+    const char* original = nullptr;  // the window's original bytes
+    std::size_t previousEnd = 0;     // where the last run put in ended
+    std::size_t begin = 0;           // the run not yet put in: [begin, end)
+    std::size_t end = 0;
+    bool pending = false;
+};
+
 struct JournalWriter {
     recode::Storage* storage = &recode::systemStorage();  // where its name is made and removed
     std::string holder;                                   // the token its head names; empty: this process's
@@ -41,6 +53,7 @@ struct JournalWriter {
     std::string path;
     std::uint64_t end = 0;
     std::vector<char> entry;
+    JournalEntryRuns runs;
 };
 
 // The journal's part of the order of writes. Each returns false with the system's reason.
@@ -49,6 +62,24 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
 // `offset` of the target file). Nothing is appended when they are equal.
 bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original,
                     const char* changed, std::size_t length, std::string& reason);
+// An entry put together run by run: started over the window's original bytes at `offset`, given
+// the runs [begin, end) of the window that the recoding changes (in order, none overlapping: any
+// byte it changes in one of them), then appended. Nothing is appended without a run.
+void startEntry(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original);
+void putPendingRun(JournalWriter& journal);
+inline void addRun(JournalWriter& journal, std::size_t begin, std::size_t end)
+{
+    JournalEntryRuns& runs = journal.runs;
+    if (runs.pending && begin - runs.end < JournalEntryRuns::JOINED_GAP) {
+        runs.end = end;
+        return;
+    }
+    putPendingRun(journal);
+    runs.begin = begin;
+    runs.end = end;
+    runs.pending = true;
+}
+bool appendEntry(JournalWriter& journal, std::string& reason);
 // Makes the journal and its name durable: from then on the files may be written.
 bool commitJournal(JournalWriter& journal, std::string& reason);
 // Marks it done, durably, over its seal: the recoding is done, whatever becomes of its name.

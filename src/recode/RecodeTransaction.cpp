@@ -1,6 +1,7 @@
 #include "recode/RecodeTransaction.h"
 
 #include "recode/JournalRollback.h"
+#include "text/ByteRuns.h"
 
 RecodeTransaction::RecodeTransaction(const RecodeContext& context, const std::string& tablePath,
                                      const std::string& folder, platform::File& table, platform::File* memo,
@@ -59,19 +60,31 @@ bool RecodeTransaction::begin(const JournalHead& head, const std::optional<CodeP
     return true;
 }
 
-bool RecodeTransaction::journal(JournalTarget target, std::uint64_t offset, const char* original, const char* changed,
-                                std::size_t length, bool& appended)
+bool RecodeTransaction::enterJournal(JournalTarget target)
 {
     if (!enter(State::Begun, "journal"))
         return false;
     if (target != JournalTarget::Table && target != JournalTarget::Memo)
         return fail("в журнал пишутся только таблица и мемо-файл");
-    const std::uint64_t before = journal_.end;
+    return true;
+}
+
+bool RecodeTransaction::appendJournalEntry(std::uint64_t before, bool& appended)
+{
     std::string reason;
-    if (!journalChanges(journal_, target, offset, original, changed, length, reason))
+    if (!appendEntry(journal_, reason))
         return fail(reason);
     appended = journal_.end != before;
     return true;
+}
+
+bool RecodeTransaction::journal(JournalTarget target, std::uint64_t offset, const char* original, const char* changed,
+                                std::size_t length, bool& appended)
+{
+    return journalRuns(
+        target, offset, original,
+        [&](auto add) { byteruns::forEachDifferingRun<byteruns::Gaps::OneByteFilled>(original, changed, length, add); },
+        appended);
 }
 
 bool RecodeTransaction::commit()

@@ -86,6 +86,20 @@ public:
     // `appended` tells whether anything differed.
     bool journal(JournalTarget target, std::uint64_t offset, const char* original, const char* changed,
                  std::size_t length, bool& appended);
+    // The same for a window whose changes are known without a copy: findRuns(add) calls
+    // add(begin, end) for each run of `original` (in order) that holds the bytes the recoding
+    // changes.
+    template <typename FindRuns>
+    bool journalRuns(JournalTarget target, std::uint64_t offset, const char* original, FindRuns findRuns,
+                     bool& appended)
+    {
+        if (!enterJournal(target))
+            return false;
+        const std::uint64_t before = journal_.end;
+        startEntry(journal_, target, offset, original);
+        findRuns([this](std::size_t begin, std::size_t end) { addRun(journal_, begin, end); });
+        return appendJournalEntry(before, appended);
+    }
     bool commit();
     // A window of the table or the memo file, in place.
     bool write(JournalTarget target, std::uint64_t offset, const char* bytes, std::size_t length);
@@ -102,6 +116,8 @@ public:
 
 private:
     bool enter(State expected, const char* step);
+    bool enterJournal(JournalTarget target);
+    bool appendJournalEntry(std::uint64_t before, bool& appended);
     bool fail(std::string reason);
 
     recode::Storage& storage_;

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <numeric>
 
 #include "dbf/CodePageMark.h"
 #include "dbf/FieldKinds.h"
 #include "platform/UserInterface.h"
+#include "text/ByteRuns.h"
 #include "text/CodePageTables.h"
 #include "text/Text.h"
 
@@ -24,6 +26,15 @@ std::size_t valueLength(const char* field, std::size_t width)
 bool nulTailChanges(const char* field, std::size_t width, std::size_t length)
 {
     return withoutTrailingBlanks(std::string_view(field + length, width - length)).size() != 0;
+}
+
+constexpr bool keepsLowerHalf(const ByteTable& table)
+{
+    for (int byte = 0; byte < 0x80; ++byte) {
+        if (table[byte] != byte)
+            return false;
+    }
+    return true;
 }
 
 constexpr bool movesEveryUpperByte(const ByteTable& table)
@@ -68,6 +79,16 @@ RecordLayout::RecordLayout(const TableStructure& structure)
     }
     if (at < structure.recordLength)
         kept.push_back({at, static_cast<std::size_t>(structure.recordLength) - at});
+    const std::size_t recordLength = structure.recordLength;
+    if (recordLength == 0)
+        return;
+    textBits.assign(recordLength / std::gcd(recordLength, std::size_t{64}), 0);
+    for (std::size_t record = 0; record * recordLength < 64 * textBits.size(); ++record) {
+        for (const FieldSpan& run : textRuns) {
+            for (std::size_t bit = record * recordLength + run.offset, end = bit + run.width; bit < end; ++bit)
+                textBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        }
+    }
 }
 
 TableRecoding::TableRecoding(platform::File& table, const TableStructure& structure, std::size_t windowBytes,
@@ -156,48 +177,52 @@ void TableRecoding::recodeWindow(const ByteTable& table, char* bytes, std::size_
     });
 }
 
-// Calls visit(offset, recoded, length) for each window (or those `only` marks), its original
-// bytes in original_ when `keepOriginal`.
-template <typename Visit>
-bool TableRecoding::forEachRecodedWindow(const ByteTable& table, Visit visit, bool keepOriginal,
-                                         const std::vector<bool>* only)
-{
-    return forEachWindow(
-        [&](std::uint64_t offset, char* bytes, std::size_t records) {
-            const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
-            if (keepOriginal)
-                original_.assign(bytes, bytes + length);
-            recodeWindow(table, bytes, records);
-            return visit(offset, bytes, length);
-        },
-        only);
-}
-
 bool TableRecoding::journalWindows(const ByteTable& table, RecodeTransaction& transaction)
 {
     changedWindows_.clear();
-    const auto journal = [&](std::uint64_t offset, const char* bytes, std::size_t length) {
+    if (structure_.textFields.empty())
+        return true;
+    // Where the lower half stays as it is, what a window without a NUL changes is its text's bytes
+    // from 0x80 up: they are found where they stand, with no copy recoded to compare.
+    const bool byUpperBytes = keepsLowerHalf(table);
+    return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
+        const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
         bool changed = false;
-        if (!transaction.journal(JournalTarget::Table, offset, original_.data(), bytes, length, changed)) {
+        bool journalled = false;
+        if (byUpperBytes && std::memchr(bytes, '\0', length) == nullptr) {
+            const auto upperRuns = [&](auto add) {
+                byteruns::forEachMaskedHighRun<byteruns::Gaps::OneByteFilled>(bytes, length, layout_.textBits.data(),
+                                                                              layout_.textBits.size(), add);
+            };
+            journalled = transaction.journalRuns(JournalTarget::Table, offset, bytes, upperRuns, changed);
+        } else {
+            original_.assign(bytes, bytes + length);
+            recodeWindow(table, bytes, records);
+            journalled = transaction.journal(JournalTarget::Table, offset, original_.data(), bytes, length, changed);
+        }
+        if (!journalled) {
             reason_ = transaction.reason();
             return false;
         }
         changedWindows_.push_back(changed);
         return true;
-    };
-    return structure_.textFields.empty() || forEachRecodedWindow(table, journal, true);
+    });
 }
 
 bool TableRecoding::writeWindows(const ByteTable& table, RecodeTransaction& transaction)
 {
-    const auto write = [&](std::uint64_t offset, const char* bytes, std::size_t length) {
-        if (!transaction.write(JournalTarget::Table, offset, bytes, length)) {
+    if (structure_.textFields.empty())
+        return true;
+    const auto write = [&](std::uint64_t offset, char* bytes, std::size_t records) {
+        recodeWindow(table, bytes, records);
+        if (!transaction.write(JournalTarget::Table, offset, bytes,
+                               records * static_cast<std::size_t>(structure_.recordLength))) {
             reason_ = transaction.reason();
             return false;
         }
         return true;
     };
-    return structure_.textFields.empty() || forEachRecodedWindow(table, write, false, &changedWindows_);
+    return forEachWindow(write, &changedWindows_);
 }
 
 void TableRecoding::releaseWindows()

@@ -30,6 +30,9 @@ struct Scan {
 struct RecordLayout {
     std::vector<FieldSpan> textRuns;
     std::vector<FieldSpan> kept;
+    // Which bytes of a stretch of whole records are text, a bit each, 64 to a word: the pattern
+    // of the shortest stretch that is both whole records and whole words, repeated.
+    std::vector<std::uint64_t> textBits;
 
     explicit RecordLayout(const TableStructure& structure);
 };
@@ -57,9 +60,6 @@ private:
     bool forEachWindow(Visit visit, const std::vector<bool>* only = nullptr);
     template <typename Visit>
     void forEach(const std::vector<FieldSpan>& spans, char* records, std::size_t count, Visit visit) const;
-    template <typename Visit>
-    bool forEachRecodedWindow(const ByteTable& table, Visit visit, bool keepOriginal,
-                              const std::vector<bool>* only = nullptr);
     void recodeWindow(const ByteTable& table, char* bytes, std::size_t records);
 
     // The reading, the journal's and the writing pass: what the progress counts.
@@ -72,7 +72,7 @@ private:
     std::uint64_t passes_ = 0;
     RecordLayout layout_;
     std::vector<char> window_;
-    std::vector<char> original_;
+    std::vector<char> original_;        // a window as read, where it is compared with its recoding
     std::vector<bool> changedWindows_;  // by the journal's pass, for the writing pass
     std::string reason_;
 };

@@ -19,6 +19,9 @@ bool hasNul(const std::string& path) { return path.find('\0') != std::string::np
 
 class PosixFile final : public File {
 public:
+    // A write this large is sent on to the disk at once, so that the sync that makes it durable
+    // has less left to wait for (Linux only: elsewhere the sync sends it all).
+    static constexpr std::size_t WRITE_BACK_BYTES = 256 * 1024;
     explicit PosixFile(int fd) : fd_(fd) {}
     ~PosixFile() override
     {
@@ -57,6 +60,10 @@ public:
             }
             done += static_cast<std::size_t>(n);
         }
+#if defined(SYNC_FILE_RANGE_WRITE)
+        if (bytes >= WRITE_BACK_BYTES)
+            ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
+#endif
         return true;
     }
 
