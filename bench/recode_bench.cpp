@@ -1,15 +1,15 @@
 // Recoding speed and memory, run by hand:
 //
-//   recode_bench [FOLDER [big|small|memo]]
+//   recode_bench [FOLDER [big|small|memo|profile]]
 //
 // Writes a table of 1,000,000 records (about 170 MB) into FOLDER (default: a new temporary
 // folder) and prints, each the best of several runs: the in-place floor (the file read in 2 MiB
 // blocks and written back), cp of it to a new file, the recoding with its journal, and the peak
 // resident memory; then 2,000 tables of 50 KB recoded one after the other against a loop that
 // reads and writes back each; then a table with a memo of about 200 bytes per record, recoded
-// with its memo file, against cp of both. A section named after FOLDER runs alone; "profile"
-// recodes the big table ten times and measures nothing else. Everything it
-// writes is removed again.
+// with its memo file, against cp of both; each also against its durable peers (the same, then
+// fdatasync). A section named after FOLDER runs alone; "profile" recodes the big table ten times
+// and measures nothing else. Everything it writes is removed again.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>

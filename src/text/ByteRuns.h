@@ -86,8 +86,7 @@ void forEachRunOfBits(std::size_t length, BitsAt bitsAt, Run run)
     std::uint64_t current = chunkAt(0);
     for (std::size_t at = 0; at < length; at += CHUNK) {
         const std::uint64_t after = GAPS == Gaps::OneByteFilled ? chunkAt(at + CHUNK) : 0;
-        const std::uint64_t bits =
-            GAPS == Gaps::OneByteFilled ? withOneBitGapsFilled(before, current, after) : current;
+        const std::uint64_t bits = GAPS == Gaps::OneByteFilled ? withOneBitGapsFilled(before, current, after) : current;
         const std::size_t count = length - at < CHUNK ? length - at : CHUNK;
         std::size_t i = 0;
         while (i < count) {
@@ -146,8 +145,7 @@ void forEachDifferingRun(const char* a, const char* b, std::size_t length, Run r
     const auto* left = reinterpret_cast<const unsigned char*>(a);
     const auto* right = reinterpret_cast<const unsigned char*>(b);
     forEachRunOfBits<GAPS>(
-        length, [&](std::size_t at, std::size_t count) { return differingBits(left + at, right + at, count); },
-        run);
+        length, [&](std::size_t at, std::size_t count) { return differingBits(left + at, right + at, count); }, run);
 }
 
 }  // namespace byteruns

@@ -46,8 +46,13 @@ bool high(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
 // Lengths around the 64-byte chunks, runs that end on a chunk's edge, cross it or fill it.
 TEST(ByteRuns, HighRunsAsOneByOneAcrossChunkEdges)
 {
-    std::vector<std::string> texts = {"", "a", "\x80", std::string(64, '\xC0'), std::string(65, '\xC0'),
-                                      std::string(63, 'a') + "\xFF", std::string(64, 'a') + "\xFF",
+    std::vector<std::string> texts = {"",
+                                      "a",
+                                      "\x80",
+                                      std::string(64, '\xC0'),
+                                      std::string(65, '\xC0'),
+                                      std::string(63, 'a') + "\xFF",
+                                      std::string(64, 'a') + "\xFF",
                                       std::string(128, '\x90') + "a" + std::string(63, '\x90')};
     std::mt19937 random(7);
     for (std::size_t length : {1u, 15u, 63u, 64u, 65u, 127u, 128u, 129u, 200u, 1000u}) {
@@ -80,8 +85,8 @@ TEST(ByteRuns, DifferingAndMaskedRunsAsOneByOne)
         Runs differing;
         byteruns::forEachDifferingRun<Gaps::OneByteFilled>(
             a.data(), b.data(), length, [&](std::size_t s, std::size_t e) { differing.emplace_back(s, e); });
-        EXPECT_EQ(differing,
-                  runsOneByOne(length, [&](std::size_t at) { return a[at] != b[at]; }, Gaps::OneByteFilled));
+        EXPECT_EQ(differing, runsOneByOne(
+                                 length, [&](std::size_t at) { return a[at] != b[at]; }, Gaps::OneByteFilled));
 
         // A mask of three words that repeats: every third byte of the first, none of the second,
         // all of the third.
@@ -89,9 +94,11 @@ TEST(ByteRuns, DifferingAndMaskedRunsAsOneByOne)
         Runs masked;
         byteruns::forEachMaskedHighRun(a.data(), length, mask, 3,
                                        [&](std::size_t s, std::size_t e) { masked.emplace_back(s, e); });
-        EXPECT_EQ(masked, runsOneByOne(length, [&](std::size_t at) {
-                      return high(a[at]) && (mask[(at / 64) % 3] >> (at % 64) & 1) != 0;
-                  })) << "length " << length;
+        EXPECT_EQ(masked, runsOneByOne(length,
+                                       [&](std::size_t at) {
+                                           return high(a[at]) && (mask[(at / 64) % 3] >> (at % 64) & 1) != 0;
+                                       }))
+            << "length " << length;
     }
 }
 
