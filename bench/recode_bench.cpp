@@ -466,11 +466,7 @@ int smallTables(const std::string& folder)
         run.threads = tablePoolSize(SMALL_TABLES);
         run.unitOf = [&](int table) { return tableUnitOf(small[static_cast<std::size_t>(table)]); };
         run.recode = [&](int table, bool onPool) {
-            RecodeContext own = context;
-            own.showsProgress = !onPool;
-            if (onPool)
-                own.options.windowBytes = std::min(own.options.windowBytes, TABLE_POOL_WINDOW_BYTES);
-            return recodeTable(small[static_cast<std::size_t>(table)], dosToWindows, own);
+            return recodeTable(small[static_cast<std::size_t>(table)], dosToWindows, tableContext(context, onPool));
         };
         run.waitedFor = [](int) {};
         run.handOver = [&](int, const RecodeOutcome& outcome) {

@@ -79,11 +79,8 @@ bool RUNJOB()
     run.threads = jobSettings.mode == ProcessingMode::MassProcessing ? tablePoolSize(count) : 1;
     run.unitOf = [](int table) { return tableUnitOf(jobSettings.fileList[static_cast<std::size_t>(table)]); };
     run.recode = [&](int table, bool onPool) {
-        RecodeContext own = context;
-        own.showsProgress = !onPool;
-        if (onPool)
-            own.options.windowBytes = std::min(own.options.windowBytes, TABLE_POOL_WINDOW_BYTES);
-        return recodeTable(jobSettings.fileList[static_cast<std::size_t>(table)], dosToWindows, own);
+        return recodeTable(jobSettings.fileList[static_cast<std::size_t>(table)], dosToWindows,
+                           tableContext(context, onPool));
     };
     run.waitedFor = [&](int table) {
         progress.tableStarted(table + 1, count, jobSettings.fileList[static_cast<std::size_t>(table)]);

@@ -83,6 +83,16 @@ bool runHere(const TableRun& run, int table)
 
 }  // namespace
 
+RecodeContext tableContext(const RecodeContext& job, bool onPool)
+{
+    RecodeContext own = job;
+    if (onPool) {
+        own.showsProgress = false;
+        own.options.windowBytes = std::min(own.options.windowBytes, TABLE_POOL_WINDOW_BYTES);
+    }
+    return own;
+}
+
 unsigned tablePoolSize(int count)
 {
     if (count <= 1)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "recode/RecodeContext.h"
 #include "recode/RecodeOutcome.h"
 
 // The most tables a job recodes at the same time, whatever the number of cores. A small table's
@@ -17,6 +18,10 @@ constexpr unsigned TABLES_PER_CORE = 2;
 // The records a table on the pool reads and writes at once, at most: the job's memory stays
 // within the bound's number of windows, whatever its tables.
 constexpr std::size_t TABLE_POOL_WINDOW_BYTES = std::size_t{512} << 10;
+
+// The context of a job's table: on the pool, it shows no progress and reads at most
+// TABLE_POOL_WINDOW_BYTES at once.
+RecodeContext tableContext(const RecodeContext& job, bool onPool);
 
 // The threads a job of `count` tables recodes them on: two for each core, up to the bound; 1
 // (the calling thread alone) for one table.
