@@ -29,6 +29,7 @@
 #include "job/TablePool.h"
 #include "recode/QuorvexSub.h"
 #include "recode/RecodeJournal.h"
+#include "recode/TablePass.h"
 #include "text/ByteRuns.h"
 #include "text/CodePageTables.h"
 #include "text/classifier/TextClassifier.h"
@@ -236,31 +237,39 @@ struct PassWork {
 
 PassWork passWork(const std::string& path, const std::string& folder)
 {
-    const int fd = openOrFail(path, O_RDONLY);
-    std::vector<char> window(BLOCK_BYTES);
-    JournalWriter journal;
+    // The table's windows of whole records, its text found through the mask of its records' text,
+    // as the journal's pass finds it.
+    platform::OpenedFile table = platform::openForReading(path);
+    TableStructure structure;
     std::string reason;
+    if (!table.file || readTableStructure(*table.file, structure, reason) != StructureStatus::Sound)
+        fail(path);
+    const RecordLayout layout(structure);
+    const int fd = openOrFail(path, O_RDONLY);
+    std::vector<char> window(BLOCK_BYTES / structure.recordLength * structure.recordLength);
+    JournalWriter journal;
     if (!beginJournal(journal, folder + "/passes.dbf", JournalHead{}, reason))
         fail(reason);
     PassWork work;
     TextEvidence evidence;
-    for (off_t offset = 0;;) {
+    for (off_t offset = structure.headerLength;;) {
         const ssize_t n = ::pread(fd, window.data(), window.size(), offset);
         if (n < 0)
             fail(path);
-        if (n == 0)
+        const std::size_t length = static_cast<std::size_t>(n) / structure.recordLength * structure.recordLength;
+        if (length == 0)
             break;
-        const std::size_t length = static_cast<std::size_t>(n);
         work.counting += seconds([&] { addText(evidence, window.data(), length); });
         work.journalling += seconds([&] {
             startEntry(journal, JournalTarget::Table, static_cast<std::uint64_t>(offset), window.data());
-            byteruns::forEachHighRun<byteruns::Gaps::OneByteFilled>(
-                window.data(), length, [&](std::size_t begin, std::size_t end) { addRun(journal, begin, end); });
+            byteruns::forEachMaskedHighRun<byteruns::Gaps::OneByteFilled>(
+                window.data(), length, layout.textBits.data(), layout.textBits.size(),
+                [&](std::size_t begin, std::size_t end) { addRun(journal, begin, end); });
             if (!appendEntry(journal, reason))
                 fail(reason);
         });
         work.translating += seconds([&] { translateBytes(codepages::OEM_TO_ANSI, window.data(), length); });
-        offset += n;
+        offset += static_cast<off_t>(length);
     }
     ::close(fd);
     std::filesystem::remove(journal.path);
@@ -551,6 +560,10 @@ int main(int argc, char** argv)
         ownFolder = true;
     }
     const std::string only = argc > 2 ? argv[2] : "";
+    if (!only.empty() && only != "big" && only != "small" && only != "memo" && only != "profile") {
+        std::fprintf(stderr, "no section %s: big, small, memo or profile\n", only.c_str());
+        return 2;
+    }
     const auto runs = [&](const char* section) { return only.empty() || only == section; };
     int result = Recoded;
     rusage usage{};

@@ -13,6 +13,7 @@
 // rolled back: JournalReader.h, JournalRollback.h; its bytes: JournalFormat.h.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -70,6 +71,7 @@ void putPendingRun(JournalWriter& journal);
 inline void addRun(JournalWriter& journal, std::size_t begin, std::size_t end)
 {
     JournalEntryRuns& runs = journal.runs;
+    assert(begin >= runs.previousEnd && begin < end && (!runs.pending || begin >= runs.end));
     if (runs.pending && begin - runs.end < JournalEntryRuns::JOINED_GAP) {
         runs.end = end;
         return;

@@ -73,6 +73,28 @@ TEST(ByteRuns, HighRunsAsOneByOneAcrossChunkEdges)
     }
 }
 
+// Each finder as the journal uses it, gaps kept and one-byte gaps filled.
+template <Gaps GAPS>
+void expectDifferingAndMaskedRunsAsOneByOne(const std::string& a, const std::string& b)
+{
+    const std::size_t length = a.size();
+    Runs differing;
+    byteruns::forEachDifferingRun<GAPS>(a.data(), b.data(), length,
+                                        [&](std::size_t s, std::size_t e) { differing.emplace_back(s, e); });
+    EXPECT_EQ(differing, runsOneByOne(
+                             length, [&](std::size_t at) { return a[at] != b[at]; }, GAPS))
+        << "length " << length;
+
+    // A mask of three words that repeats: every third byte of the first, none of the second,
+    // all of the third.
+    const std::uint64_t mask[3] = {0x9249249249249249, 0, ~std::uint64_t{0}};
+    Runs masked;
+    byteruns::forEachMaskedHighRun<GAPS>(a.data(), length, mask, 3,
+                                         [&](std::size_t s, std::size_t e) { masked.emplace_back(s, e); });
+    const auto inMask = [&](std::size_t at) { return high(a[at]) && (mask[(at / 64) % 3] >> (at % 64) & 1) != 0; };
+    EXPECT_EQ(masked, runsOneByOne(length, inMask, GAPS)) << "length " << length;
+}
+
 TEST(ByteRuns, DifferingAndMaskedRunsAsOneByOne)
 {
     std::mt19937 random(11);
@@ -82,23 +104,8 @@ TEST(ByteRuns, DifferingAndMaskedRunsAsOneByOne)
             a[i] = static_cast<char>(random() % 4 == 0 ? 0x80 + random() % 128 : 'x');
             b[i] = random() % 3 == 0 ? static_cast<char>(a[i] ^ 1) : a[i];
         }
-        Runs differing;
-        byteruns::forEachDifferingRun<Gaps::OneByteFilled>(
-            a.data(), b.data(), length, [&](std::size_t s, std::size_t e) { differing.emplace_back(s, e); });
-        EXPECT_EQ(differing, runsOneByOne(
-                                 length, [&](std::size_t at) { return a[at] != b[at]; }, Gaps::OneByteFilled));
-
-        // A mask of three words that repeats: every third byte of the first, none of the second,
-        // all of the third.
-        std::uint64_t mask[3] = {0x9249249249249249, 0, ~std::uint64_t{0}};
-        Runs masked;
-        byteruns::forEachMaskedHighRun(a.data(), length, mask, 3,
-                                       [&](std::size_t s, std::size_t e) { masked.emplace_back(s, e); });
-        EXPECT_EQ(masked, runsOneByOne(length,
-                                       [&](std::size_t at) {
-                                           return high(a[at]) && (mask[(at / 64) % 3] >> (at % 64) & 1) != 0;
-                                       }))
-            << "length " << length;
+        expectDifferingAndMaskedRunsAsOneByOne<Gaps::Kept>(a, b);
+        expectDifferingAndMaskedRunsAsOneByOne<Gaps::OneByteFilled>(a, b);
     }
 }
 
