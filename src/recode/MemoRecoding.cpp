@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/ByteRuns.h"
+
 
 namespace {
 
@@ -100,6 +102,14 @@ void forEachText(std::uint64_t start, char* bytes, std::size_t length, const std
         if (from < to)
             visit(bytes + (from - start), static_cast<std::size_t>(to - from));
     }
+}
+
+// The memos' texts inside the window, recoded in place.
+void recodeTexts(const ByteTable& table, std::uint64_t start, char* bytes, std::size_t length,
+                 const std::vector<MemoSpan>& spans)
+{
+    forEachText(start, bytes, length, spans,
+                [&](char* text, std::size_t textLength) { translateBytes(table, text, textLength); });
 }
 
 }  // namespace
@@ -200,37 +210,34 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
         reason);
 }
 
-namespace {
-
-// Calls visit(start, original, recoded, length) for each window of memos (or those `only`
-// marks), recoded in memory.
-template <typename Visit>
-bool forEachRecodedMemoWindow(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, Visit visit,
-                              std::string& reason, const std::vector<bool>* only = nullptr)
-{
-    std::vector<char> original;
-    return forEachMemoWindow(
-        memo, windowBytes,
-        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
-            original.assign(bytes, bytes + length);
-            forEachText(start, bytes, length, spans,
-                        [&](char* memoText, std::size_t textLength) { translateBytes(table, memoText, textLength); });
-            return visit(start, original.data(), bytes, length);
-        },
-        reason, only);
-}
-
-}  // namespace
-
 bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, RecodeTransaction& transaction,
                   std::string& reason)
 {
     memo.changedWindows.clear();
-    return forEachRecodedMemoWindow(
-        memo, table, windowBytes,
-        [&](std::uint64_t start, const char* original, const char* recoded, std::size_t length) {
+    // Where the lower half stays as it is, what the recoding changes in a window is its texts'
+    // bytes from 0x80 up: they are found where they stand, with no copy recoded to compare.
+    const bool byUpperBytes = keepsLowerHalf(table);
+    std::vector<char> original;
+    return forEachMemoWindow(
+        memo, windowBytes,
+        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
             bool changed = false;
-            if (!transaction.journal(JournalTarget::Memo, start, original, recoded, length, changed)) {
+            bool journalled = false;
+            if (byUpperBytes) {
+                const auto upperRuns = [&](auto add) {
+                    forEachText(start, bytes, length, spans, [&](const char* text, std::size_t textLength) {
+                        const auto at = static_cast<std::size_t>(text - bytes);
+                        byteruns::forEachHighRun<byteruns::Gaps::OneByteFilled>(
+                            text, textLength, [&](std::size_t begin, std::size_t end) { add(at + begin, at + end); });
+                    });
+                };
+                journalled = transaction.journalRuns(JournalTarget::Memo, start, bytes, upperRuns, changed);
+            } else {
+                original.assign(bytes, bytes + length);
+                recodeTexts(table, start, bytes, length, spans);
+                journalled = transaction.journal(JournalTarget::Memo, start, original.data(), bytes, length, changed);
+            }
+            if (!journalled) {
                 reason = transaction.reason();
                 return false;
             }
@@ -243,10 +250,11 @@ bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowByte
 bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, RecodeTransaction& transaction,
                 std::string& reason)
 {
-    return forEachRecodedMemoWindow(
-        memo, table, windowBytes,
-        [&](std::uint64_t start, const char*, const char* recoded, std::size_t length) {
-            if (!transaction.write(JournalTarget::Memo, start, recoded, length)) {
+    return forEachMemoWindow(
+        memo, windowBytes,
+        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
+            recodeTexts(table, start, bytes, length, spans);
+            if (!transaction.write(JournalTarget::Memo, start, bytes, length)) {
                 reason = transaction.reason();
                 return false;
             }

@@ -28,15 +28,6 @@ bool nulTailChanges(const char* field, std::size_t width, std::size_t length)
     return withoutTrailingBlanks(std::string_view(field + length, width - length)).size() != 0;
 }
 
-constexpr bool keepsLowerHalf(const ByteTable& table)
-{
-    for (int byte = 0; byte < 0x80; ++byte) {
-        if (table[byte] != byte)
-            return false;
-    }
-    return true;
-}
-
 constexpr bool movesEveryUpperByte(const ByteTable& table)
 {
     for (int byte = 0x80; byte < 0x100; ++byte) {

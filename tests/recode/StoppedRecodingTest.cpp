@@ -31,7 +31,7 @@ TableFiles tableFiles(bool dos)
 {
     MemoFileLayout memo;
     for (int i = 0; i < 12; ++i)
-        memo.memos.push_back({russian_text::encoded("Примечание к дому " + std::to_string(i), dos)});
+        memo.memos.push_back({russian_text::encoded("Примечание к дому " + std::to_string(i) + "-а", dos)});
     const MemoFileBytes memoBytes = memoFileBytes(memo);
     TableLayout table;
     table.version = 0xF5;
