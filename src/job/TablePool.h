@@ -11,7 +11,8 @@
 #include "recode/RecodeOutcome.h"
 
 // The most tables a job recodes at the same time, whatever the number of cores. A small table's
-// recoding waits on the disk's syncs most of its time, so more of them than cores are in hand
+// recoding waits on the disk most of its time (its syncs, its journal's name made and removed),
+// so more of them than cores are in hand
 // (measured: 2,000 small tables, 8 at a time 1.0 s, 16 0.82 s, 32 0.55 s, 64 0.58 s).
 constexpr unsigned TABLE_POOL_BOUND = 32;
 constexpr unsigned TABLES_PER_CORE = 2;
