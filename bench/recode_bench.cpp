@@ -244,7 +244,7 @@ PassWork passWork(const std::string& path, const std::string& folder)
     std::string reason;
     if (!table.file || readTableStructure(*table.file, structure, reason) != StructureStatus::Sound)
         fail(path);
-    const RecordLayout layout(structure);
+    const std::vector<std::uint64_t> textBits = recordTextBits(structure, RecordLayout(structure));
     const int fd = openOrFail(path, O_RDONLY);
     std::vector<char> window(BLOCK_BYTES / structure.recordLength * structure.recordLength);
     JournalWriter journal;
@@ -261,11 +261,12 @@ PassWork passWork(const std::string& path, const std::string& folder)
             break;
         work.counting += seconds([&] { addText(evidence, window.data(), length); });
         work.journalling += seconds([&] {
-            startEntry(journal, JournalTarget::Table, static_cast<std::uint64_t>(offset), window.data());
-            byteruns::forEachMaskedHighRun<byteruns::Gaps::OneByteFilled>(
-                window.data(), length, layout.textBits.data(), layout.textBits.size(),
-                [&](std::size_t begin, std::size_t end) { addRun(journal, begin, end); });
-            if (!appendEntry(journal, reason))
+            const auto upperRuns = [&](auto add) {
+                byteruns::forEachMaskedHighRun<byteruns::Gaps::OneByteFilled>(window.data(), length, textBits.data(),
+                                                                              textBits.size(), add);
+            };
+            if (!appendRuns(journal, JournalTarget::Table, static_cast<std::uint64_t>(offset), window.data(), upperRuns,
+                            reason))
                 fail(reason);
         });
         work.translating += seconds([&] { translateBytes(codepages::OEM_TO_ANSI, window.data(), length); });

@@ -120,10 +120,10 @@ bool appendEntry(JournalWriter& journal, std::string& reason)
 bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original,
                     const char* changed, std::size_t length, std::string& reason)
 {
-    startEntry(journal, target, offset, original);
-    byteruns::forEachDifferingRun<byteruns::Gaps::OneByteFilled>(
-        original, changed, length, [&](std::size_t begin, std::size_t end) { addRun(journal, begin, end); });
-    return appendEntry(journal, reason);
+    return appendRuns(
+        journal, target, offset, original,
+        [&](auto add) { byteruns::forEachDifferingRun<byteruns::Gaps::OneByteFilled>(original, changed, length, add); },
+        reason);
 }
 
 namespace {

@@ -82,6 +82,16 @@ inline void addRun(JournalWriter& journal, std::size_t begin, std::size_t end)
     runs.pending = true;
 }
 bool appendEntry(JournalWriter& journal, std::string& reason);
+// The entry of the window at `offset` whose original bytes are `original`, appended: findRuns(add)
+// calls add(begin, end) for each run of the window (in order) that holds bytes the recoding changes.
+template <typename FindRuns>
+bool appendRuns(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original,
+                FindRuns findRuns, std::string& reason)
+{
+    startEntry(journal, target, offset, original);
+    findRuns([&journal](std::size_t begin, std::size_t end) { addRun(journal, begin, end); });
+    return appendEntry(journal, reason);
+}
 // Makes the journal and its name durable: from then on the files may be written.
 bool commitJournal(JournalWriter& journal, std::string& reason);
 // Marks it done, durably, over its seal: the recoding is done, whatever becomes of its name.

@@ -69,15 +69,6 @@ bool RecodeTransaction::enterJournal(JournalTarget target)
     return true;
 }
 
-bool RecodeTransaction::appendJournalEntry(std::uint64_t before, bool& appended)
-{
-    std::string reason;
-    if (!appendEntry(journal_, reason))
-        return fail(reason);
-    appended = journal_.end != before;
-    return true;
-}
-
 bool RecodeTransaction::journal(JournalTarget target, std::uint64_t offset, const char* original, const char* changed,
                                 std::size_t length, bool& appended)
 {

@@ -96,9 +96,11 @@ public:
         if (!enterJournal(target))
             return false;
         const std::uint64_t before = journal_.end;
-        startEntry(journal_, target, offset, original);
-        findRuns([this](std::size_t begin, std::size_t end) { addRun(journal_, begin, end); });
-        return appendJournalEntry(before, appended);
+        std::string reason;
+        if (!appendRuns(journal_, target, offset, original, findRuns, reason))
+            return fail(reason);
+        appended = journal_.end != before;
+        return true;
     }
     bool commit();
     // A window of the table or the memo file, in place.
@@ -117,7 +119,6 @@ public:
 private:
     bool enter(State expected, const char* step);
     bool enterJournal(JournalTarget target);
-    bool appendJournalEntry(std::uint64_t before, bool& appended);
     bool fail(std::string reason);
 
     recode::Storage& storage_;

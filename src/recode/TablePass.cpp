@@ -70,16 +70,19 @@ RecordLayout::RecordLayout(const TableStructure& structure)
     }
     if (at < structure.recordLength)
         kept.push_back({at, static_cast<std::size_t>(structure.recordLength) - at});
+}
+
+std::vector<std::uint64_t> recordTextBits(const TableStructure& structure, const RecordLayout& layout)
+{
     const std::size_t recordLength = structure.recordLength;
-    if (recordLength == 0)
-        return;
-    textBits.assign(recordLength / std::gcd(recordLength, std::size_t{64}), 0);
-    for (std::size_t record = 0; record * recordLength < 64 * textBits.size(); ++record) {
-        for (const FieldSpan& run : textRuns) {
+    std::vector<std::uint64_t> bits(recordLength == 0 ? 0 : recordLength / std::gcd(recordLength, std::size_t{64}));
+    for (std::size_t record = 0; record * recordLength < 64 * bits.size(); ++record) {
+        for (const FieldSpan& run : layout.textRuns) {
             for (std::size_t bit = record * recordLength + run.offset, end = bit + run.width; bit < end; ++bit)
-                textBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+                bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
         }
     }
+    return bits;
 }
 
 TableRecoding::TableRecoding(platform::File& table, const TableStructure& structure, std::size_t windowBytes,
@@ -176,14 +179,16 @@ bool TableRecoding::journalWindows(const ByteTable& table, RecodeTransaction& tr
     // Where the lower half stays as it is, what a window without a NUL changes is its text's bytes
     // from 0x80 up: they are found where they stand, with no copy recoded to compare.
     const bool byUpperBytes = keepsLowerHalf(table);
+    const std::vector<std::uint64_t> textBits = byUpperBytes ? recordTextBits(structure_, layout_)
+                                                             : std::vector<std::uint64_t>{};
     return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
         const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
         bool changed = false;
         bool journalled = false;
         if (byUpperBytes && std::memchr(bytes, '\0', length) == nullptr) {
             const auto upperRuns = [&](auto add) {
-                byteruns::forEachMaskedHighRun<byteruns::Gaps::OneByteFilled>(bytes, length, layout_.textBits.data(),
-                                                                              layout_.textBits.size(), add);
+                byteruns::forEachMaskedHighRun<byteruns::Gaps::OneByteFilled>(bytes, length, textBits.data(),
+                                                                              textBits.size(), add);
             };
             journalled = transaction.journalRuns(JournalTarget::Table, offset, bytes, upperRuns, changed);
         } else {

@@ -30,12 +30,13 @@ struct Scan {
 struct RecordLayout {
     std::vector<FieldSpan> textRuns;
     std::vector<FieldSpan> kept;
-    // Which bytes of a stretch of whole records are text, a bit each, 64 to a word: the pattern
-    // of the shortest stretch that is both whole records and whole words, repeated.
-    std::vector<std::uint64_t> textBits;
 
     explicit RecordLayout(const TableStructure& structure);
 };
+
+// Which bytes of a stretch of whole records are text, a bit each, 64 to a word: the pattern of
+// the shortest stretch that is both whole records and whole words, to be repeated.
+std::vector<std::uint64_t> recordTextBits(const TableStructure& structure, const RecordLayout& layout);
 
 class TableRecoding {
 public:
