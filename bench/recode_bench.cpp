@@ -19,26 +19,28 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
+#include "BenchFiles.h"
 #include "job/JobSettings.h"
 #include "job/TablePool.h"
 #include "recode/QuorvexSub.h"
 #include "recode/RecodeJournal.h"
 #include "recode/TablePass.h"
-#include "text/ByteRuns.h"
 #include "text/CodePageTables.h"
 #include "text/classifier/TextClassifier.h"
 #include "text/translation/ByteTranslation.h"
 
 namespace {
 
+using namespace bench;
+
 constexpr int RECORDS = 1'000'000;
-constexpr std::size_t BLOCK_BYTES = std::size_t{2} << 20;
 
 struct Field {
     const char* name;
@@ -58,12 +60,6 @@ const char* const WORDS[] = {"\x8F\xA5\xE2\xE0\xAE\xA2",
                              "\xAA\xA2\xA0\xE0\xE2\xA8\xE0\xA0",
                              "\x8D\xAE\xA2\xAE\xE1\xA8\xA1\xA8\xE0\xE1\xAA"};
 constexpr int WORD_COUNT = sizeof WORDS / sizeof WORDS[0];
-
-void fail(const std::string& what)
-{
-    std::perror(what.c_str());
-    std::exit(1);
-}
 
 void putField(std::string& record, std::string text, int width)
 {
@@ -147,40 +143,6 @@ void writeTable(const std::string& path)
         fail(path);
 }
 
-int openOrFail(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-    if (fd < 0)
-        fail(path);
-    return fd;
-}
-
-// Made durable (fdatasync) before it is closed, when asked.
-void closeOrFail(int fd, bool durable, const std::string& path)
-{
-    if ((durable && ::fdatasync(fd) != 0) || ::close(fd) != 0)
-        fail(path);
-}
-
-// The floor: every byte of the file read in large blocks and written back in place.
-void readAndWriteBack(const std::string& path, bool durable)
-{
-    const int fd = openOrFail(path, O_RDWR);
-    std::vector<char> block(BLOCK_BYTES);
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd, block.data(), block.size(), offset);
-        if (n < 0)
-            fail(path);
-        if (n == 0)
-            break;
-        if (::pwrite(fd, block.data(), static_cast<std::size_t>(n), offset) != n)
-            fail(path);
-        offset += n;
-    }
-    closeOrFail(fd, durable, path);
-}
-
 // What cp does: the file read in large blocks and written to a new file.
 void copyToNewFile(const std::string& from, const std::string& to, bool durable)
 {
@@ -201,34 +163,10 @@ void copyToNewFile(const std::string& from, const std::string& to, bool durable)
     closeOrFail(target, durable, to);
 }
 
-template <typename Work>
-double seconds(Work work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best of several rounds of each piece of work, the pieces taking turns in every round, so
-// that a load that comes and goes weighs on them alike; each starts with earlier writes on the
-// disk, so that no write-back competes with it.
-std::vector<double> bestInTurns(const std::vector<std::function<void(int)>>& works, int rounds = 5)
-{
-    std::vector<double> fastest(works.size(), 0);
-    for (int round = 0; round < rounds; ++round) {
-        for (std::size_t i = 0; i < works.size(); ++i) {
-            ::sync();
-            const double time = seconds([&] { works[i](round); });
-            fastest[i] = round == 0 ? time : std::min(fastest[i], time);
-        }
-    }
-    return fastest;
-}
-
-// The work each pass of a recoding does in memory, on the table's bytes in windows of 2 MiB
-// already read: the text counted (the reading pass), the window copied and translated and its
-// changed runs put in the journal (the journal's pass), the window translated (the writing
-// pass). Seconds for each, the file read once beforehand.
+// The work each pass of a recoding does in memory, on the table's windows of whole records (about
+// 2 MiB) already read, each window whole: its bytes counted (the reading pass), its text's upper
+// bytes found through the records' mask and their runs put in the journal and written (the
+// journal's pass), its bytes translated (the writing pass). Seconds for each.
 struct PassWork {
     double counting = 0;
     double journalling = 0;
@@ -245,7 +183,6 @@ PassWork passWork(const std::string& path, const std::string& folder)
     if (!table.file || readTableStructure(*table.file, structure, reason) != StructureStatus::Sound)
         fail(path);
     const std::vector<std::uint64_t> textBits = recordTextBits(structure, RecordLayout(structure));
-    const int fd = openOrFail(path, O_RDONLY);
     std::vector<char> window(BLOCK_BYTES / structure.recordLength * structure.recordLength);
     JournalWriter journal;
     if (!beginJournal(journal, folder + "/passes.dbf", JournalHead{}, reason))
@@ -253,27 +190,24 @@ PassWork passWork(const std::string& path, const std::string& folder)
     PassWork work;
     TextEvidence evidence;
     for (off_t offset = structure.headerLength;;) {
-        const ssize_t n = ::pread(fd, window.data(), window.size(), offset);
-        if (n < 0)
+        const std::optional<std::size_t> n =
+            table.file->readAt(static_cast<std::uint64_t>(offset), window.data(), window.size());
+        if (!n)
             fail(path);
-        const std::size_t length = static_cast<std::size_t>(n) / structure.recordLength * structure.recordLength;
+        const std::size_t length = *n / structure.recordLength * structure.recordLength;
         if (length == 0)
             break;
         work.counting += seconds([&] { addText(evidence, window.data(), length); });
         work.journalling += seconds([&] {
-            const auto upperRuns = [&](auto add) {
-                byteruns::forEachMaskedHighRun<byteruns::Gaps::OneByteFilled>(window.data(), length, textBits.data(),
-                                                                              textBits.size(), add);
-            };
-            if (!appendRuns(journal, JournalTarget::Table, static_cast<std::uint64_t>(offset), window.data(), upperRuns,
-                            reason))
+            if (!appendRuns(journal, JournalTarget::Table, static_cast<std::uint64_t>(offset), window.data(),
+                            upperTextRuns(window.data(), length, textBits), reason))
                 fail(reason);
         });
         work.translating += seconds([&] { translateBytes(codepages::OEM_TO_ANSI, window.data(), length); });
         offset += static_cast<off_t>(length);
     }
-    ::close(fd);
-    std::filesystem::remove(journal.path);
+    if (!removeJournal(journal, reason, false))
+        fail(reason);
     return work;
 }
 
@@ -299,19 +233,6 @@ std::vector<std::string> writeSmallTables(const std::string& folder)
             fail(paths.back());
     }
     return paths;
-}
-
-void readAndWriteBackEach(const std::vector<std::string>& paths, bool durable)
-{
-    std::vector<char> bytes;
-    for (const std::string& path : paths) {
-        const int fd = openOrFail(path, O_RDWR);
-        bytes.resize(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)));
-        if (::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())
-            || ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-            fail(path);
-        closeOrFail(fd, durable, path);
-    }
 }
 
 constexpr std::uint32_t MEMO_BLOCK = 64;

@@ -21,9 +21,7 @@
 // is removed again.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -32,7 +30,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchFiles.h"
+#include "platform/Files.h"
+
 namespace {
+
+using namespace bench;
 
 constexpr int TABLES = 2000;
 constexpr int FOLDERS = 20;
@@ -40,12 +43,6 @@ constexpr std::size_t TABLE_BYTES = 50'000;
 constexpr std::size_t HEAD_BYTES = 64;
 constexpr std::size_t MARK_BYTES = 21;
 constexpr int THREADS = 30;
-
-[[noreturn]] void fail(const std::string& what)
-{
-    std::perror(what.c_str());
-    std::exit(1);
-}
 
 void writeAt(int fd, const std::vector<char>& bytes, std::size_t length, off_t at, const std::string& what)
 {
@@ -61,8 +58,7 @@ void syncOrFail(int fd, const std::string& what)
 
 void syncFolder(const std::string& folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0 || ::fsync(fd) != 0 || ::close(fd) != 0)
+    if (!platform::syncFolder(folder))
         fail(folder);
 }
 
@@ -72,7 +68,7 @@ void renameOrFail(const std::string& from, const std::string& to)
         fail(from);
 }
 
-enum class Journal { None, NewPerTable, KeptRenamed, KeptFixed };
+enum class Journal { NewPerTable, KeptRenamed, KeptFixed };
 
 struct Table {
     std::string folder;
@@ -107,15 +103,9 @@ struct KeptJournal {
 // One table's file steps. `kept` is the thread's journal file where the journal is kept.
 void tableSteps(const Table& table, Journal journal, KeptJournal& kept, int thread, std::vector<char>& bytes)
 {
-    const int fd = ::open(table.path.c_str(), O_RDWR);
-    if (fd < 0 || ::pread(fd, bytes.data(), TABLE_BYTES, 0) != static_cast<ssize_t>(TABLE_BYTES))
+    const int fd = openOrFail(table.path, O_RDWR);
+    if (::pread(fd, bytes.data(), TABLE_BYTES, 0) != static_cast<ssize_t>(TABLE_BYTES))
         fail(table.path);
-    if (journal == Journal::None) {
-        writeAt(fd, bytes, TABLE_BYTES, 0, table.path);
-        syncOrFail(fd, table.path);
-        ::close(fd);
-        return;
-    }
     const std::string name = table.path + ".journal";
     int jfd = -1;
     if (journal == Journal::NewPerTable) {
@@ -147,23 +137,17 @@ void tableSteps(const Table& table, Journal journal, KeptJournal& kept, int thre
     writeAt(jfd, bytes, MARK_BYTES, sealAt, name);
     syncOrFail(jfd, name);
     if (journal == Journal::NewPerTable) {
-        ::close(jfd);
+        closeOrFail(jfd, false, name);
         if (::unlink(name.c_str()) != 0)
             fail(name);
     } else if (journal == Journal::KeptRenamed) {
         renameOrFail(name, kept.path);
     }
-    ::close(fd);
+    closeOrFail(fd, false, table.path);
 }
 
-double seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void runAll(const std::vector<Table>& tables, Journal journal, int threads)
+// The tables' steps, THREADS at a time.
+void runAll(const std::vector<Table>& tables, Journal journal)
 {
     std::atomic<std::size_t> next{0};
     const auto work = [&](int thread) {
@@ -174,7 +158,7 @@ void runAll(const std::vector<Table>& tables, Journal journal, int threads)
         kept.drop();
     };
     std::vector<std::thread> pool;
-    for (int thread = 0; thread < threads; ++thread)
+    for (int thread = 0; thread < THREADS; ++thread)
         pool.emplace_back(work, thread);
     for (std::thread& thread : pool)
         thread.join();
@@ -188,17 +172,15 @@ std::vector<Table> writeTables(const std::string& root)
         const std::string folder = root + "/f" + std::to_string(i / (TABLES / FOLDERS));
         std::filesystem::create_directories(folder);
         tables.push_back({folder, folder + "/t" + std::to_string(i) + ".dbf"});
-        const int fd = ::open(tables.back().path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-        if (fd < 0)
-            fail(tables.back().path);
+        const int fd = openOrFail(tables.back().path, O_CREAT | O_TRUNC | O_WRONLY);
         writeAt(fd, bytes, TABLE_BYTES, 0, tables.back().path);
-        ::close(fd);
+        closeOrFail(fd, false, tables.back().path);
     }
     return tables;
 }
 
 constexpr std::size_t BIG_BYTES = 170'000'000;
-constexpr std::size_t WINDOW_BYTES = std::size_t{2} << 20;
+constexpr std::size_t WINDOW_BYTES = BLOCK_BYTES;
 
 // Reads the file window by window; each window's bytes handed to `use` with its offset.
 void readWindows(int fd, std::vector<char>& window, const std::function<void(std::size_t, std::size_t)>& use)
@@ -211,29 +193,17 @@ void readWindows(int fd, std::vector<char>& window, const std::function<void(std
     }
 }
 
-void bigFileSteps(const std::string& path, const std::string& folder, bool withJournal)
+void bigFileSteps(const std::string& path, const std::string& folder)
 {
     std::vector<char> window(WINDOW_BYTES);
-    const int fd = ::open(path.c_str(), O_RDWR);
-    if (fd < 0)
-        fail(path);
+    const int fd = openOrFail(path, O_RDWR);
     const auto writeEarly = [&](int to, std::size_t length, off_t at, const std::string& what) {
         writeAt(to, window, length, at, what);
         ::sync_file_range(to, at, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
     };
-    if (!withJournal) {
-        readWindows(fd, window, [&](std::size_t at, std::size_t length) {
-            writeAt(fd, window, length, static_cast<off_t>(at), path);
-        });
-        syncOrFail(fd, path);
-        ::close(fd);
-        return;
-    }
     readWindows(fd, window, [](std::size_t, std::size_t) {});
     const std::string journal = path + ".journal";
-    const int jfd = ::open(journal.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
-    if (jfd < 0)
-        fail(journal);
+    const int jfd = openOrFail(journal, O_CREAT | O_EXCL | O_RDWR);
     off_t end = 0;
     readWindows(fd, window, [&](std::size_t, std::size_t length) {
         writeEarly(jfd, length / 2, end, journal);
@@ -247,11 +217,10 @@ void bigFileSteps(const std::string& path, const std::string& folder, bool withJ
                 [&](std::size_t at, std::size_t length) { writeEarly(fd, length, static_cast<off_t>(at), path); });
     syncOrFail(fd, path);
     writeAt(jfd, window, MARK_BYTES, end, journal);
-    syncOrFail(jfd, journal);
-    ::close(jfd);
+    closeOrFail(jfd, true, journal);
     if (::unlink(journal.c_str()) != 0)
         fail(journal);
-    ::close(fd);
+    closeOrFail(fd, false, path);
 }
 
 void bigFile(const std::string& root)
@@ -260,21 +229,15 @@ void bigFile(const std::string& root)
     const std::string path = root + "/big";
     {
         const std::vector<char> bytes(WINDOW_BYTES, 'x');
-        const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-        if (fd < 0)
-            fail(path);
+        const int fd = openOrFail(path, O_CREAT | O_TRUNC | O_WRONLY);
         for (std::size_t at = 0; at < BIG_BYTES; at += WINDOW_BYTES)
             writeAt(fd, bytes, std::min(WINDOW_BYTES, BIG_BYTES - at), static_cast<off_t>(at), path);
-        ::close(fd);
+        closeOrFail(fd, false, path);
     }
-    double best[2] = {0, 0};
-    for (int round = 0; round < 5; ++round) {
-        for (int way = 0; way < 2; ++way) {
-            ::sync();
-            const double time = seconds([&] { bigFileSteps(path, root, way == 1); });
-            best[way] = round == 0 ? time : std::min(best[way], time);
-        }
-    }
+    const std::vector<double> best = bestInTurns({
+        [&](int) { readAndWriteBack(path, true); },
+        [&](int) { bigFileSteps(path, root); },
+    });
     std::printf("a file of %zu bytes, best of five:\n", BIG_BYTES);
     std::printf("  %-55s: %.3f s\n", "durable in-place floor", best[0]);
     std::printf("  %-55s: %.3f s  (%.2f x the floor)\n", "the recoding's file steps", best[1], best[1] / best[0]);
@@ -290,30 +253,29 @@ int main(int argc, char** argv)
     const std::string root = (base / ("table_files_bench." + std::to_string(::getpid()))).string();
     bigFile(root);
     const std::vector<Table> tables = writeTables(root);
-    struct Way {
+    std::vector<std::string> paths;
+    for (const Table& table : tables)
+        paths.push_back(table.path);
+    const std::vector<double> best = bestInTurns({
+        [&](int) { readAndWriteBackEach(paths, true); },
+        [&](int) { runAll(tables, Journal::NewPerTable); },
+        [&](int) { runAll(tables, Journal::KeptRenamed); },
+        [&](int) { runAll(tables, Journal::KeptFixed); },
+    });
+    const struct {
         const char* what;
-        Journal journal;
-        int threads;
-        double best = 0;
+        int atATime;
+    } ways[] = {
+        {"durable loop, one table after another", 1},
+        {"the recoding's steps, a new journal per table", THREADS},
+        {"the same, a journal file kept and renamed in and out", THREADS},
+        {"the same, a kept journal under one fixed name", THREADS},
     };
-    Way ways[] = {
-        {"durable loop, one table after another", Journal::None, 1},
-        {"the recoding's steps, a new journal per table", Journal::NewPerTable, THREADS},
-        {"the same, a journal file kept and renamed in and out", Journal::KeptRenamed, THREADS},
-        {"the same, a kept journal under one fixed name", Journal::KeptFixed, THREADS},
-    };
-    for (int round = 0; round < 5; ++round) {
-        for (Way& way : ways) {
-            ::sync();
-            const double time = seconds([&] { runAll(tables, way.journal, way.threads); });
-            way.best = round == 0 ? time : std::min(way.best, time);
-        }
-    }
     std::printf("%d tables of %zu bytes in %d folders, the file steps alone, best of five:\n", TABLES, TABLE_BYTES,
                 FOLDERS);
-    for (const Way& way : ways)
-        std::printf("  %-55s (%2d at a time): %.3f s  (%.2f x the durable loop)\n", way.what, way.threads, way.best,
-                    way.best / ways[0].best);
+    for (std::size_t way = 0; way < std::size(ways); ++way)
+        std::printf("  %-55s (%2d at a time): %.3f s  (%.2f x the durable loop)\n", ways[way].what, ways[way].atATime,
+                    best[way], best[way] / best[0]);
     std::filesystem::remove_all(root);
     return 0;
 }

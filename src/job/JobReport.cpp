@@ -114,31 +114,26 @@ void reportMassProcessing()
 {
     const std::string converted = "число отконвертированных файлов:" + countText(jobTally.convertedCount);
     const std::string notNeeded = "число файлов не нуждающихся в конвертации:" + countText(jobTally.notNeededCount);
-    const std::string failed = "число файлов, которые невозможно отконвертировать:" + countText(jobTally.failedCount);
-    const std::string damaged = "из них ПОВРЕЖДЕНЫ (не удалось восстановить):" + countText(jobTally.damagedCount);
-    const std::string question = LOG_QUESTION;
-    if (jobTally.notReachedCount > 0) {
-        std::vector<std::string> texts = {STOPPED_JOB + countText(jobTally.notReachedCount), converted, notNeeded,
-                                          failed};
-        if (jobTally.damagedCount > 0)
-            texts.push_back(damaged);
-        texts.insert(texts.end(), {"", question});
-        driverState.status = platform::messageBox(
-            lines(texts), BOX_YESNO | (jobTally.failedCount > 0 ? BOX_ICONHAND : BOX_ICONEXCLAMATION));
-    } else if (jobTally.convertedCount == jobSettings.fileCount)
-        driverState.status = platform::messageBox(lines({"Задание выполнено", converted, "", question}),
-                                                  BOX_YESNO | BOX_ICONINFORMATION);
-    else if (jobTally.damagedCount > 0)
-        driverState.status = platform::messageBox(
-            lines({"Задание выполнено с ошибками", converted, notNeeded, failed, damaged, "", question}),
-            BOX_YESNO | BOX_ICONHAND);
+    // The counts of a job that did not convert every table; the damaged ones are among the failed.
+    std::vector<std::string> counts = {
+        converted, notNeeded, "число файлов, которые невозможно отконвертировать:" + countText(jobTally.failedCount)};
+    if (jobTally.damagedCount > 0)
+        counts.push_back("из них ПОВРЕЖДЕНЫ (не удалось восстановить):" + countText(jobTally.damagedCount));
+    const auto report = [&](std::string first, const std::vector<std::string>& shown, unsigned icon) {
+        std::vector<std::string> texts = {std::move(first)};
+        texts.insert(texts.end(), shown.begin(), shown.end());
+        texts.insert(texts.end(), {"", LOG_QUESTION});
+        driverState.status = platform::messageBox(lines(texts), BOX_YESNO | icon);
+    };
+    if (jobTally.notReachedCount > 0)
+        report(STOPPED_JOB + countText(jobTally.notReachedCount), counts,
+               jobTally.failedCount > 0 ? BOX_ICONHAND : BOX_ICONEXCLAMATION);
+    else if (jobTally.convertedCount == jobSettings.fileCount)
+        report("Задание выполнено", {converted}, BOX_ICONINFORMATION);
     else if (jobTally.failedCount > 0)
-        driverState.status =
-            platform::messageBox(lines({"Задание выполнено с ошибками", converted, notNeeded, failed, "", question}),
-                                 BOX_YESNO | BOX_ICONHAND);
+        report("Задание выполнено с ошибками", counts, BOX_ICONHAND);
     else
-        driverState.status = platform::messageBox(
-            lines({"Задание выполнено частично", converted, notNeeded, "", question}), BOX_YESNO | BOX_ICONEXCLAMATION);
+        report("Задание выполнено частично", {converted, notNeeded}, BOX_ICONEXCLAMATION);
 }
 
 // The error report that ends the program: the work log could not be written.

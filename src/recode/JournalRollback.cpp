@@ -69,9 +69,12 @@ std::optional<Rollback> openFoundJournal(RollbackRun& run, platform::OpenedFile&
         run.reason = run.path + " не является журналом перекодировки";
         return Rollback::Foreign;
     }
+    // Another run's look at it (see journalBeside) lasts an instant: it is waited for up to half a
+    // second in all, however long each open waits by itself (on Windows, for a scanner's hold).
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     opened = run.storage.openRemovableForUpdate(run.path);
-    // Another run's look at it (see journalBeside) lasts an instant.
-    for (int attempt = 0; !opened.file && opened.status == platform::OpenStatus::Locked && attempt < 50; ++attempt) {
+    while (!opened.file && opened.status == platform::OpenStatus::Locked
+           && std::chrono::steady_clock::now() < giveUpAt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         opened = run.storage.openRemovableForUpdate(run.path);
     }

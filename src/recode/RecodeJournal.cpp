@@ -2,7 +2,6 @@
 #include "recode/RecodeJournal.h"
 
 #include "recode/JournalFormat.h"
-#include "text/ByteRuns.h"
 
 using namespace journal_format;
 
@@ -120,10 +119,7 @@ bool appendEntry(JournalWriter& journal, std::string& reason)
 bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original,
                     const char* changed, std::size_t length, std::string& reason)
 {
-    return appendRuns(
-        journal, target, offset, original,
-        [&](auto add) { byteruns::forEachDifferingRun<byteruns::Gaps::OneByteFilled>(original, changed, length, add); },
-        reason);
+    return appendRuns(journal, target, offset, original, differingRuns(original, changed, length), reason);
 }
 
 namespace {

@@ -22,6 +22,7 @@
 
 #include "recode/Storage.h"
 #include "platform/System.h"
+#include "text/ByteRuns.h"
 
 // The journal beside the table at the path.
 std::string journalPathOf(const std::string& tablePath);
@@ -91,6 +92,12 @@ bool appendRuns(JournalWriter& journal, JournalTarget target, std::uint64_t offs
     startEntry(journal, target, offset, original);
     findRuns([&journal](std::size_t begin, std::size_t end) { addRun(journal, begin, end); });
     return appendEntry(journal, reason);
+}
+// For appendRuns: the runs where `changed` differs from `original`, both `length` long.
+inline auto differingRuns(const char* original, const char* changed, std::size_t length)
+{
+    return
+        [=](auto add) { byteruns::forEachDifferingRun<byteruns::Gaps::OneByteFilled>(original, changed, length, add); };
 }
 // Makes the journal and its name durable: from then on the files may be written.
 bool commitJournal(JournalWriter& journal, std::string& reason);

@@ -1,7 +1,6 @@
 #include "recode/RecodeTransaction.h"
 
 #include "recode/JournalRollback.h"
-#include "text/ByteRuns.h"
 
 RecodeTransaction::RecodeTransaction(const RecodeContext& context, const std::string& tablePath,
                                      const std::string& folder, platform::File& table, platform::File* memo,
@@ -72,10 +71,7 @@ bool RecodeTransaction::enterJournal(JournalTarget target)
 bool RecodeTransaction::journal(JournalTarget target, std::uint64_t offset, const char* original, const char* changed,
                                 std::size_t length, bool& appended)
 {
-    return journalRuns(
-        target, offset, original,
-        [&](auto add) { byteruns::forEachDifferingRun<byteruns::Gaps::OneByteFilled>(original, changed, length, add); },
-        appended);
+    return journalRuns(target, offset, original, differingRuns(original, changed, length), appended);
 }
 
 bool RecodeTransaction::commit()

@@ -9,7 +9,6 @@
 #include "dbf/CodePageMark.h"
 #include "dbf/FieldKinds.h"
 #include "platform/UserInterface.h"
-#include "text/ByteRuns.h"
 #include "text/CodePageTables.h"
 #include "text/Text.h"
 
@@ -56,7 +55,6 @@ RecordLayout::RecordLayout(const TableStructure& structure)
 {
     std::vector<FieldSpan> fields = structure.textFields;
     std::sort(fields.begin(), fields.end(), [](const FieldSpan& a, const FieldSpan& b) { return a.offset < b.offset; });
-    std::size_t at = 0;
     for (const FieldSpan& field : fields) {
         if (field.width == 0)
             continue;
@@ -64,12 +62,7 @@ RecordLayout::RecordLayout(const TableStructure& structure)
             textRuns.back().width += field.width;
         else
             textRuns.push_back(field);
-        if (field.offset > at)
-            kept.push_back({at, field.offset - at});
-        at = field.offset + field.width;
     }
-    if (at < structure.recordLength)
-        kept.push_back({at, static_cast<std::size_t>(structure.recordLength) - at});
 }
 
 std::vector<std::uint64_t> recordTextBits(const TableStructure& structure, const RecordLayout& layout)
@@ -186,11 +179,8 @@ bool TableRecoding::journalWindows(const ByteTable& table, RecodeTransaction& tr
         bool changed = false;
         bool journalled = false;
         if (byUpperBytes && std::memchr(bytes, '\0', length) == nullptr) {
-            const auto upperRuns = [&](auto add) {
-                byteruns::forEachMaskedHighRun<byteruns::Gaps::OneByteFilled>(bytes, length, textBits.data(),
-                                                                              textBits.size(), add);
-            };
-            journalled = transaction.journalRuns(JournalTarget::Table, offset, bytes, upperRuns, changed);
+            journalled = transaction.journalRuns(JournalTarget::Table, offset, bytes,
+                                                 upperTextRuns(bytes, length, textBits), changed);
         } else {
             original_.assign(bytes, bytes + length);
             recodeWindow(table, bytes, records);

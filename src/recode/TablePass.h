@@ -11,6 +11,7 @@
 #include "dbf/TableFile.h"
 #include "recode/MemoRecoding.h"
 #include "recode/RecodeTransaction.h"
+#include "text/ByteRuns.h"
 #include "text/classifier/TextClassifier.h"
 #include "text/translation/ByteTranslation.h"
 #include "platform/System.h"
@@ -25,11 +26,9 @@ struct Scan {
     bool changes() const { return evidence.high > 0 || nulTailsChange; }
 };
 
-// The record's byte ranges that are text, adjacent text fields joined, and the ranges between
-// them that the recoding keeps.
+// The record's byte ranges that are text, adjacent text fields joined.
 struct RecordLayout {
     std::vector<FieldSpan> textRuns;
-    std::vector<FieldSpan> kept;
 
     explicit RecordLayout(const TableStructure& structure);
 };
@@ -37,6 +36,16 @@ struct RecordLayout {
 // Which bytes of a stretch of whole records are text, a bit each, 64 to a word: the pattern of
 // the shortest stretch that is both whole records and whole words, to be repeated.
 std::vector<std::uint64_t> recordTextBits(const TableStructure& structure, const RecordLayout& layout);
+// For appendRuns: the runs of a window of whole records that hold its text's bytes from 0x80 up,
+// found through the records' text bits; all the recoding changes in a window without a NUL where
+// the code page keeps its lower half.
+inline auto upperTextRuns(const char* bytes, std::size_t length, const std::vector<std::uint64_t>& textBits)
+{
+    return [bytes, length, &textBits](auto add) {
+        byteruns::forEachMaskedHighRun<byteruns::Gaps::OneByteFilled>(bytes, length, textBits.data(), textBits.size(),
+                                                                      add);
+    };
+}
 
 class TableRecoding {
 public:

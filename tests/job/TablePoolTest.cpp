@@ -107,8 +107,9 @@ TEST(TablePool, OneThreadRecodesOnTheCallingThreadOneAfterTheOther)
 
 class PooledJob : public JobFixture {};
 
-// Tables listed twice among others: the mass job on the pool
-// recodes each once, and tallies, notes and reports as one at a time would.
+// Tables listed twice (the second listing through a link where the tests make links) among
+// others: the mass job on the pool recodes each once, and tallies, notes and reports as one at
+// a time would.
 TEST_F(PooledJob, GivesTheTallyAndNotesOfOneTableAfterTheOther)
 {
     ASSERT_GT(tablePoolSize(40), 1u);
@@ -127,8 +128,14 @@ TEST_F(PooledJob, GivesTheTallyAndNotesOfOneTableAfterTheOther)
             listFile(scratch.write(numbered("t", i), recodable));
             converted.push_back(i);
         } else {
-            // The table before, listed again.
+#if defined(_WIN32)
+            // The table before, listed again (the tests make no symbolic links on Windows).
             listFile(scratch.path(numbered("t", i - 1)));
+#else
+            // The table before, again, through a link.
+            std::filesystem::create_symlink(scratch.path(numbered("t", i - 1)), scratch.path(numbered("t", i)));
+            listFile(scratch.path(numbered("t", i)));
+#endif
             failed.push_back(i);
         }
     }

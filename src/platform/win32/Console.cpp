@@ -78,19 +78,30 @@ std::string withCrLf(std::string_view text, std::atomic<bool>& afterCr)
     return lines;
 }
 
-bool writeAll(HANDLE handle, std::string_view bytes, std::string& reason)
+// Writes `count` units through writeSome(from, count, wrote), which writes some of them, until
+// all are written.
+template <typename WriteSome>
+bool writeWhole(std::size_t count, WriteSome writeSome, std::string& reason)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
+    for (std::size_t done = 0; done < count;) {
         DWORD wrote = 0;
-        if (!::WriteFile(handle, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote, nullptr)
-            || wrote == 0) {
+        if (!writeSome(done, static_cast<DWORD>(count - done), wrote) || wrote == 0) {
             reason = win32::reasonOf(::GetLastError());
             return false;
         }
         done += wrote;
     }
     return true;
+}
+
+bool writeAll(HANDLE handle, std::string_view bytes, std::string& reason)
+{
+    return writeWhole(
+        bytes.size(),
+        [&](std::size_t from, DWORD count, DWORD& wrote) {
+            return ::WriteFile(handle, bytes.data() + from, count, &wrote, nullptr) != FALSE;
+        },
+        reason);
 }
 
 }  // namespace
@@ -107,18 +118,12 @@ bool writeStandard(StandardStream stream, std::string_view text, std::string& re
     DWORD mode = 0;
     if (::GetConsoleMode(handle, &mode)) {
         const std::wstring wideText = win32::wide(text).value_or(L"?");
-        std::size_t done = 0;
-        while (done < wideText.size()) {
-            DWORD wrote = 0;
-            if (!::WriteConsoleW(handle, wideText.data() + done, static_cast<DWORD>(wideText.size() - done), &wrote,
-                                 nullptr)
-                || wrote == 0) {
-                reason = win32::reasonOf(::GetLastError());
-                return false;
-            }
-            done += wrote;
-        }
-        return true;
+        return writeWhole(
+            wideText.size(),
+            [&](std::size_t from, DWORD count, DWORD& wrote) {
+                return ::WriteConsoleW(handle, wideText.data() + from, count, &wrote, nullptr) != FALSE;
+            },
+            reason);
     }
     if (asUtf8)
         return writeAll(handle, text, reason);

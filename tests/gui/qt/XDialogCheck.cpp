@@ -42,11 +42,7 @@ int main()
         placed = placed && frameX == 0 && frameY == 0;
     }
     // It takes the keyboard as it comes up.
-    bool focused = xcheck::hasKeyboardFocus(display.get(), dialog);
-    for (int tries = 0; !focused && tries < 3000; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        focused = xcheck::hasKeyboardFocus(display.get(), dialog);
-    }
+    const bool focused = xcheck::reachesKeyboardFocus(display.get(), dialog);
     std::printf("start dialog %s the keyboard focus\n", focused ? "has" : "does not have");
     xcheck::sendKey(display.get(), dialog, XK_Escape);
     return placed && focused ? 0 : 1;

@@ -205,14 +205,8 @@ bool startDialog(const xcheck::ProgramWindow& window)
 // The window takes the keyboard as it comes up: the X server's focus reaches it in a minute.
 void expectFocus(Display* display, Window window, const char* what)
 {
-    const auto until = std::chrono::steady_clock::now() + 60s;
-    while (window && !xcheck::hasKeyboardFocus(display, window)) {
-        if (std::chrono::steady_clock::now() > until) {
-            fail(std::string(what) + " did not take the keyboard focus");
-            return;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
+    if (window && !xcheck::reachesKeyboardFocus(display, window))
+        fail(std::string(what) + " did not take the keyboard focus");
 }
 
 void press(Display* display, Window window, unsigned long key, unsigned modifiers = 0)

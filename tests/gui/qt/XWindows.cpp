@@ -5,6 +5,9 @@
 
 #include <strings.h>
 
+#include <chrono>
+#include <thread>
+
 namespace xcheck {
 namespace {
 
@@ -115,6 +118,17 @@ bool hasKeyboardFocus(Display* display, Window window)
         focus = parent;
     }
     return false;
+}
+
+bool reachesKeyboardFocus(Display* display, Window window)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!hasKeyboardFocus(display, window)) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 void sendKey(Display* display, Window window, unsigned long keySymbol, unsigned modifiers)

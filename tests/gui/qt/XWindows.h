@@ -30,6 +30,8 @@ std::vector<ProgramWindow> programWindows(Display* display);
 void screenPosition(Display* display, Window window, int& x, int& y);
 // The X server's keyboard focus is on the window or on one inside it.
 bool hasKeyboardFocus(Display* display, Window window);
+// The same, looked at every 20 ms until it holds or a minute has passed.
+bool reachesKeyboardFocus(Display* display, Window window);
 // A key press and release, with the modifiers given (ShiftMask), as the window would get them.
 void sendKey(Display* display, Window window, unsigned long keySymbol, unsigned modifiers = 0);
 // Asks the window manager to close the window, as its close box does; without one, tells the
