@@ -202,13 +202,14 @@ TEST(TextClassifier, ReadingsOfTables)
         {"letters both pages read alike", {dos("тут шуршу")}, TextReading::Undecided},
         {"the same word many times", repeated(dos("счёт"), 100), TextReading::Cp866},
 
-        // Both pages in one table: no one page's Russian, by the sample or by the counts of all.
-        {"half and half", {dosNames[0], winNames[1], dosNames[2], winNames[3]}, TextReading::OtherPage},
+        // Both pages in one table, however few values of one of them: to be read value by value.
+        {"half and half", {dosNames[0], winNames[1], dosNames[2], winNames[3]}, TextReading::Mixed},
         {"one value in ten the other page", repeated(dosNames[1], 9) + std::vector{winNames[0]}, TextReading::Mixed},
-        {"one value in ten the other page", repeated(winNames[1], 9) + std::vector{dosNames[0]},
-         TextReading::OtherPage},
-        {"one value in 200 the other page", repeated(dosNames[1], 199) + std::vector{winNames[0]}, TextReading::Cp866},
-        {"one value in 200 the other page", repeated(winNames[1], 199) + std::vector{dosNames[0]}, TextReading::Cp1251},
+        {"one value in ten the other page", repeated(winNames[1], 9) + std::vector{dosNames[0]}, TextReading::Mixed},
+        {"one value in 200 the other page", repeated(dosNames[1], 199) + std::vector{winNames[0]}, TextReading::Mixed},
+        {"one value in 200 the other page", repeated(winNames[1], 199) + std::vector{dosNames[0]}, TextReading::Mixed},
+        // A word that alone reads as the other page ("эх" as CP1251 "не") makes no table mixed.
+        {"a value that alone looks like the other page", dosNames + std::vector{dos("эх")}, TextReading::Cp866},
 
         {"Russian in UTF-8", {"Москва"}, TextReading::Utf8},
         {"Russian in UTF-8", streets, TextReading::Utf8},

@@ -288,6 +288,76 @@ const char* likeliestLatinPage(const TextSample& sample)
     return likeliest;
 }
 
+namespace {
+
+constexpr bool isLatin(unsigned char byte) { return ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'); }
+constexpr bool inWord(unsigned char byte) { return byte >= 0x80 || isLatin(byte); }
+
+}  // namespace
+
+// A value is read alone: pseudographics right beside a letter, which the sample's reading weighs
+// over the whole table, count against the page at once.
+constexpr double VALUE_GRAPHIC_BY_LETTER = -6;
+// The likelihood per upper-half byte below which a word reads as no Russian in a page.
+constexpr double WORD_LEVEL = -5.5;
+
+void scoreValue(ValueScore& score, const unsigned char* bytes, std::size_t length)
+{
+    const PageModel* const pages[2] = {&models()[static_cast<int>(CyrillicPage::Cp866)],
+                                       &models()[static_cast<int>(CyrillicPage::Cp1251)]};
+    double word[2] = {0, 0};
+    double wordHigh = 0;
+    for (std::size_t at = 0; at < length; ++at) {
+        const unsigned char byte = bytes[at];
+        const unsigned char before = at > 0 ? bytes[at - 1] : ' ';
+        const unsigned char after = at + 1 < length ? bytes[at + 1] : ' ';
+        if (byte >= 0x80) {
+            const int code = byte - 0x80;
+            const bool run = before == byte && at >= 2 && bytes[at - 2] == byte;
+            const bool fourth = run && at >= 3 && bytes[at - 3] == byte;
+            for (int p = 0; p < 2; ++p) {
+                const PageModel& model = *pages[p];
+                double likelihood = model.alone[code];
+                if (!inWord(before))
+                    likelihood += model.starting[code];
+                if (!inWord(after))
+                    likelihood += model.ending[code];
+                if (run)
+                    likelihood += fourth ? model.fourths[code] : model.thirds[code];
+                if (before >= 0x80) {
+                    const int first = before - 0x80;
+                    likelihood += model.pairs[static_cast<std::size_t>(first) << 7 | code];
+                    if (letterBeside(model.symbols[first], model.symbols[code], {Kind::Graphic}))
+                        likelihood += VALUE_GRAPHIC_BY_LETTER;
+                }
+                word[p] += likelihood;
+                if (model.symbols[code].kind == Kind::Letter)
+                    score.letters[p] += 1;
+            }
+            score.high += 1;
+            wordHigh += 1;
+        }
+        if (wordHigh > 0 && !inWord(after)) {
+            const double margin = word[0] - word[1];
+            for (int p = 0; p < 2; ++p) {
+                // Clear only where it reads as Russian at all: two bad readings can differ widely.
+                const double ahead = word[p] / wordHigh >= WORD_LEVEL ? (p == 0 ? margin : -margin) : 0;
+                score.clearWords[p] += ahead >= WORD_CLEAR ? 1 : 0;
+                score.veryClearWords[p] += ahead >= WORD_VERY_CLEAR ? 1 : 0;
+                score.strongestWord[p] = std::max(score.strongestWord[p], ahead);
+                score.logLikelihood[p] += word[p];
+                word[p] = 0;
+            }
+            wordHigh = 0;
+        }
+    }
+}
+
+char16_t characterOf(int page, unsigned char byte)
+{
+    return page == 0 ? text_facts::CP866[byte - 0x80] : text_facts::CP1251[byte - 0x80];
+}
+
 bool readsAsTwoBytePage(const TextSample& sample)
 {
     return sample.highRuns >= 2 && sample.oddRuns * 20 <= sample.highRuns && sample.highInLatinWords == 0;

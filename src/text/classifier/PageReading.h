@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "text/classifier/TextSample.h"
 
@@ -30,3 +31,23 @@ const char* likeliestLatinPage(const TextSample& sample);
 // Whether the upper-half bytes come in the lead and trail pairs of a two-byte page (GBK, Big5,
 // Shift-JIS and the like): nearly all of them in pairs, as a Chinese or Japanese text gives.
 bool readsAsTwoBytePage(const TextSample& sample);
+
+// How one value (or a piece of one) reads as Russian in CP866 and in CP1251, word by word: a
+// word is a run of upper-half bytes and Latin letters, scored as the sample's bytes are.
+struct ValueScore {
+    double logLikelihood[2] = {};  // of its upper-half bytes as Russian in CP866, in CP1251
+    double high = 0;               // upper-half bytes
+    double letters[2] = {};        // upper-half bytes that are Russian letters in each page
+    double clearWords[2] = {};     // words that read clearly as each page
+    double veryClearWords[2] = {};
+    double strongestWord[2] = {};  // the widest margin of a word for each page over the other
+};
+
+// Margins (natural log) by which a word reads clearly as one page, and very clearly.
+inline constexpr double WORD_CLEAR = 8;
+inline constexpr double WORD_VERY_CLEAR = 12;
+
+void scoreValue(ValueScore& score, const unsigned char* bytes, std::size_t length);
+
+// The character of an upper-half byte in CP866 (page 0) or CP1251 (page 1); 0 where there is none.
+char16_t characterOf(int page, unsigned char byte);

@@ -92,6 +92,7 @@ SampleReading sampleReading(const TextSample& sample)
         } else if (likeliest >= 0 && otherLanguage(likeliest)
                    && scores[likeliest].logLikelihood / high >= RUSSIAN_LEVEL) {
             reading.otherPage = OTHER_CYRILLIC_LANGUAGE;
+            result.cyrillic = true;
         } else {
             reading.otherPage = otherPageOf(sample);
         }
@@ -112,6 +113,7 @@ SampleReading sampleReading(const TextSample& sample)
         reading.could866 = could(CyrillicPage::Cp866);
         reading.could1251 = could(CyrillicPage::Cp1251);
         result.mayBeMixed = true;
+        result.cyrillic = true;
         return result;
     }
     static constexpr TextReading PAGES[CYRILLIC_PAGES] = {TextReading::Cp866, TextReading::Cp1251, TextReading::Koi8r,
@@ -119,5 +121,6 @@ SampleReading sampleReading(const TextSample& sample)
     reading.page = PAGES[best];
     reading.clear = margin >= CLEAR;
     result.mayBeMixed = reading.page == TextReading::Cp866 || reading.page == TextReading::Cp1251;
+    result.cyrillic = true;
     return result;
 }

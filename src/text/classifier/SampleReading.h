@@ -9,6 +9,8 @@
 struct SampleReading {
     Reading reading;
     bool mayBeMixed = false;
+    bool cyrillic = false;  // read from the Cyrillic pages' scores as Russian, or as another
+                            // language's Cyrillic: words of both Russian pages may be in it
 };
 
 SampleReading sampleReading(const TextSample& sample);

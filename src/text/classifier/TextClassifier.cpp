@@ -20,7 +20,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "text/classifier/PageReading.h"
 #include "text/classifier/SampleReading.h"
+#include "text/classifier/TextFacts.h"
 
 namespace {
 
@@ -65,8 +67,10 @@ Signed masked(Bytes bytes)
 struct Lanes {
     std::uint64_t high;
     std::array<Bytes, TEXT_LANE_COUNTERS> lanes;
+    std::uint64_t* belowC0;  // each byte from 0x80 to 0xBF counted on its own, where asked
 
-    explicit Lanes(const TextEvidence& evidence) : high(evidence.high)
+    explicit Lanes(TextEvidence& evidence)
+        : high(evidence.high), belowC0(evidence.tallyBelowC0 ? evidence.belowC0 : nullptr)
     {
 #pragma GCC unroll 8
         for (int counter = 0; counter < TEXT_LANE_COUNTERS; ++counter)
@@ -119,6 +123,14 @@ inline void countBlock(Lanes& lanes, Bytes bytes, Before before)
     const Signed belowC0 = below<0xC0>(s);
     const Signed belowE0 = below<0xE0>(s);
     lanes.count(BELOW_C0, belowC0);
+    if (lanes.belowC0 != nullptr) {
+        if (unsigned bits = highBits(reinterpret_cast<Bytes>(belowC0))) {
+            unsigned char raw[BLOCK];
+            std::memcpy(raw, &bytes, BLOCK);
+            for (; bits != 0; bits &= bits - 1)
+                ++lanes.belowC0[raw[std::countr_zero(bits)] - 0x80];
+        }
+    }
     lanes.count(BELOW_E0, belowE0);
     lanes.count(BELOW_F2, below<0xF2>(s));
     lanes.count(BELOW_F8, below<0xF8>(s));
@@ -476,8 +488,15 @@ void addText(TextEvidence& evidence, const char* text, std::size_t length)
     if (evidence.high == highBefore)
         return;
     // The first values with bytes from 0x80 up, then one in SAMPLE_EVERY.
-    if (evidence.sample.bytes < SAMPLE_WHOLE || evidence.values % SAMPLE_EVERY == 0)
+    if (evidence.sample.bytes < SAMPLE_WHOLE || evidence.values % SAMPLE_EVERY == 0) {
         sampleText(evidence.sample, bytes, length);
+        ValueScore score;
+        scoreValue(score, bytes, length);
+        for (int page = 0; page < 2; ++page) {
+            evidence.sample.clearWords[page] += static_cast<std::uint64_t>(score.clearWords[page]);
+            evidence.sample.veryClearWords[page] += static_cast<std::uint64_t>(score.veryClearWords[page]);
+        }
+    }
     ++evidence.values;
 }
 
@@ -528,6 +547,105 @@ CountedReading countedReading(const TextEvidence& evidence)
 
 }  // namespace
 
+namespace {
+
+constexpr bool cyrillicLetter(char16_t c) { return (c >= 0x0400 && c <= 0x045F) || c == 0x0490 || c == 0x0491; }
+
+constexpr std::array<bool, 128> DOS_LACKS = [] {
+    std::array<bool, 128> lacks{};
+    for (int code = 0; code < 128; ++code) {
+        const char16_t c = text_facts::CP1251[code];
+        bool found = false;
+        for (const char16_t dos : text_facts::CP866)
+            found = found || dos == c;
+        lacks[code] = cyrillicLetter(c) && !found;
+    }
+    return lacks;
+}();
+
+// CP866's signs F8-FC where CP1125 has Ї ї and CP855 Щ ч Ч.
+constexpr char16_t OTHER_DOS_LETTERS[] = {0x0407, 0x0457, 0x0429, 0x0447, 0x0427};
+
+void appendUtf8(std::string& text, char16_t c)
+{
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+template <typename CharacterOf>
+std::string lettersOf(const std::string& bytes, CharacterOf characterOf)
+{
+    std::string letters;
+    for (const char byte : bytes) {
+        if (!letters.empty())
+            letters += ", ";
+        appendUtf8(letters, characterOf(static_cast<unsigned char>(byte)));
+    }
+    return letters;
+}
+
+// The words of both pages: a word clearly of each page in the sample, very clearly where the
+// sample reads best as a rarer page whose letters either page's can look like.
+bool bothPagesInWords(const TextSample& sample, TextReading page)
+{
+    const bool rare = page == TextReading::Koi8r || page == TextReading::Iso88595;
+    const std::uint64_t(&words)[2] = rare ? sample.veryClearWords : sample.clearWords;
+    return words[0] > 0 && words[1] > 0;
+}
+
+// Every upper-half byte in B0-DF, where CP866 has its pseudographics, with lines or frame
+// pieces among them that no CP1251 text of capitals holds (B0-BF but ё and №).
+bool framesOnly(const TextEvidence& evidence, const Counts& counts)
+{
+    if (counts[GRAPHIC] + counts[WIN_CAPITAL] + counts[DRAWN_LINE] != static_cast<double>(evidence.high))
+        return false;
+    if (counts[DRAWN_LINE] > 0)
+        return true;
+    for (int code = 0xB0; code < 0xC0; ++code) {
+        if (code != 0xB8 && code != 0xB9 && evidence.sample.byCode[code - 0x80] > 0)
+            return true;
+    }
+    return false;
+}
+
+void noteLostLetters(const TextEvidence& evidence, Reading& reading)
+{
+    for (int code = 0x80; code < 0xC0; ++code) {
+        const std::uint64_t count = evidence.tallyBelowC0 ? evidence.belowC0[code - 0x80]
+                                                          : evidence.sample.byCode[code - 0x80];
+        if (count > 0 && DOS_LACKS[code - 0x80])
+            reading.lettersWithoutDos += static_cast<char>(code);
+    }
+    for (int code = 0xF8; code < 0x100; ++code) {
+        if (letterOfOtherDosPage(static_cast<unsigned char>(code)) && evidence.sample.dosSignsInWords[code - 0xF8] > 0)
+            reading.signsInDosWords += static_cast<char>(code);
+    }
+}
+
+}  // namespace
+
+bool dosLacksLetter(unsigned char cp1251Byte) { return cp1251Byte >= 0x80 && DOS_LACKS[cp1251Byte - 0x80]; }
+
+bool letterOfOtherDosPage(unsigned char cp866Byte) { return cp866Byte >= 0xF8 && cp866Byte <= 0xFC; }
+
+std::string cp1251Letters(const std::string& bytes)
+{
+    return lettersOf(bytes, [](unsigned char byte) { return text_facts::CP1251[byte - 0x80]; });
+}
+
+std::string otherDosLetters(const std::string& bytes)
+{
+    return lettersOf(bytes, [](unsigned char byte) { return OTHER_DOS_LETTERS[byte - 0xF8]; });
+}
+
 Reading readingOf(const TextEvidence& evidence)
 {
     Reading reading;
@@ -537,16 +655,21 @@ Reading readingOf(const TextEvidence& evidence)
     }
     const SampleReading sample = sampleReading(evidence.sample);
     reading = sample.reading;
-    if (!sample.mayBeMixed)
-        return reading;
     // The sample against every byte of the table: the other page's letters in it, or the whole
-    // table clearly the other page, make it both.
-    const CountedReading counted = countedReading(evidence);
-    const bool against = (reading.page == TextReading::Cp866 || reading.page == TextReading::Cp1251) && counted.clear
-                         && counted.leaning != reading.page;
-    if (counted.mixed || against) {
+    // table clearly the other page, make it both; so do words very clearly of each page.
+    bool mixed = sample.cyrillic && bothPagesInWords(evidence.sample, reading.page);
+    if (sample.mayBeMixed && !mixed) {
+        const CountedReading counted = countedReading(evidence);
+        const bool against = (reading.page == TextReading::Cp866 || reading.page == TextReading::Cp1251)
+                             && counted.clear && counted.leaning != reading.page;
+        mixed = counted.mixed || against;
+    }
+    if (mixed) {
         reading = Reading{};
         reading.page = TextReading::Mixed;
     }
+    noteLostLetters(evidence, reading);
+    reading.dosFrames = framesOnly(evidence, classCounts(evidence))
+                        && !(reading.page == TextReading::Cp1251 && reading.clear);
     return reading;
 }

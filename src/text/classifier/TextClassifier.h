@@ -35,6 +35,12 @@ struct Reading {
     bool could866 = false;   // Undecided: the text reads as Russian in CP866 as well as in any page
     bool could1251 = false;  // ... in CP1251
     std::string otherPage;   // OtherPage: what it reads as, where something stands out ("CP1252")
+    bool dosFrames = false;  // every upper-half byte a CP866 frame or line, and no clear CP1251 text
+    // Letters that a recoding would turn into signs: CP1251 letters that CP866 lacks (і ґ ј ...),
+    // as CP1251 bytes; and CP866 signs standing inside words, letters of another DOS page
+    // (CP1125's ї, CP855's щ ...), as CP866 bytes.
+    std::string lettersWithoutDos;
+    std::string signsInDosWords;
 };
 
 // The classes the bytes from 0x80 up are counted in.
@@ -60,6 +66,10 @@ struct TextEvidence {
     unsigned pendingBlocks = 0;                        // 16-byte blocks counted since then
     std::uint64_t values = 0;                          // values with bytes from 0x80 up
     TextSample sample;                                 // some of those values, looked at closely
+    // Set before the first text: every byte from 0x80 to 0xBF counted on its own, as a recoding
+    // to CP866 needs to find every letter it would lose.
+    bool tallyBelowC0 = false;
+    std::uint64_t belowC0[64] = {};
 };
 
 // Adds the bytes of one text value (already cut at its first NUL).
@@ -67,6 +77,14 @@ void addText(TextEvidence& evidence, const char* bytes, std::size_t length);
 
 // How all the text added reads.
 Reading readingOf(const TextEvidence& evidence);
+
+// The letters of CP1251 that CP866 has no counterpart for, a flag a byte.
+bool dosLacksLetter(unsigned char cp1251Byte);
+// The CP866 signs that stand for a letter of another DOS page where they stand inside a word.
+bool letterOfOtherDosPage(unsigned char cp866Byte);
+// Letters as UTF-8, joined by ", ": CP1251 bytes, or CP866 bytes read as CP1125 or CP855 letters.
+std::string cp1251Letters(const std::string& bytes);
+std::string otherDosLetters(const std::string& bytes);
 
 // How many bytes of the class the text added holds.
 std::uint64_t bytesIn(const TextEvidence& evidence, ByteClass byteClass);

@@ -4,6 +4,8 @@ namespace {
 
 constexpr bool isLatin(unsigned char byte) { return ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'); }
 constexpr bool inWord(unsigned char byte) { return byte >= 0x80 || isLatin(byte); }
+// CP866's letters: А-п, р-я, Ё ё Є є Ї ї Ў ў.
+constexpr bool dosLetter(unsigned char byte) { return (byte >= 0x80 && byte < 0xB0) || (byte >= 0xE0 && byte < 0xF8); }
 
 // Latin letters that Cyrillic ones look like, typed into Russian words by mistake (А В Е К М Н О Р
 // С Т Х У, а е о р с у х): no sign of another language.
@@ -33,18 +35,6 @@ constexpr bool looksCyrillic(unsigned char byte)
     default:
         return false;
     }
-}
-
-// Characters that text in UTF-8 holds: the scripts and signs of living languages. A sequence
-// that decodes to anything else is more likely bytes of another page that happen to form one.
-constexpr bool likelyCharacter(char32_t c)
-{
-    return (c >= 0xA0 && c <= 0x2AF) || (c >= 0x370 && c <= 0x52F) || (c >= 0x590 && c <= 0x6FF)
-           || (c >= 0xE00 && c <= 0xE7F) || (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0x2000 && c <= 0x206F)
-           || (c >= 0x20A0 && c <= 0x20CF) || (c >= 0x2100 && c <= 0x27BF) || (c >= 0x3000 && c <= 0x30FF)
-           || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF)
-           || (c >= 0xFF00 && c <= 0xFFEF) || c == 0xFEFF || (c >= 0x1F300 && c <= 0x1FAFF)
-           || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
 // Follows UTF-8 through a value, one byte at a time.
@@ -110,6 +100,18 @@ struct Utf8Reader {
 
 }  // namespace
 
+// Characters that text in UTF-8 holds: the scripts and signs of living languages. A sequence
+// that decodes to anything else is more likely bytes of another page that happen to form one.
+bool likelyCharacter(char32_t c)
+{
+    return (c >= 0xA0 && c <= 0x2AF) || (c >= 0x370 && c <= 0x52F) || (c >= 0x590 && c <= 0x6FF)
+           || (c >= 0xE00 && c <= 0xE7F) || (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0x2000 && c <= 0x206F)
+           || (c >= 0x20A0 && c <= 0x20CF) || (c >= 0x2100 && c <= 0x27BF) || (c >= 0x3000 && c <= 0x30FF)
+           || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF)
+           || (c >= 0xFF00 && c <= 0xFFEF) || c == 0xFEFF || (c >= 0x1F300 && c <= 0x1FAFF)
+           || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
 void sampleText(TextSample& sample, const unsigned char* bytes, std::size_t length)
 {
     if (sample.pairs.empty())
@@ -133,6 +135,8 @@ void sampleText(TextSample& sample, const unsigned char* bytes, std::size_t leng
                 ++sample.ending[byte - 0x80];
             if (before == byte && at >= 2 && bytes[at - 2] == byte)
                 ++(at >= 3 && bytes[at - 3] == byte ? sample.fourths : sample.thirds)[byte - 0x80];
+            if (byte >= 0xF8 && byte != 0xFF && dosLetter(before) && dosLetter(after))
+                ++sample.dosSignsInWords[byte - 0xF8];
             if (before >= 0x80) {
                 const std::size_t pair = TextSample::pairIndex(before, byte);
                 if (sample.pairs[pair]++ == 0)

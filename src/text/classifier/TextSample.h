@@ -30,6 +30,10 @@ struct TextSample {
     std::uint64_t utf8Unlikely = 0;   // well-formed sequences of characters text hardly holds
     std::uint64_t utf8Cut = 0;        // sequences cut short by a value's end or a blank
 
+    std::array<std::uint32_t, 8> dosSignsInWords{};  // F8-FF between CP866 letters, by byte - 0xF8
+    std::uint64_t clearWords[2] = {};                // words that read clearly as CP866, as CP1251
+    std::uint64_t veryClearWords[2] = {};            // ... very clearly
+
     std::uint64_t highRuns = 0;  // runs of upper-half bytes
     std::uint64_t oddRuns = 0;   // ... of an odd length
 
@@ -38,6 +42,9 @@ struct TextSample {
         return static_cast<std::size_t>(first - 0x80) << 7 | static_cast<std::size_t>(second - 0x80);
     }
 };
+
+// Characters that text in UTF-8 holds: the scripts and signs of living languages.
+bool likelyCharacter(char32_t c);
 
 // Adds one value (cut at its first NUL).
 void sampleText(TextSample& sample, const unsigned char* bytes, std::size_t length);
