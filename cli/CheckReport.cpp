@@ -50,7 +50,12 @@ int reportReadings()
         const RecodeDetails& details = outcome.details;
         std::string line = shownName(path) + ": ";
         if (result == Recoded) {
-            line += "текст " + readingName(details.reading) + ", метка " + markName(details.languageDriver);
+            line += "текст " + readingName(details.reading);
+            if (details.valueByValue)
+                line += " (значений в CP866: " + std::to_string(details.valuesIn866) + ", в CP1251: "
+                        + std::to_string(details.valuesIn1251) + ", не различить: "
+                        + std::to_string(details.valuesUnclear) + ")";
+            line += ", метка " + markName(details.languageDriver);
             if (const std::optional<CodePageText>& codePage = details.codePageFile)
                 line += ", файл кодировки " + shownName(codePage->path) + " \""
                         + shownName(codePageFileText(codePage->text)) + "\" ("

@@ -186,7 +186,7 @@ bool JOBREPORT()
 bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
 {
     // The lines that follow a table's line in its section.
-    enum class After { Nothing, WhyLeft, Problem, Journal, IndexFiles };
+    enum class After { Nothing, Mended, WhyLeft, Problem, Journal, IndexFiles };
     int indexed = 0;  // converted tables with index files
     std::array<int, FILE_LIST_BOUND> indexedList{};
     for (int k = 0; k < listed(jobTally.convertedCount); ++k) {
@@ -200,7 +200,7 @@ bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
         After after;
         bool always;  // written even with no table in it
     } sections[] = {
-        {"======= Число отконвертированных файлов:", jobTally.convertedCount, jobTally.convertedList, After::Nothing,
+        {"======= Число отконвертированных файлов:", jobTally.convertedCount, jobTally.convertedList, After::Mended,
          true},
         {"======= Число файлов не нуждающихся в конвертации:", jobTally.notNeededCount, jobTally.notNeededList,
          After::WhyLeft, true},
@@ -234,6 +234,9 @@ bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
                 write(shownName(table));
                 switch (section.after) {
                 case After::Nothing:
+                    break;
+                case After::Mended:
+                    writeReason(noteOf(index).mended);
                     break;
                 case After::WhyLeft:
                     writeReason(noteOf(index).whyLeft);

@@ -35,6 +35,7 @@ struct TableNote {
     std::string problem;                  // why a table could not be converted
     std::vector<std::string> indexFiles;  // index files of a converted table, to be rebuilt
     bool memoMissing = false;             // a converted table's memo file was not there
+    std::string mended;                   // a converted table of both pages: what was recoded of it
 };
 
 // Indices into the FileList (numbered from 1), by outcome, in processing order. A damaged

@@ -149,6 +149,9 @@ void NOTETABLE(int index, int result, const RecodeDetails& details)
     if (result == Recoded) {
         note.indexFiles = details.indexFiles;
         note.memoMissing = details.memoMissing;
+        if (details.valueByValue)
+            note.mended = "значения в обеих кодировках: перекодировано " + std::to_string(details.valuesRecoded)
+                          + " из " + std::to_string(details.valuesIn866 + details.valuesIn1251);
     }
     if (result > 0)
         note.problem = details.problem;

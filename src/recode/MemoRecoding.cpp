@@ -51,7 +51,8 @@ void sortUnique(std::vector<std::uint32_t>& blocks)
     blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
 }
 
-// Calls visit(start, bytes, length, spans) for the text of consecutive memos read together,
+// Calls visit(start, bytes, length, spans, first) for the text of consecutive memos read together
+// (the first of them at `first` in textBlocks),
 // at most a window at a time; a memo longer than a window comes in pieces. With `only`, for the
 // windows it marks alone (the windows are the same in every pass).
 template <typename Visit>
@@ -64,6 +65,7 @@ bool forEachMemoWindow(MemoPart& memo, std::size_t windowBytes, Visit visit, std
     const std::vector<std::uint32_t>& blocks = memo.textBlocks;
     for (std::size_t i = 0; i < blocks.size();) {
         group.clear();
+        const std::size_t first = i;
         std::uint64_t start = 0;
         std::uint64_t end = 0;
         for (; i < blocks.size(); ++i) {
@@ -85,31 +87,36 @@ bool forEachMemoWindow(MemoPart& memo, std::size_t windowBytes, Visit visit, std
                 reason = got ? "мемо-файл стал короче во время перекодировки" : memo.file->lastError();
                 return false;
             }
-            if (!visit(piece, buffer.data(), length, group))
+            if (!visit(piece, buffer.data(), length, group, first))
                 return false;
         }
     }
     return true;
 }
 
-// Calls visit(bytes, length) for the part of each memo's text inside the window.
+// Calls visit(bytes, length, index) for the part of each memo's text inside the window, the
+// memo at `index` in the spans.
 template <typename Visit>
 void forEachText(std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans, Visit visit)
 {
-    for (const MemoSpan& span : spans) {
+    for (std::size_t index = 0; index < spans.size(); ++index) {
+        const MemoSpan& span = spans[index];
         const std::uint64_t from = std::max(span.offset, start);
         const std::uint64_t to = std::min(span.offset + span.length, start + length);
         if (from < to)
-            visit(bytes + (from - start), static_cast<std::size_t>(to - from));
+            visit(bytes + (from - start), static_cast<std::size_t>(to - from), index);
     }
 }
 
-// The memos' texts inside the window, recoded in place.
-void recodeTexts(const ByteTable& table, std::uint64_t start, char* bytes, std::size_t length,
-                 const std::vector<MemoSpan>& spans)
+// The memos' texts inside the window (the first at `first` in textBlocks), recoded in place:
+// with a plan, those it marks.
+void recodeTexts(const MemoPart& memo, const ByteTable& table, std::uint64_t start, char* bytes, std::size_t length,
+                 const std::vector<MemoSpan>& spans, std::size_t first)
 {
-    forEachText(start, bytes, length, spans,
-                [&](char* text, std::size_t textLength) { translateBytes(table, text, textLength); });
+    forEachText(start, bytes, length, spans, [&](char* text, std::size_t textLength, std::size_t index) {
+        if (memo.only == nullptr || (*memo.only)[first + index])
+            translateBytes(table, text, textLength);
+    });
 }
 
 }  // namespace
@@ -202,9 +209,45 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
     memo.textBlocks.resize(kept);
     return forEachMemoWindow(
         memo, windowBytes,
-        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
-            forEachText(start, bytes, length, spans,
-                        [&](const char* memoText, std::size_t textLength) { addText(evidence, memoText, textLength); });
+        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans, std::size_t) {
+            forEachText(start, bytes, length, spans, [&](const char* memoText, std::size_t textLength, std::size_t) {
+                addText(evidence, memoText, textLength);
+            });
+            return true;
+        },
+        reason);
+}
+
+bool forEachMemo(MemoPart& memo, std::size_t windowBytes,
+                 const std::function<void(std::size_t, const char*, std::size_t)>& visit, std::string& reason)
+{
+    // A memo longer than a window comes in pieces: put together before it is visited.
+    std::string pieces;
+    std::size_t piecesOf = 0;
+    return forEachMemoWindow(
+        memo, windowBytes,
+        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans,
+            std::size_t first) {
+            for (std::size_t index = 0; index < spans.size(); ++index) {
+                const MemoSpan& span = spans[index];
+                const std::uint64_t from = std::max(span.offset, start);
+                const std::uint64_t to = std::min(span.offset + span.length, start + length);
+                if (from >= to)
+                    continue;
+                const char* text = bytes + (from - start);
+                const auto textLength = static_cast<std::size_t>(to - from);
+                if (from == span.offset && to == span.offset + span.length) {
+                    visit(first + index, text, textLength);
+                    continue;
+                }
+                if (from == span.offset) {
+                    pieces.clear();
+                    piecesOf = first + index;
+                }
+                pieces.append(text, textLength);
+                if (to == span.offset + span.length)
+                    visit(piecesOf, pieces.data(), pieces.size());
+            }
             return true;
         },
         reason);
@@ -220,12 +263,13 @@ bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowByte
     std::vector<char> original;
     return forEachMemoWindow(
         memo, windowBytes,
-        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
+        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans,
+            std::size_t first) {
             bool changed = false;
             bool journalled = false;
-            if (byUpperBytes) {
+            if (byUpperBytes && memo.only == nullptr) {
                 const auto upperRuns = [&](auto add) {
-                    forEachText(start, bytes, length, spans, [&](const char* text, std::size_t textLength) {
+                    forEachText(start, bytes, length, spans, [&](const char* text, std::size_t textLength, std::size_t) {
                         const auto at = static_cast<std::size_t>(text - bytes);
                         byteruns::forEachHighRun<byteruns::Gaps::OneByteFilled>(
                             text, textLength, [&](std::size_t begin, std::size_t end) { add(at + begin, at + end); });
@@ -234,7 +278,7 @@ bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowByte
                 journalled = transaction.journalRuns(JournalTarget::Memo, start, bytes, upperRuns, changed);
             } else {
                 original.assign(bytes, bytes + length);
-                recodeTexts(table, start, bytes, length, spans);
+                recodeTexts(memo, table, start, bytes, length, spans, first);
                 journalled = transaction.journal(JournalTarget::Memo, start, original.data(), bytes, length, changed);
             }
             if (!journalled) {
@@ -252,8 +296,9 @@ bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes,
 {
     return forEachMemoWindow(
         memo, windowBytes,
-        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
-            recodeTexts(table, start, bytes, length, spans);
+        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans,
+            std::size_t first) {
+            recodeTexts(memo, table, start, bytes, length, spans, first);
             if (!transaction.write(JournalTarget::Memo, start, bytes, length)) {
                 reason = transaction.reason();
                 return false;

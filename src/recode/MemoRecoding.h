@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct MemoPart {
     std::vector<std::uint32_t> textLengths;
     std::vector<std::uint32_t> binaryBlocks;  // pointed at by binary fields
     std::vector<bool> changedWindows;         // by the journal's pass: the windows the recoding changes
+    const std::vector<bool>* only = nullptr;  // with a plan: the memos recoded, by textBlocks; null: all
     bool badPointer = false;
 };
 
@@ -41,6 +43,11 @@ void notePointers(MemoPart& memo, const TableStructure& structure, const char* r
 // After every record was noted: each memo inside the file and apart from the others, the memos
 // to recode left in textBlocks. Then their text goes to the evidence.
 bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, std::string& reason);
+
+// Calls visit(index, bytes, length) for the text of every memo in textBlocks, whole, by its
+// index there.
+bool forEachMemo(MemoPart& memo, std::size_t windowBytes,
+                 const std::function<void(std::size_t, const char*, std::size_t)>& visit, std::string& reason);
 
 // The original bytes of every memo in textBlocks where recoding through the table changes
 // them, into the journal; then the recoded memos of those windows written in place.

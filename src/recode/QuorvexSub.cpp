@@ -16,6 +16,7 @@
 #include "recode/RecodeDecision.h"
 #include "recode/RecodeTransaction.h"
 #include "recode/TablePass.h"
+#include "recode/ValuePlan.h"
 #include "text/CodePageTables.h"
 #include "text/Text.h"
 #include "platform/System.h"
@@ -111,7 +112,7 @@ struct Preparation {
 
 // Reads the table's structure, opens its memo file and reads all of its text: a result other
 // than Recoded ends the recoding before it wrote anything.
-int prepare(Recoding& r, Preparation& p, bool forUpdate)
+int prepare(Recoding& r, Preparation& p, bool forUpdate, bool toDos)
 {
     const RecodeOptions& options = r.context.options;
     std::string reason;
@@ -144,6 +145,8 @@ int prepare(Recoding& r, Preparation& p, bool forUpdate)
         return Recoded;
     }
     p.recoding.emplace(*p.table.file, structure, options.windowBytes, r.context.showsProgress);
+    // A recoding to CP866 must find every letter it would lose, not only a sample's.
+    p.scan.evidence.tallyBelowC0 = toDos;
     if (!p.recoding->scan(p.scan, p.memo)) {
         r.details.problem = p.recoding->reason();
         return OpenFailed;
@@ -154,6 +157,44 @@ int prepare(Recoding& r, Preparation& p, bool forUpdate)
         return OpenFailed;
     }
     r.details.reading = readingOf(p.scan.evidence);
+    return Recoded;
+}
+
+void noteValues(RecodeDetails& details, const ValuePlan& plan)
+{
+    details.valueByValue = true;
+    details.valuesIn866 = plan.inPage[0];
+    details.valuesIn1251 = plan.inPage[1];
+    details.valuesUnclear = plan.unclear;
+}
+
+// Text of both pages: each value read on its own, and only those in the source page recoded.
+// Recoded when the plan is made and followed from here on; otherwise why the table is left.
+int planMixedTable(Recoding& r, Preparation& p, ValuePlan& plan, bool dosToWindows)
+{
+    std::string reason;
+    if (!planValues(*p.recoding, p.memo, r.context.options.windowBytes, dosToWindows, plan, reason)) {
+        r.details.problem = reason;
+        return OpenFailed;
+    }
+    p.recoding->releaseWindows();
+    RecodeDetails& details = r.details;
+    noteValues(details, plan);
+    if (plan.unclear > 0) {
+        details.problem = "значения в двух кодировках, " + std::to_string(plan.unclear) + " из них не различить";
+        return OpenFailed;
+    }
+    if (!plan.lostLetters.empty()) {
+        details.problem = lostLettersReason(plan.lostLetters, dosToWindows);
+        return OpenFailed;
+    }
+    if (plan.inSource(dosToWindows) == 0) {
+        details.whyLeft = dosToWindows ? "текст уже в кодировке Windows" : "текст уже в кодировке DOS";
+        return AlreadyInTarget;
+    }
+    details.valuesRecoded = plan.inSource(dosToWindows);
+    p.recoding->recodeOnly(&plan.fields);
+    p.memo.only = &plan.memos;
     return Recoded;
 }
 
@@ -301,7 +342,7 @@ int runRecoding(Recoding& r, bool dosToWindows)
     Preparation p;
     if (const int result = openTable(r, p.table); result != Recoded)
         return result;
-    if (const int result = prepare(r, p, true); result != Recoded)
+    if (const int result = prepare(r, p, true, !dosToWindows); result != Recoded)
         return result;
     if (!p.recoding || !p.scan.changes())
         return NothingToRecode;
@@ -316,9 +357,19 @@ int runRecoding(Recoding& r, bool dosToWindows)
         return waited ? BEGIN_AGAIN : OpenFailed;
     const RecodeDecision decision = decideRecoding(
         r.details.reading, {p.structure.languageDriver(), pageOfCodePageFile(r.details.codePageFile)}, dosToWindows);
-    if (!r.context.options.force && !decision.recode) {
+    const bool force = r.context.options.force;
+    if (!force && decision.refused) {
+        r.details.problem = decision.reason;
+        return OpenFailed;
+    }
+    if (!force && !decision.recode) {
         r.details.whyLeft = decision.reason;
         return decision.alreadyInTarget ? AlreadyInTarget : NotInSourcePage;
+    }
+    ValuePlan plan;
+    if (!force && decision.valueByValue) {
+        if (const int result = planMixedTable(r, p, plan, dosToWindows); result != Recoded)
+            return result;
     }
     if (const int result = recodeInPlace(r, p, dosToWindows); result != Recoded)
         return result;
@@ -345,9 +396,19 @@ int runCheck(Recoding& r)
             return OpenFailed;
         }
     }
-    const int result = prepare(r, p, false);
+    int result = prepare(r, p, false, false);
     if (result == Recoded)
         noteIndexFiles(r.details, r.path, p.structure);
+    // Text of both pages: how many values are in each.
+    if (result == Recoded && r.details.reading.page == TextReading::Mixed) {
+        ValuePlan plan;
+        std::string reason;
+        if (!planValues(*p.recoding, p.memo, r.context.options.windowBytes, true, plan, reason)) {
+            r.details.problem = reason;
+            return OpenFailed;
+        }
+        noteValues(r.details, plan);
+    }
     return result;
 }
 

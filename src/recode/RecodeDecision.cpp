@@ -44,6 +44,13 @@ std::string readingName(const Reading& reading)
     return name;
 }
 
+std::string lostLettersReason(const std::string& lost, bool dosToWindows)
+{
+    return dosToWindows ? "буквы другой кодировки DOS (CP1125 или CP855), которые CP866 читает как знаки: "
+                              + otherDosLetters(lost)
+                        : "буквы, которых нет в кодировке DOS: " + cp1251Letters(lost);
+}
+
 RecodeDecision decideRecoding(const Reading& reading, const TableMarks& marks, bool dosToWindows)
 {
     const TextReading source = dosToWindows ? TextReading::Cp866 : TextReading::Cp1251;
@@ -58,12 +65,26 @@ RecodeDecision decideRecoding(const Reading& reading, const TableMarks& marks, b
     const bool couldBeSource = dosToWindows ? reading.could866 : reading.could1251;
 
     RecodeDecision decision;
-    // ASCII text is no page's: what the recoding changes there is NUL tails, made blanks.
-    if (reading.page == TextReading::AsciiOnly || (reading.page == source && (reading.clear || !marksAgainst))) {
-        decision.recode = true;
+    // Each value is read on its own, and its letters are weighed with it.
+    if (reading.page == TextReading::Mixed) {
+        decision.recode = decision.valueByValue = true;
         return decision;
     }
-    if (reading.page == TextReading::Undecided && couldBeSource && !marksAgainst) {
+    // Frames and lines of CP866 are DOS text, however short.
+    if (!dosToWindows && reading.dosFrames) {
+        decision.alreadyInTarget = true;
+        decision.reason = "текст уже в кодировке DOS";
+        return decision;
+    }
+    // ASCII text is no page's: what the recoding changes there is NUL tails, made blanks.
+    if (reading.page == TextReading::AsciiOnly || (reading.page == source && (reading.clear || !marksAgainst))
+        || (reading.page == TextReading::Undecided && couldBeSource && !marksAgainst)) {
+        const std::string& lost = dosToWindows ? reading.signsInDosWords : reading.lettersWithoutDos;
+        if (!lost.empty()) {
+            decision.refused = true;
+            decision.reason = lostLettersReason(lost, dosToWindows);
+            return decision;
+        }
         decision.recode = true;
         return decision;
     }

@@ -1,6 +1,7 @@
 // What one recoding (or check) of a table comes to: its result and what it found out besides.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,13 @@ struct RecodeDetails {
     bool memoMissing = false;                  // the table has memo fields and no memo file beside it
     std::string memoPath;                      // the memo file recoded with the table, if any
     std::string problem;                       // a failure's cause, in words, for the report
+    // Text of both pages, read value by value: the values read as CP866 and as CP1251, those
+    // that read as neither clearly, and how many were recoded.
+    bool valueByValue = false;
+    std::uint64_t valuesIn866 = 0;
+    std::uint64_t valuesIn1251 = 0;
+    std::uint64_t valuesUnclear = 0;
+    std::uint64_t valuesRecoded = 0;
 };
 
 struct RecodeOutcome {

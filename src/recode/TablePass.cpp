@@ -147,11 +147,35 @@ bool TableRecoding::scan(Scan& result, MemoPart& memo)
     });
 }
 
+bool TableRecoding::forEachValue(const ValueVisit& visit)
+{
+    const std::uint64_t fields = structure_.textFields.size();
+    return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
+        std::uint64_t index = (offset - structure_.headerLength) / structure_.recordLength * fields;
+        forEach(structure_.textFields, bytes, records,
+                [&](const char* field, std::size_t width) { visit(index++, field, valueLength(field, width)); });
+        return true;
+    });
+}
+
 // The window's text recoded in place: the runs of text fields translated, or, where a value
-// holds a NUL, every value up to its first NUL, and the NUL and all behind it made blanks.
-void TableRecoding::recodeWindow(const ByteTable& table, char* bytes, std::size_t records)
+// holds a NUL, every value up to its first NUL, and the NUL and all behind it made blanks; with
+// a plan, only the values it marks.
+void TableRecoding::recodeWindow(const ByteTable& table, std::uint64_t offset, char* bytes, std::size_t records)
 {
     const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+    if (only_ != nullptr) {
+        std::uint64_t index =
+            (offset - structure_.headerLength) / structure_.recordLength * structure_.textFields.size();
+        forEach(structure_.textFields, bytes, records, [&](char* field, std::size_t width) {
+            if (!(*only_)[index++])
+                return;
+            const std::size_t value = valueLength(field, width);
+            translateBytes(table, field, value);
+            std::memset(field + value, ' ', width - value);
+        });
+        return;
+    }
     if (std::memchr(bytes, '\0', length) == nullptr) {
         forEach(layout_.textRuns, bytes, records,
                 [&](char* run, std::size_t width) { translateBytes(table, run, width); });
@@ -178,12 +202,12 @@ bool TableRecoding::journalWindows(const ByteTable& table, RecodeTransaction& tr
         const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
         bool changed = false;
         bool journalled = false;
-        if (byUpperBytes && std::memchr(bytes, '\0', length) == nullptr) {
+        if (byUpperBytes && only_ == nullptr && std::memchr(bytes, '\0', length) == nullptr) {
             journalled = transaction.journalRuns(JournalTarget::Table, offset, bytes,
                                                  upperTextRuns(bytes, length, textBits), changed);
         } else {
             original_.assign(bytes, bytes + length);
-            recodeWindow(table, bytes, records);
+            recodeWindow(table, offset, bytes, records);
             journalled = transaction.journal(JournalTarget::Table, offset, original_.data(), bytes, length, changed);
         }
         if (!journalled) {
@@ -200,7 +224,7 @@ bool TableRecoding::writeWindows(const ByteTable& table, RecodeTransaction& tran
     if (structure_.textFields.empty())
         return true;
     const auto write = [&](std::uint64_t offset, char* bytes, std::size_t records) {
-        recodeWindow(table, bytes, records);
+        recodeWindow(table, offset, bytes, records);
         if (!transaction.write(JournalTarget::Table, offset, bytes,
                                records * static_cast<std::size_t>(structure_.recordLength))) {
             reason_ = transaction.reason();

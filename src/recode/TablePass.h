@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,13 @@ public:
 
     // Reads every text value into the evidence, and every memo pointer when there is a memo file.
     bool scan(Scan& result, MemoPart& memo);
+    // Calls visit(index, bytes, length) for every text value up to its first NUL, record by
+    // record: index is the record's number times the text fields, plus the field's.
+    using ValueVisit = std::function<void(std::uint64_t, const char*, std::size_t)>;
+    bool forEachValue(const ValueVisit& visit);
+    // From here on only the values `recoded` marks (by forEachValue's index) are recoded, up to
+    // their first NUL and blanks behind it; the others stay as they are. Null: every value.
+    void recodeOnly(const std::vector<bool>* recoded) { only_ = recoded; }
     // The original bytes of every window where the recoding changes them, into the journal; the
     // windows that change are noted for the writing.
     bool journalWindows(const ByteTable& table, RecodeTransaction& transaction);
@@ -70,7 +78,7 @@ private:
     bool forEachWindow(Visit visit, const std::vector<bool>* only = nullptr);
     template <typename Visit>
     void forEach(const std::vector<FieldSpan>& spans, char* records, std::size_t count, Visit visit) const;
-    void recodeWindow(const ByteTable& table, char* bytes, std::size_t records);
+    void recodeWindow(const ByteTable& table, std::uint64_t offset, char* bytes, std::size_t records);
 
     // The reading, the journal's and the writing pass: what the progress counts.
     static constexpr std::uint64_t PASSES = 3;
@@ -84,6 +92,7 @@ private:
     std::vector<char> window_;
     std::vector<char> original_;        // a window as read, where it is compared with its recoding
     std::vector<bool> changedWindows_;  // by the journal's pass, for the writing pass
+    const std::vector<bool>* only_ = nullptr;
     std::string reason_;
 };
 
