@@ -52,9 +52,9 @@ int reportReadings()
         if (result == Recoded) {
             line += "текст " + readingName(details.reading);
             if (details.valueByValue)
-                line += " (значений в CP866: " + std::to_string(details.valuesIn866) + ", в CP1251: "
-                        + std::to_string(details.valuesIn1251) + ", не различить: "
-                        + std::to_string(details.valuesUnclear) + ")";
+                line += " (значений в CP866: " + std::to_string(details.valuesIn866)
+                        + ", в CP1251: " + std::to_string(details.valuesIn1251)
+                        + ", не различить: " + std::to_string(details.valuesUnclear) + ")";
             line += ", метка " + markName(details.languageDriver);
             if (const std::optional<CodePageText>& codePage = details.codePageFile)
                 line += ", файл кодировки " + shownName(codePage->path) + " \""

@@ -269,11 +269,13 @@ bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowByte
             bool journalled = false;
             if (byUpperBytes && memo.only == nullptr) {
                 const auto upperRuns = [&](auto add) {
-                    forEachText(start, bytes, length, spans, [&](const char* text, std::size_t textLength, std::size_t) {
-                        const auto at = static_cast<std::size_t>(text - bytes);
-                        byteruns::forEachHighRun<byteruns::Gaps::OneByteFilled>(
-                            text, textLength, [&](std::size_t begin, std::size_t end) { add(at + begin, at + end); });
-                    });
+                    forEachText(start, bytes, length, spans,
+                                [&](const char* text, std::size_t textLength, std::size_t) {
+                                    const auto at = static_cast<std::size_t>(text - bytes);
+                                    byteruns::forEachHighRun<byteruns::Gaps::OneByteFilled>(
+                                        text, textLength,
+                                        [&](std::size_t begin, std::size_t end) { add(at + begin, at + end); });
+                                });
                 };
                 journalled = transaction.journalRuns(JournalTarget::Memo, start, bytes, upperRuns, changed);
             } else {

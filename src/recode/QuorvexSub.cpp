@@ -181,12 +181,12 @@ int planMixedTable(Recoding& r, Preparation& p, ValuePlan& plan, bool dosToWindo
     RecodeDetails& details = r.details;
     noteValues(details, plan);
     if (plan.unclear > 0) {
-        details.problem = "значения в двух кодировках, " + std::to_string(plan.unclear) + " из них не различить";
-        return OpenFailed;
+        details.whyLeft = "значения в двух кодировках, " + std::to_string(plan.unclear) + " из них не различить";
+        return NotInSourcePage;
     }
     if (!plan.lostLetters.empty()) {
-        details.problem = lostLettersReason(plan.lostLetters, dosToWindows);
-        return OpenFailed;
+        details.whyLeft = lostLettersReason(plan.lostLetters, dosToWindows);
+        return NotInSourcePage;
     }
     if (plan.inSource(dosToWindows) == 0) {
         details.whyLeft = dosToWindows ? "текст уже в кодировке Windows" : "текст уже в кодировке DOS";
@@ -358,10 +358,6 @@ int runRecoding(Recoding& r, bool dosToWindows)
     const RecodeDecision decision = decideRecoding(
         r.details.reading, {p.structure.languageDriver(), pageOfCodePageFile(r.details.codePageFile)}, dosToWindows);
     const bool force = r.context.options.force;
-    if (!force && decision.refused) {
-        r.details.problem = decision.reason;
-        return OpenFailed;
-    }
     if (!force && !decision.recode) {
         r.details.whyLeft = decision.reason;
         return decision.alreadyInTarget ? AlreadyInTarget : NotInSourcePage;

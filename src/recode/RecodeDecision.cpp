@@ -76,12 +76,17 @@ RecodeDecision decideRecoding(const Reading& reading, const TableMarks& marks, b
         decision.reason = "текст уже в кодировке DOS";
         return decision;
     }
+    // Letters the recoding would turn into signs, named: in Russian text of the source page, or
+    // where another language's letters stand among Russian ones.
+    const std::string& lost = dosToWindows ? reading.signsInDosWords : reading.lettersWithoutDos;
+    if (!lost.empty() && reading.otherCyrillic) {
+        decision.reason = lostLettersReason(lost, dosToWindows);
+        return decision;
+    }
     // ASCII text is no page's: what the recoding changes there is NUL tails, made blanks.
     if (reading.page == TextReading::AsciiOnly || (reading.page == source && (reading.clear || !marksAgainst))
         || (reading.page == TextReading::Undecided && couldBeSource && !marksAgainst)) {
-        const std::string& lost = dosToWindows ? reading.signsInDosWords : reading.lettersWithoutDos;
         if (!lost.empty()) {
-            decision.refused = true;
             decision.reason = lostLettersReason(lost, dosToWindows);
             return decision;
         }

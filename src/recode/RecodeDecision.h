@@ -16,7 +16,6 @@ struct RecodeDecision {
     bool recode = false;
     bool valueByValue = false;     // both pages in it: each value recoded that reads as the source page
     bool alreadyInTarget = false;  // not recoded because the text reads as the target page
-    bool refused = false;          // to be recoded, but not without losing letters
     std::string reason;            // why not, in words for the report
 };
 

@@ -165,8 +165,8 @@ void TableRecoding::recodeWindow(const ByteTable& table, std::uint64_t offset, c
 {
     const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
     if (only_ != nullptr) {
-        std::uint64_t index =
-            (offset - structure_.headerLength) / structure_.recordLength * structure_.textFields.size();
+        std::uint64_t index = (offset - structure_.headerLength) / structure_.recordLength
+                              * structure_.textFields.size();
         forEach(structure_.textFields, bytes, records, [&](char* field, std::size_t width) {
             if (!(*only_)[index++])
                 return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/classifier/TextClassifier.h"
+#include "text/classifier/TextSample.h"
 #include "text/classifier/ValueReading.h"
 
 namespace {
@@ -13,8 +14,6 @@ constexpr std::size_t KEPT_UNCLEAR_BYTES = std::size_t{4} << 20;
 // A page with this few values or fewer in a table is believed only where each reads very clearly:
 // one stray value that merely leans to the other page is no value of it.
 constexpr std::uint64_t FEW_VALUES = 2;
-
-bool dosLetter(unsigned char byte) { return (byte >= 0x80 && byte < 0xB0) || (byte >= 0xE0 && byte < 0xF8); }
 
 struct Planning {
     bool dosToWindows = false;
@@ -71,13 +70,15 @@ bool planValues(TableRecoding& table, MemoPart& memo, std::size_t windowBytes, b
     if (memo.file
         && !forEachMemo(
             memo, windowBytes,
-            [&](std::size_t index, const char* text, std::size_t length) { planning.read(fields + index, text, length); },
+            [&](std::size_t index, const char* text, std::size_t length) {
+                planning.read(fields + index, text, length);
+            },
             reason))
         return false;
     // The values unclear alone, with the table's own letters.
     for (const auto& [index, text] : planning.unclear)
-        verdicts[index] = readValueInContext(planning.context, reinterpret_cast<const unsigned char*>(text.data()),
-                                             text.size());
+        verdicts[index] =
+            readValueInContext(planning.context, reinterpret_cast<const unsigned char*>(text.data()), text.size());
     std::uint64_t weak[2] = {};
     for (const ValueVerdict& verdict : verdicts) {
         if (verdict.page == ValuePage::Cp866 || verdict.page == ValuePage::Cp1251) {

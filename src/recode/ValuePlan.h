@@ -11,11 +11,11 @@
 #include "recode/TablePass.h"
 
 struct ValuePlan {
-    std::vector<bool> fields;         // by TableRecoding::forEachValue's index: recoded
-    std::vector<bool> memos;          // by the memos in MemoPart::textBlocks: recoded
-    std::uint64_t inPage[2] = {};     // values read as CP866, as CP1251
-    std::uint64_t unclear = 0;        // values that read as neither clearly
-    std::string lostLetters;          // of the values to recode, the letters the target page lacks
+    std::vector<bool> fields;      // by TableRecoding::forEachValue's index: recoded
+    std::vector<bool> memos;       // by the memos in MemoPart::textBlocks: recoded
+    std::uint64_t inPage[2] = {};  // values read as CP866, as CP1251
+    std::uint64_t unclear = 0;     // values that read as neither clearly
+    std::string lostLetters;       // of the values to recode, the letters the target page lacks
 
     std::uint64_t inSource(bool dosToWindows) const { return inPage[dosToWindows ? 0 : 1]; }
     std::uint64_t withText() const { return inPage[0] + inPage[1]; }

@@ -288,13 +288,6 @@ const char* likeliestLatinPage(const TextSample& sample)
     return likeliest;
 }
 
-namespace {
-
-constexpr bool isLatin(unsigned char byte) { return ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'); }
-constexpr bool inWord(unsigned char byte) { return byte >= 0x80 || isLatin(byte); }
-
-}  // namespace
-
 // A value is read alone: pseudographics right beside a letter, which the sample's reading weighs
 // over the whole table, count against the page at once.
 constexpr double VALUE_GRAPHIC_BY_LETTER = -6;
@@ -307,6 +300,7 @@ void scoreValue(ValueScore& score, const unsigned char* bytes, std::size_t lengt
                                        &models()[static_cast<int>(CyrillicPage::Cp1251)]};
     double word[2] = {0, 0};
     double wordHigh = 0;
+    bool wordLatin = false;
     for (std::size_t at = 0; at < length; ++at) {
         const unsigned char byte = bytes[at];
         const unsigned char before = at > 0 ? bytes[at - 1] : ' ';
@@ -336,6 +330,12 @@ void scoreValue(ValueScore& score, const unsigned char* bytes, std::size_t lengt
             }
             score.high += 1;
             wordHigh += 1;
+        } else if (isLatin(byte)) {
+            wordLatin = wordLatin || !looksCyrillic(byte);
+        }
+        if (!inWord(after)) {
+            score.highInLatinWords += wordLatin ? wordHigh : 0;
+            wordLatin = false;
         }
         if (wordHigh > 0 && !inWord(after)) {
             const double margin = word[0] - word[1];

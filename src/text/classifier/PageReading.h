@@ -41,6 +41,7 @@ struct ValueScore {
     double clearWords[2] = {};     // words that read clearly as each page
     double veryClearWords[2] = {};
     double strongestWord[2] = {};  // the widest margin of a word for each page over the other
+    double highInLatinWords = 0;   // upper-half bytes in words with a Latin letter no Cyrillic one looks like
 };
 
 // Margins (natural log) by which a word reads clearly as one page, and very clearly.

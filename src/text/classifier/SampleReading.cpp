@@ -92,6 +92,7 @@ SampleReading sampleReading(const TextSample& sample)
         } else if (likeliest >= 0 && otherLanguage(likeliest)
                    && scores[likeliest].logLikelihood / high >= RUSSIAN_LEVEL) {
             reading.otherPage = OTHER_CYRILLIC_LANGUAGE;
+            reading.otherCyrillic = true;
             result.cyrillic = true;
         } else {
             reading.otherPage = otherPageOf(sample);

@@ -669,7 +669,6 @@ Reading readingOf(const TextEvidence& evidence)
         reading.page = TextReading::Mixed;
     }
     noteLostLetters(evidence, reading);
-    reading.dosFrames = framesOnly(evidence, classCounts(evidence))
-                        && !(reading.page == TextReading::Cp1251 && reading.clear);
+    reading.dosFrames = framesOnly(evidence, classCounts(evidence));
     return reading;
 }

@@ -31,11 +31,12 @@ enum class TextReading {
 // What readingOf makes of the text.
 struct Reading {
     TextReading page = TextReading::Undecided;
-    bool clear = false;      // Cp866 or Cp1251 by a wide margin over every other reading
-    bool could866 = false;   // Undecided: the text reads as Russian in CP866 as well as in any page
-    bool could1251 = false;  // ... in CP1251
-    std::string otherPage;   // OtherPage: what it reads as, where something stands out ("CP1252")
-    bool dosFrames = false;  // every upper-half byte a CP866 frame or line, and no clear CP1251 text
+    bool clear = false;          // Cp866 or Cp1251 by a wide margin over every other reading
+    bool could866 = false;       // Undecided: the text reads as Russian in CP866 as well as in any page
+    bool could1251 = false;      // ... in CP1251
+    std::string otherPage;       // OtherPage: what it reads as, where something stands out ("CP1252")
+    bool otherCyrillic = false;  // OtherPage: Russian letters with another language's among them
+    bool dosFrames = false;      // every upper-half byte a CP866 frame or line piece
     // Letters that a recoding would turn into signs: CP1251 letters that CP866 lacks (і ґ ј ...),
     // as CP1251 bytes; and CP866 signs standing inside words, letters of another DOS page
     // (CP1125's ї, CP855's щ ...), as CP866 bytes.

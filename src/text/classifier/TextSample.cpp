@@ -2,41 +2,6 @@
 
 namespace {
 
-constexpr bool isLatin(unsigned char byte) { return ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'); }
-constexpr bool inWord(unsigned char byte) { return byte >= 0x80 || isLatin(byte); }
-// CP866's letters: А-п, р-я, Ё ё Є є Ї ї Ў ў.
-constexpr bool dosLetter(unsigned char byte) { return (byte >= 0x80 && byte < 0xB0) || (byte >= 0xE0 && byte < 0xF8); }
-
-// Latin letters that Cyrillic ones look like, typed into Russian words by mistake (А В Е К М Н О Р
-// С Т Х У, а е о р с у х): no sign of another language.
-constexpr bool looksCyrillic(unsigned char byte)
-{
-    switch (byte) {
-    case 'A':
-    case 'B':
-    case 'C':
-    case 'E':
-    case 'H':
-    case 'K':
-    case 'M':
-    case 'O':
-    case 'P':
-    case 'T':
-    case 'X':
-    case 'Y':
-    case 'a':
-    case 'c':
-    case 'e':
-    case 'o':
-    case 'p':
-    case 'x':
-    case 'y':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Follows UTF-8 through a value, one byte at a time.
 struct Utf8Reader {
     TextSample& sample;

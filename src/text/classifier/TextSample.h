@@ -43,6 +43,46 @@ struct TextSample {
     }
 };
 
+// ASCII letters, and the bytes words are made of.
+inline constexpr bool isLatin(unsigned char byte) { return ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'); }
+inline constexpr bool inWord(unsigned char byte) { return byte >= 0x80 || isLatin(byte); }
+
+// Latin letters that Cyrillic ones look like, typed into Russian words by mistake (А В Е К М Н О Р
+// С Т Х У, а е о р с у х): no sign of another language.
+inline constexpr bool looksCyrillic(unsigned char byte)
+{
+    switch (byte) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'E':
+    case 'H':
+    case 'K':
+    case 'M':
+    case 'O':
+    case 'P':
+    case 'T':
+    case 'X':
+    case 'Y':
+    case 'a':
+    case 'c':
+    case 'e':
+    case 'o':
+    case 'p':
+    case 'x':
+    case 'y':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// CP866's letters: А-п, р-я, Ё ё Є є Ї ї Ў ў.
+inline constexpr bool dosLetter(unsigned char byte)
+{
+    return (byte >= 0x80 && byte < 0xB0) || (byte >= 0xE0 && byte < 0xF8);
+}
+
 // Characters that text in UTF-8 holds: the scripts and signs of living languages.
 bool likelyCharacter(char32_t c);
 

@@ -10,7 +10,8 @@ namespace {
 
 // A value reads as a page when its reading there is likelier by VALUE_CLEAR nats (natural-log
 // units), and is no Russian text of either page when its likelihood per upper-half byte stays
-// below RUSSIAN_LEVEL (frames and signs alone are text of their page too). With the context the margin needed is CONTEXT_CLEAR.
+// below RUSSIAN_LEVEL (frames and signs alone are text of their page too). With the context the margin needed is
+// CONTEXT_CLEAR.
 constexpr double VALUE_CLEAR = 6;
 constexpr double VALUE_VERY_CLEAR = 12;
 constexpr double CONTEXT_CLEAR = 4;
@@ -72,10 +73,10 @@ ValueVerdict readValue(ValueContext& context, const unsigned char* bytes, std::s
 {
     ValueScore score;
     scoreValue(score, bytes, length);
-    if (score.high > 0 && readsAsUtf8(bytes, length))
+    // UTF-8, or letters of another language's page in its words: neither page's text.
+    if (score.high > 0 && (readsAsUtf8(bytes, length) || score.highInLatinWords > 0))
         return {ValuePage::Unclear, false};
-    const ValueVerdict verdict =
-        verdictOf(score, score.logLikelihood[0] - score.logLikelihood[1], VALUE_CLEAR);
+    const ValueVerdict verdict = verdictOf(score, score.logLikelihood[0] - score.logLikelihood[1], VALUE_CLEAR);
     if (verdict.page == ValuePage::Cp866 || verdict.page == ValuePage::Cp1251) {
         auto& counts = context.bytes[verdict.page == ValuePage::Cp866 ? 0 : 1];
         for (std::size_t at = 0; at < length; ++at) {
@@ -94,7 +95,7 @@ ValueVerdict readValueInContext(const ValueContext& context, const unsigned char
     scoreValue(score, bytes, length);
     if (score.high == 0)
         return {};
-    if (readsAsUtf8(bytes, length))
+    if (readsAsUtf8(bytes, length) || score.highInLatinWords > 0)
         return {ValuePage::Unclear, false};
     // How often the table's clear values hold each character.
     std::unordered_map<char16_t, double> characters;
