@@ -1,8 +1,55 @@
 #include "platform/win32/Wide.h"
 
+#include "platform/SystemReasons.h"
 #include "platform/Utf16.h"
 
 namespace platform::win32 {
+namespace {
+
+// The portable table's codes are the system's.
+static_assert(windows_error::FILE_NOT_FOUND == ERROR_FILE_NOT_FOUND);
+static_assert(windows_error::PATH_NOT_FOUND == ERROR_PATH_NOT_FOUND);
+static_assert(windows_error::ACCESS_DENIED == ERROR_ACCESS_DENIED);
+static_assert(windows_error::INVALID_DRIVE == ERROR_INVALID_DRIVE);
+static_assert(windows_error::WRITE_PROTECT == ERROR_WRITE_PROTECT);
+static_assert(windows_error::CRC == ERROR_CRC);
+static_assert(windows_error::SEEK == ERROR_SEEK);
+static_assert(windows_error::SECTOR_NOT_FOUND == ERROR_SECTOR_NOT_FOUND);
+static_assert(windows_error::WRITE_FAULT == ERROR_WRITE_FAULT);
+static_assert(windows_error::READ_FAULT == ERROR_READ_FAULT);
+static_assert(windows_error::SHARING_VIOLATION == ERROR_SHARING_VIOLATION);
+static_assert(windows_error::LOCK_VIOLATION == ERROR_LOCK_VIOLATION);
+static_assert(windows_error::HANDLE_DISK_FULL == ERROR_HANDLE_DISK_FULL);
+static_assert(windows_error::BAD_NETPATH == ERROR_BAD_NETPATH);
+static_assert(windows_error::BAD_NET_NAME == ERROR_BAD_NET_NAME);
+static_assert(windows_error::FILE_EXISTS == ERROR_FILE_EXISTS);
+static_assert(windows_error::DISK_FULL == ERROR_DISK_FULL);
+static_assert(windows_error::INVALID_NAME == ERROR_INVALID_NAME);
+static_assert(windows_error::ALREADY_EXISTS == ERROR_ALREADY_EXISTS);
+static_assert(windows_error::FILENAME_EXCED_RANGE == ERROR_FILENAME_EXCED_RANGE);
+static_assert(windows_error::FILE_TOO_LARGE == ERROR_FILE_TOO_LARGE);
+static_assert(windows_error::DIRECTORY == ERROR_DIRECTORY);
+static_assert(windows_error::IO_DEVICE == ERROR_IO_DEVICE);
+static_assert(windows_error::USER_MAPPED_FILE == ERROR_USER_MAPPED_FILE);
+static_assert(windows_error::DISK_QUOTA_EXCEEDED == ERROR_DISK_QUOTA_EXCEEDED);
+static_assert(windows_error::PRIVILEGE_NOT_HELD == ERROR_PRIVILEGE_NOT_HELD);
+static_assert(windows_error::FILE_READ_ONLY == ERROR_FILE_READ_ONLY);
+
+// FormatMessage's words, in the system's language, without the closing line break.
+std::string systemWords(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const std::unique_ptr<wchar_t, decltype(&::LocalFree)> owner(text, &::LocalFree);
+    std::wstring_view words(text, length);
+    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' '))
+        words.remove_suffix(1);
+    return utf8(words);
+}
+
+}  // namespace
 
 std::optional<std::wstring> wide(std::string_view utf8Text)
 {
@@ -17,17 +64,9 @@ std::string utf8(std::wstring_view wideText) { return utf8Of(std::u16string(wide
 
 std::string reasonOf(DWORD error)
 {
-    wchar_t* text = nullptr;
-    const DWORD length =
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const std::unique_ptr<wchar_t, decltype(&::LocalFree)> owner(text, &::LocalFree);
-    std::wstring_view words(text, length);
-    while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' '))
-        words.remove_suffix(1);
-    if (words.empty())
-        return "Windows error " + std::to_string(error);
-    return utf8(words);
+    if (const std::optional<Cause> cause = causeOfWindowsError(error))
+        return std::string(wordsOf(*cause));
+    return reasonOfWindowsError(error, systemWords(error));
 }
 
 UniqueHandle openToAsk(const std::wstring& path)
