@@ -37,34 +37,34 @@ const std::pair<int, Cause> ERRNO_CAUSES[] = {
     {EFBIG, Cause::FileTooLarge},
 };
 
-const std::pair<std::uint32_t, Cause> WINDOWS_CAUSES[] = {
-    {windows_error::ACCESS_DENIED, Cause::NoRights},
-    {windows_error::PRIVILEGE_NOT_HELD, Cause::NoRights},
-    {windows_error::FILE_READ_ONLY, Cause::ReadOnlyFile},
-    {windows_error::WRITE_PROTECT, Cause::WriteProtected},
-    {windows_error::FILE_NOT_FOUND, Cause::FileNotFound},
-    {windows_error::PATH_NOT_FOUND, Cause::PathNotFound},
-    {windows_error::INVALID_DRIVE, Cause::DriveNotFound},
-    {windows_error::BAD_NETPATH, Cause::NetworkPathNotFound},
-    {windows_error::BAD_NET_NAME, Cause::NetworkPathNotFound},
-    {windows_error::INVALID_NAME, Cause::BadName},
-    {windows_error::SHARING_VIOLATION, Cause::InUse},
-    {windows_error::LOCK_VIOLATION, Cause::InUse},
-    {windows_error::USER_MAPPED_FILE, Cause::InUse},
-    {windows_error::DISK_FULL, Cause::DiskFull},
-    {windows_error::HANDLE_DISK_FULL, Cause::DiskFull},
-    {windows_error::DISK_QUOTA_EXCEEDED, Cause::QuotaExceeded},
-    {windows_error::CRC, Cause::DiskFailure},
-    {windows_error::IO_DEVICE, Cause::DiskFailure},
-    {windows_error::READ_FAULT, Cause::DiskFailure},
-    {windows_error::WRITE_FAULT, Cause::DiskFailure},
-    {windows_error::SECTOR_NOT_FOUND, Cause::DiskFailure},
-    {windows_error::SEEK, Cause::DiskFailure},
-    {windows_error::FILENAME_EXCED_RANGE, Cause::NameTooLong},
-    {windows_error::DIRECTORY, Cause::NotAFolder},
-    {windows_error::FILE_EXISTS, Cause::NameTaken},
-    {windows_error::ALREADY_EXISTS, Cause::NameTaken},
-    {windows_error::FILE_TOO_LARGE, Cause::FileTooLarge},
+const std::pair<WindowsError, Cause> WINDOWS_CAUSES[] = {
+    {WindowsError::AccessDenied, Cause::NoRights},
+    {WindowsError::PrivilegeNotHeld, Cause::NoRights},
+    {WindowsError::FileReadOnly, Cause::ReadOnlyFile},
+    {WindowsError::WriteProtect, Cause::WriteProtected},
+    {WindowsError::FileNotFound, Cause::FileNotFound},
+    {WindowsError::PathNotFound, Cause::PathNotFound},
+    {WindowsError::InvalidDrive, Cause::DriveNotFound},
+    {WindowsError::BadNetPath, Cause::NetworkPathNotFound},
+    {WindowsError::BadNetName, Cause::NetworkPathNotFound},
+    {WindowsError::InvalidName, Cause::BadName},
+    {WindowsError::SharingViolation, Cause::InUse},
+    {WindowsError::LockViolation, Cause::InUse},
+    {WindowsError::UserMappedFile, Cause::InUse},
+    {WindowsError::DiskFull, Cause::DiskFull},
+    {WindowsError::HandleDiskFull, Cause::DiskFull},
+    {WindowsError::DiskQuotaExceeded, Cause::QuotaExceeded},
+    {WindowsError::Crc, Cause::DiskFailure},
+    {WindowsError::IoDevice, Cause::DiskFailure},
+    {WindowsError::ReadFault, Cause::DiskFailure},
+    {WindowsError::WriteFault, Cause::DiskFailure},
+    {WindowsError::SectorNotFound, Cause::DiskFailure},
+    {WindowsError::Seek, Cause::DiskFailure},
+    {WindowsError::FileNameExcedRange, Cause::NameTooLong},
+    {WindowsError::Directory, Cause::NotAFolder},
+    {WindowsError::FileExists, Cause::NameTaken},
+    {WindowsError::AlreadyExists, Cause::NameTaken},
+    {WindowsError::FileTooLarge, Cause::FileTooLarge},
 };
 
 std::string reasonOf(std::optional<Cause> cause, std::int64_t code, std::string_view systemWords)
@@ -134,7 +134,10 @@ std::string_view wordsOf(Cause cause)
 
 std::optional<Cause> causeOfErrno(int error) { return causeIn(ERRNO_CAUSES, error); }
 
-std::optional<Cause> causeOfWindowsError(std::uint32_t error) { return causeIn(WINDOWS_CAUSES, error); }
+std::optional<Cause> causeOfWindowsError(std::uint32_t error)
+{
+    return causeIn(WINDOWS_CAUSES, static_cast<WindowsError>(error));
+}
 
 std::string reasonOfErrno(int error, std::string_view systemWords)
 {

@@ -53,36 +53,36 @@ std::string reasonOfWindowsError(std::uint32_t error, std::string_view systemWor
 // The reason says no more than that the file or a folder on its way is not there.
 bool saysOnlyNotFound(std::string_view reason);
 
-// The Win32 error codes that have words of their own (winerror.h's values; the Win32 layer checks
-// them against its headers).
-namespace windows_error {
-inline constexpr std::uint32_t FILE_NOT_FOUND = 2;
-inline constexpr std::uint32_t PATH_NOT_FOUND = 3;
-inline constexpr std::uint32_t ACCESS_DENIED = 5;
-inline constexpr std::uint32_t INVALID_DRIVE = 15;
-inline constexpr std::uint32_t WRITE_PROTECT = 19;
-inline constexpr std::uint32_t CRC = 23;
-inline constexpr std::uint32_t SEEK = 25;
-inline constexpr std::uint32_t SECTOR_NOT_FOUND = 27;
-inline constexpr std::uint32_t WRITE_FAULT = 29;
-inline constexpr std::uint32_t READ_FAULT = 30;
-inline constexpr std::uint32_t SHARING_VIOLATION = 32;
-inline constexpr std::uint32_t LOCK_VIOLATION = 33;
-inline constexpr std::uint32_t HANDLE_DISK_FULL = 39;
-inline constexpr std::uint32_t BAD_NETPATH = 53;
-inline constexpr std::uint32_t BAD_NET_NAME = 67;
-inline constexpr std::uint32_t FILE_EXISTS = 80;
-inline constexpr std::uint32_t DISK_FULL = 112;
-inline constexpr std::uint32_t INVALID_NAME = 123;
-inline constexpr std::uint32_t ALREADY_EXISTS = 183;
-inline constexpr std::uint32_t FILENAME_EXCED_RANGE = 206;
-inline constexpr std::uint32_t FILE_TOO_LARGE = 223;
-inline constexpr std::uint32_t DIRECTORY = 267;
-inline constexpr std::uint32_t IO_DEVICE = 1117;
-inline constexpr std::uint32_t USER_MAPPED_FILE = 1224;
-inline constexpr std::uint32_t DISK_QUOTA_EXCEEDED = 1295;
-inline constexpr std::uint32_t PRIVILEGE_NOT_HELD = 1314;
-inline constexpr std::uint32_t FILE_READ_ONLY = 6009;
-}  // namespace windows_error
+// The Win32 error codes that have words of their own, by their names in winerror.h without
+// "ERROR_" (the Win32 layer checks them against its headers).
+enum class WindowsError : std::uint32_t {
+    FileNotFound = 2,
+    PathNotFound = 3,
+    AccessDenied = 5,
+    InvalidDrive = 15,
+    WriteProtect = 19,
+    Crc = 23,
+    Seek = 25,
+    SectorNotFound = 27,
+    WriteFault = 29,
+    ReadFault = 30,
+    SharingViolation = 32,
+    LockViolation = 33,
+    HandleDiskFull = 39,
+    BadNetPath = 53,
+    BadNetName = 67,
+    FileExists = 80,
+    DiskFull = 112,
+    InvalidName = 123,
+    AlreadyExists = 183,
+    FileNameExcedRange = 206,
+    FileTooLarge = 223,
+    Directory = 267,
+    IoDevice = 1117,
+    UserMappedFile = 1224,
+    DiskQuotaExceeded = 1295,
+    PrivilegeNotHeld = 1314,
+    FileReadOnly = 6009,
+};
 
 }  // namespace platform

@@ -6,34 +6,34 @@
 namespace platform::win32 {
 namespace {
 
-// The portable table's codes are the system's.
-static_assert(windows_error::FILE_NOT_FOUND == ERROR_FILE_NOT_FOUND);
-static_assert(windows_error::PATH_NOT_FOUND == ERROR_PATH_NOT_FOUND);
-static_assert(windows_error::ACCESS_DENIED == ERROR_ACCESS_DENIED);
-static_assert(windows_error::INVALID_DRIVE == ERROR_INVALID_DRIVE);
-static_assert(windows_error::WRITE_PROTECT == ERROR_WRITE_PROTECT);
-static_assert(windows_error::CRC == ERROR_CRC);
-static_assert(windows_error::SEEK == ERROR_SEEK);
-static_assert(windows_error::SECTOR_NOT_FOUND == ERROR_SECTOR_NOT_FOUND);
-static_assert(windows_error::WRITE_FAULT == ERROR_WRITE_FAULT);
-static_assert(windows_error::READ_FAULT == ERROR_READ_FAULT);
-static_assert(windows_error::SHARING_VIOLATION == ERROR_SHARING_VIOLATION);
-static_assert(windows_error::LOCK_VIOLATION == ERROR_LOCK_VIOLATION);
-static_assert(windows_error::HANDLE_DISK_FULL == ERROR_HANDLE_DISK_FULL);
-static_assert(windows_error::BAD_NETPATH == ERROR_BAD_NETPATH);
-static_assert(windows_error::BAD_NET_NAME == ERROR_BAD_NET_NAME);
-static_assert(windows_error::FILE_EXISTS == ERROR_FILE_EXISTS);
-static_assert(windows_error::DISK_FULL == ERROR_DISK_FULL);
-static_assert(windows_error::INVALID_NAME == ERROR_INVALID_NAME);
-static_assert(windows_error::ALREADY_EXISTS == ERROR_ALREADY_EXISTS);
-static_assert(windows_error::FILENAME_EXCED_RANGE == ERROR_FILENAME_EXCED_RANGE);
-static_assert(windows_error::FILE_TOO_LARGE == ERROR_FILE_TOO_LARGE);
-static_assert(windows_error::DIRECTORY == ERROR_DIRECTORY);
-static_assert(windows_error::IO_DEVICE == ERROR_IO_DEVICE);
-static_assert(windows_error::USER_MAPPED_FILE == ERROR_USER_MAPPED_FILE);
-static_assert(windows_error::DISK_QUOTA_EXCEEDED == ERROR_DISK_QUOTA_EXCEEDED);
-static_assert(windows_error::PRIVILEGE_NOT_HELD == ERROR_PRIVILEGE_NOT_HELD);
-static_assert(windows_error::FILE_READ_ONLY == ERROR_FILE_READ_ONLY);
+// The portable table's codes are the system's (MinGW's headers lack ERROR_DISK_QUOTA_EXCEEDED).
+constexpr DWORD codeOf(WindowsError error) { return static_cast<DWORD>(error); }
+static_assert(codeOf(WindowsError::FileNotFound) == ERROR_FILE_NOT_FOUND);
+static_assert(codeOf(WindowsError::PathNotFound) == ERROR_PATH_NOT_FOUND);
+static_assert(codeOf(WindowsError::AccessDenied) == ERROR_ACCESS_DENIED);
+static_assert(codeOf(WindowsError::InvalidDrive) == ERROR_INVALID_DRIVE);
+static_assert(codeOf(WindowsError::WriteProtect) == ERROR_WRITE_PROTECT);
+static_assert(codeOf(WindowsError::Crc) == ERROR_CRC);
+static_assert(codeOf(WindowsError::Seek) == ERROR_SEEK);
+static_assert(codeOf(WindowsError::SectorNotFound) == ERROR_SECTOR_NOT_FOUND);
+static_assert(codeOf(WindowsError::WriteFault) == ERROR_WRITE_FAULT);
+static_assert(codeOf(WindowsError::ReadFault) == ERROR_READ_FAULT);
+static_assert(codeOf(WindowsError::SharingViolation) == ERROR_SHARING_VIOLATION);
+static_assert(codeOf(WindowsError::LockViolation) == ERROR_LOCK_VIOLATION);
+static_assert(codeOf(WindowsError::HandleDiskFull) == ERROR_HANDLE_DISK_FULL);
+static_assert(codeOf(WindowsError::BadNetPath) == ERROR_BAD_NETPATH);
+static_assert(codeOf(WindowsError::BadNetName) == ERROR_BAD_NET_NAME);
+static_assert(codeOf(WindowsError::FileExists) == ERROR_FILE_EXISTS);
+static_assert(codeOf(WindowsError::DiskFull) == ERROR_DISK_FULL);
+static_assert(codeOf(WindowsError::InvalidName) == ERROR_INVALID_NAME);
+static_assert(codeOf(WindowsError::AlreadyExists) == ERROR_ALREADY_EXISTS);
+static_assert(codeOf(WindowsError::FileNameExcedRange) == ERROR_FILENAME_EXCED_RANGE);
+static_assert(codeOf(WindowsError::FileTooLarge) == ERROR_FILE_TOO_LARGE);
+static_assert(codeOf(WindowsError::Directory) == ERROR_DIRECTORY);
+static_assert(codeOf(WindowsError::IoDevice) == ERROR_IO_DEVICE);
+static_assert(codeOf(WindowsError::UserMappedFile) == ERROR_USER_MAPPED_FILE);
+static_assert(codeOf(WindowsError::PrivilegeNotHeld) == ERROR_PRIVILEGE_NOT_HELD);
+static_assert(codeOf(WindowsError::FileReadOnly) == ERROR_FILE_READ_ONLY);
 
 // FormatMessage's words, in the system's language, without the closing line break.
 std::string systemWords(DWORD error)

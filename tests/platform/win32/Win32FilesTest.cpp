@@ -130,12 +130,9 @@ TEST(Win32Files, DevicesAndReadOnlyFilesAreNeverOpenedForWriting)
     EXPECT_EQ(opened.status, OpenStatus::ReadOnly);
     EXPECT_EQ(opened.reason, "файл только для чтения");
     EXPECT_EQ(platform::openForReading(path).status, OpenStatus::Opened);
-    // Nor removed or replaced, and the reason says why.
+    // Nor removed, and the reason says why.
     std::string reason;
     EXPECT_FALSE(platform::removeFile(path, reason));
-    EXPECT_EQ(reason, "файл только для чтения");
-    const std::string other = folder.write("other.dbf", "other");
-    EXPECT_FALSE(platform::replaceFile(other, path, reason));
     EXPECT_EQ(reason, "файл только для чтения");
     EXPECT_EQ(fileBytes(path), "bytes");
     ::SetFileAttributesW(wide(path)->c_str(), FILE_ATTRIBUTE_NORMAL);

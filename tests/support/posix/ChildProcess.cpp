@@ -14,8 +14,7 @@ constexpr int CANNOT_TEST = 77;
 
 }  // namespace
 
-std::optional<std::string> inChildProcess(const std::function<bool()>& setUp,
-                                          const std::function<std::string()>& work)
+std::optional<std::string> inChildProcess(const std::function<bool()>& setUp, const std::function<std::string()>& work)
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
