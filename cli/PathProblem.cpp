@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/SystemReasons.h"
 
 std::string pathProblem(const std::string& path, ProcessingMode mode)
 {
@@ -11,8 +12,11 @@ std::string pathProblem(const std::string& path, ProcessingMode mode)
     switch (opened.status) {
     case platform::OpenStatus::Opened:
         return folderWanted ? "это файл, а не папка" : "";
-    case platform::OpenStatus::Missing:
-        return (folderWanted ? "папка не найдена: " : "файл не найден: ") + opened.reason;
+    case platform::OpenStatus::Missing: {
+        // The system's words follow only where they say more than that it is not there.
+        const std::string notFound = folderWanted ? "папка не найдена" : "файл не найден";
+        return platform::saysOnlyNotFound(opened.reason) ? notFound : notFound + ": " + opened.reason;
+    }
     case platform::OpenStatus::NotRegular:
         break;
     default:

@@ -56,7 +56,7 @@ enum class OpenStatus {
 struct OpenedFile {
     std::unique_ptr<File> file;  // set when status is Opened
     OpenStatus status = OpenStatus::Failed;
-    std::string reason;  // the system's words when not opened
+    std::string reason;  // why not, in Russian words (platform/SystemReasons.h)
 };
 
 // Exactly the path, for reading and writing in place: a regular file (told from its type

@@ -1,9 +1,9 @@
 #include "platform/ReplacingTextFile.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <random>
+
+#include "platform/SystemReasons.h"
 
 namespace platform {
 namespace {
@@ -12,7 +12,9 @@ namespace {
 constexpr std::size_t BLOCK = 64 * 1024;
 // New names tried before giving up, should each be taken already.
 constexpr int NAME_ATTEMPTS = 16;
-// The reason given when a FIFO, device or socket holds the name.
+// The reasons given when something other than a regular file holds the name.
+constexpr const char* A_LINK = "на этом месте символьная ссылка";
+constexpr const char* A_FOLDER = "на этом месте папка";
 constexpr const char* NOT_A_FILE = "на этом месте не обычный файл, а канал, устройство или сокет";
 
 class ReplacingTextFile final : public TextFileOutput {
@@ -27,9 +29,9 @@ public:
         target_ = path;
         switch (nameType(path)) {
         case NameType::Link:
-            return fail(std::strerror(ELOOP));
+            return fail(A_LINK);
         case NameType::Folder:
-            return fail(std::strerror(EISDIR));
+            return fail(A_FOLDER);
         case NameType::Other:
             return fail(NOT_A_FILE);
         default:
@@ -46,7 +48,7 @@ public:
     bool writeLine(std::string_view line) override
     {
         if (!file_ || failed_)
-            return fail(std::strerror(EBADF));
+            return fail(std::string(wordsOf(Cause::NotOpen)));
         buffer_.append(line).append("\r\n");
         return buffer_.size() < BLOCK || writeBuffer();
     }
@@ -54,7 +56,7 @@ public:
     bool close() override
     {
         if (!file_)
-            return fail(std::strerror(EBADF));
+            return fail(std::string(wordsOf(Cause::NotOpen)));
         const bool complete = !failed_ && writeBuffer() && (file_->sync() || fail(file_->lastError()))
                               && (file_->close() || fail(file_->lastError()));
         std::string reason;
@@ -136,7 +138,7 @@ OpenedFile createBeside(const std::string& path, std::string& name, bool ownerOn
     name.clear();
     OpenedFile taken;
     taken.status = OpenStatus::Exists;
-    taken.reason = std::strerror(EEXIST);
+    taken.reason = wordsOf(Cause::NameTaken);
     return taken;
 }
 

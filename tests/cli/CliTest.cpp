@@ -10,6 +10,7 @@
 #include "FileBytes.h"
 #include "RunProgram.h"
 #include "NonRegularFiles.h"
+#include "SystemWords.h"
 #include "TempFolder.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
@@ -159,8 +160,7 @@ TEST(Cli, SingleFileReports)
         {table, 0, "Файл отконвертирован\n"},
         {numbers, 0, "Файл не нуждается в конвертации\n"},
         {folder.path() + "/missing.dbf", 1,
-         "Файл НЕ отконвертирован\n(отказ от конвертации)\nПричина: "
-             + platform::openForUpdate(folder.path() + "/missing.dbf").reason + "\n"},
+         "Файл НЕ отконвертирован\n(отказ от конвертации)\nПричина: " + std::string(NO_SUCH_FILE) + "\n"},
     };
     for (const auto& c : cases) {
         const CliRun run = runCli(folder, {"--to-windows", c.path});
@@ -225,18 +225,15 @@ TEST(Cli, APathThatCannotBeUsedIsNamed)
         std::string path;
         std::string err;
     } cases[] = {
-        {true, missing,
-         "quorvex-cli: " + missing + ": папка не найдена: " + platform::openForReading(missing).reason + "\n"
-             + searchFailed},
+        {true, missing, "quorvex-cli: " + missing + ": папка не найдена\n" + searchFailed},
         {true, lockedIsReadable ? "" : locked,
          "quorvex-cli: " + locked + ": папку не удалось прочитать (нет прав на её чтение?)\n" + searchFailed},
         {true, fifoMade ? fifo : "",
          "quorvex-cli: " + fifo + ": это не папка (устройство, канал или сокет)\n" + searchFailed},
-        {false, missing,
-         notConverted + missing + ": файл не найден: " + platform::openForReading(missing).reason + "\n"},
+        {false, missing, notConverted + missing + ": файл не найден\n"},
         {false, locked, notConverted + locked + ": это папка, а не файл (папку обрабатывает --mass)\n"},
         {false, fifoMade ? fifo : "", notConverted + fifo + ": это не обычный файл (устройство, канал или сокет)\n"},
-        {false, readOnly(table), notConverted + table + ": " + platform::openForUpdate(table).reason + "\n"},
+        {false, readOnly(table), notConverted + table + ": файл только для чтения\n"},
     };
     for (const auto& c : cases) {
         if (c.path.empty())

@@ -2,13 +2,11 @@
 // enter and list every folder), or with the tree as the root folder.
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
-#include <stdexcept>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "FileBytes.h"
 #include "FindFilesSearch.h"
 #include "FolderTree.h"
@@ -17,51 +15,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t NOBODY = 65534;
-constexpr int CANNOT_TEST = 77;
-
-// In the child: sets it up, searches the folder and writes the result. Never returns.
-[[noreturn]] void searchInChild(int report, const std::function<bool()>& setUp, const std::string& folder)
-{
-    if (!setUp())
-        ::_exit(CANNOT_TEST);
-    const Found found = searchFor(folder);
-    std::string bytes(1, found.result ? '1' : '0');
-    for (const std::string& entry : found.entries)
-        bytes += entry + '\0';
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(report, bytes.data() + done, bytes.size() - done);
-        if (written <= 0)
-            ::_exit(1);
-        done += static_cast<std::size_t>(written);
-    }
-    ::_exit(0);
-}
-
 // The search as a child process sees it after setUp(); nothing when setUp() finds that this
 // system cannot give the child what the test needs.
 std::optional<Found> searchedInChild(const std::function<bool()>& setUp, const std::string& folder)
 {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        throw std::runtime_error("no pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        searchInChild(pipe[1], setUp, folder);
-    }
-    ::close(pipe[1]);
-    const std::string bytes = readAndClose(pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == CANNOT_TEST)
+    const std::optional<std::string> bytes = inChildProcess(setUp, [&folder] {
+        const Found found = searchFor(folder);
+        std::string bytes(1, found.result ? '1' : '0');
+        for (const std::string& entry : found.entries)
+            bytes += entry + '\0';
+        return bytes;
+    });
+    if (!bytes)
         return std::nullopt;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && !bytes.empty()) << "the search child failed";
     Found found;
-    found.result = !bytes.empty() && bytes.front() == '1';
-    for (std::size_t start = 1, end; start < bytes.size(); start = end + 1) {
-        end = bytes.find('\0', start);
-        found.entries.push_back(bytes.substr(start, end - start));
+    found.result = bytes->front() == '1';
+    for (std::size_t start = 1, end; start < bytes->size(); start = end + 1) {
+        end = bytes->find('\0', start);
+        found.entries.push_back(bytes->substr(start, end - start));
     }
     return found;
 }
@@ -69,9 +40,8 @@ std::optional<Found> searchedInChild(const std::function<bool()>& setUp, const s
 // Drops root's rights; true when nobody can then enter the folder but not the refused one.
 bool asNobodyKeptOut(const std::string& folder, const std::string& refused)
 {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
-        return false;
-    return ::access(folder.c_str(), R_OK | X_OK) == 0 && ::access(refused.c_str(), R_OK | X_OK) != 0;
+    return withoutRootsRights() && ::access(folder.c_str(), R_OK | X_OK) == 0
+           && ::access(refused.c_str(), R_OK | X_OK) != 0;
 }
 
 TEST(FindFilesInChild, FolderThatCannotBeEnteredOrListedEndsTheSearchKeepingWhatCameBefore)

@@ -1,6 +1,4 @@
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <set>
 #include <sys/resource.h>
@@ -153,7 +151,7 @@ TEST_F(Report, WorkLogOfOneFilePerOutcome)
                                         "======= Число файлов, которые невозможно отконвертировать:1",
                                         " ",
                                         failed,
-                                        "    (" + std::string(std::strerror(ENOENT)) + ")",
+                                        "    (нет такого файла или папки)",
                                         " ",
                                     }));
 }
@@ -262,14 +260,14 @@ TEST_F(Report, ALogThatCannotBeWrittenEndsTheProgramWithAnErrorReport)
         std::function<void()> prepare;
         std::string reason;
     } cases[] = {
-        {"a folder at the log's place", [&] { fs::create_directory(logPath()); }, std::strerror(EISDIR)},
-        {"a symlink to a file", [&] { fs::create_symlink(elsewhere, logPath()); }, std::strerror(ELOOP)},
+        {"a folder at the log's place", [&] { fs::create_directory(logPath()); }, "на этом месте папка"},
+        {"a symlink to a file", [&] { fs::create_symlink(elsewhere, logPath()); }, "на этом месте символьная ссылка"},
         {"a symlink to nothing", [&] { fs::create_symlink(scratch.path("nothing.txt"), logPath()); },
-         std::strerror(ELOOP)},
+         "на этом месте символьная ссылка"},
         // Opening the FIFO for writing would wait for a reader for ever.
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(logPath().c_str(), 0644), 0); }, notAFile},
         {"a socket", [&] { ASSERT_TRUE(makeSocket(logPath())); }, notAFile},
-        {"a home folder that does not exist", [&] { fs::remove_all(home); }, std::strerror(ENOENT)},
+        {"a home folder that does not exist", [&] { fs::remove_all(home); }, "нет такого файла или папки"},
     };
     for (const auto& c : cases) {
         fs::remove_all(home);
@@ -343,7 +341,7 @@ TEST_F(Report, AWriteThatFailsLeavesTheOldLogAndNothingElse)
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, noSignal);
     EXPECT_FALSE(written);
-    EXPECT_EQ(platform::textFiles().lastError(), std::strerror(EFBIG));
+    EXPECT_EQ(platform::textFiles().lastError(), "файл слишком большой");
     EXPECT_EQ(fileBytes(logPath()), "log of an earlier job\r\n");
     EXPECT_EQ(namesIn(home), std::set<fs::path>{logPath()});
 }
@@ -429,7 +427,7 @@ TEST_F(Report, AReadOnlyHomeFolderEndsTheProgramWithAnErrorReport)
 
     ASSERT_EQ(platform.shell.messages.size(), 2u);
     EXPECT_EQ(platform.shell.messages[1].text,
-              "Не удалось записать протокол работы\r\n" + logPath().string() + "\r\n" + std::strerror(EACCES));
+              "Не удалось записать протокол работы\r\n" + logPath().string() + "\r\nнет прав доступа");
     EXPECT_EQ(platform.shell.exitStatus, 1);
 }
 

@@ -21,7 +21,7 @@ class RefusalReasons : public JobFixture {
 protected:
     struct Refused {
         std::string path;
-        std::string reason;  // in the system's words or the engine's, as it is to be reported
+        std::string reason;  // in the system layer's words or the engine's, as it is to be reported
     };
 
     // A read-only table, a text file named .dbf and a table cut off in its records.
@@ -34,7 +34,7 @@ protected:
         const std::string text = scratch.write("notes.dbf", std::string("just a few words, no table at all"));
         const std::string bytes = tableBytes(dos);
         const std::string cut = scratch.write("cut.dbf", bytes.substr(0, bytes.size() - 4));
-        return {{readOnly, openForUpdate(readOnly).reason},
+        return {{readOnly, "файл только для чтения"},
                 {text, checkTable(text, RecodeContext{}).details.problem},
                 {cut, checkTable(cut, RecodeContext{}).details.problem}};
     }

@@ -7,6 +7,7 @@
 
 #include "FileBytes.h"
 #include "ScopedState.h"
+#include "SystemWords.h"
 #include "TempFolder.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -51,17 +52,24 @@ TEST_F(PlatformContract, WhatCannotBeOpenedForUpdateSaysWhy)
     const struct {
         std::string path;
         OpenStatus status;
+        std::string reason;
     } cases[] = {
-        {folder.path("missing.dbf"), OpenStatus::Missing},
-        {folder.path("no folder/x.dbf"), OpenStatus::Missing},
-        {folder.path("folder.dbf"), OpenStatus::NotRegular},
-        {readOnly, OpenStatus::ReadOnly},
+        {folder.path("missing.dbf"), OpenStatus::Missing, NO_SUCH_FILE},
+        {folder.path("no folder/x.dbf"), OpenStatus::Missing, NO_FOLDER_ON_THE_WAY},
+        {readOnly + "/x.dbf", OpenStatus::Missing, A_FILE_ON_THE_WAY},
+        {folder.path("folder.dbf"), OpenStatus::NotRegular, "это папка"},
+        // On POSIX no write bit at all, on Windows the read-only attribute.
+        {readOnly, OpenStatus::ReadOnly, "файл только для чтения"},
+#ifndef _WIN32
+        // Wine finds no file of a name too long.
+        {folder.path(std::string(300, 'n') + ".dbf"), OpenStatus::Failed, "слишком длинное имя"},
+#endif
     };
     for (const auto& c : cases) {
         const platform::OpenedFile opened = platform::openForUpdate(c.path);
         EXPECT_EQ(opened.status, c.status) << c.path;
         EXPECT_FALSE(opened.file) << c.path;
-        EXPECT_FALSE(opened.reason.empty()) << c.path;
+        EXPECT_EQ(opened.reason, c.reason) << c.path;
     }
     EXPECT_EQ(fileBytes(readOnly), "x");
     // Reading needs no write permission.

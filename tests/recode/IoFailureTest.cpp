@@ -81,6 +81,18 @@ TEST(IoFailure, FaultsThatAreNoInterruption)
         EXPECT_EQ(runProbe(folder.write("faults.dbf", c.table), c.fault), c.result) << c.what;
 }
 
+// A read the disk fails is named as such, in the box's words and after the table's name.
+TEST(IoFailure, AFailingDiskIsNamedInTheReport)
+{
+    TempFolder folder;
+    const std::string path = folder.write("t.dbf", wordsTable(true));
+    const RunOutcome run = runWithFaults({QUORVEX_CLI, "--to-windows", path}, {"QUORVEX_FAIL_PREAD_AFTER=0"}, true);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Причина: ошибка чтения или записи диска\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("не отконвертирована: " + path + ": ошибка чтения или записи диска\n"), std::string::npos)
+        << run.output;
+}
+
 // Reads or writes that fail from some point on, the rollback's too: before the journal is
 // complete the table stays as it was; after, it is reported damaged, its journal kept, and the
 // next run restores it.

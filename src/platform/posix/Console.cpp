@@ -8,13 +8,15 @@
 #include <unistd.h>
 
 #include "platform/Console.h"
+#include "platform/posix/ErrnoReason.h"
 
 namespace platform {
 namespace {
 
 std::FILE* fileOf(StandardStream stream) { return stream == StandardStream::Output ? stdout : stderr; }
 
-std::string reasonOf(int error) { return std::strerror(error != 0 ? error : EIO); }
+// A stream that fails without saying why failed on the way to its file or device.
+std::string reasonOf(int error) { return posix::reasonOf(error != 0 ? error : EIO); }
 
 std::atomic<bool> interrupted = false;
 const char* interruptNotice = "";

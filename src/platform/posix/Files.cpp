@@ -6,14 +6,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/posix/ErrnoReason.h"
 
 namespace platform {
 namespace {
 
-std::string reasonOf(int error) { return std::strerror(error); }
+using posix::reasonOf;
 
 bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
@@ -128,13 +130,17 @@ private:
     std::string error_;
 };
 
-OpenedFile failure(OpenStatus status, int error)
+OpenedFile failure(OpenStatus status, std::string reason)
 {
     OpenedFile opened;
     opened.status = status;
-    opened.reason = reasonOf(error);
+    opened.reason = std::move(reason);
     return opened;
 }
+
+OpenedFile failure(OpenStatus status, int error) { return failure(status, reasonOf(error)); }
+
+OpenedFile failure(OpenStatus status, Cause cause) { return failure(status, std::string(wordsOf(cause))); }
 
 OpenedFile opened(int fd)
 {
@@ -188,9 +194,9 @@ OpenedFile openRegular(const std::string& path, int access)
     if (::stat(path.c_str(), &before) != 0)
         return failure(statusOfOpenError(errno), errno);
     if (!S_ISREG(before.st_mode))
-        return failure(OpenStatus::NotRegular, S_ISDIR(before.st_mode) ? EISDIR : EINVAL);
+        return failure(OpenStatus::NotRegular, S_ISDIR(before.st_mode) ? Cause::IsAFolder : Cause::NotRegularFile);
     if (access == O_RDWR && (before.st_mode & 0222) == 0)
-        return failure(OpenStatus::ReadOnly, EACCES);
+        return failure(OpenStatus::ReadOnly, Cause::ReadOnlyFile);
     const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return failure(statusOfOpenError(errno), errno);
@@ -199,10 +205,12 @@ OpenedFile openRegular(const std::string& path, int access)
     struct stat after {};
     if (::fstat(fd, &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev
         || after.st_ino != before.st_ino)
-        return failure(OpenStatus::NotRegular, EINVAL);
+        return failure(OpenStatus::NotRegular, Cause::Replaced);
     if (access == O_RDWR && !lockExclusively(fd)) {
         const int error = errno;
-        return failure(error == EACCES || error == EAGAIN ? OpenStatus::Locked : OpenStatus::Failed, error);
+        if (error == EACCES || error == EAGAIN)
+            return failure(OpenStatus::Locked, Cause::InUse);
+        return failure(OpenStatus::Failed, error);
     }
     return result;
 }

@@ -2,8 +2,10 @@
 // reading only: while it is open no other program can write it, delete it or rename it. A file
 // another program holds for an instant is waited for (see open()).
 #include <algorithm>
+#include <utility>
 
 #include "platform/Files.h"
+#include "platform/SystemReasons.h"
 #include "platform/win32/Wide.h"
 
 namespace platform {
@@ -114,13 +116,17 @@ private:
     std::string error_;
 };
 
-OpenedFile failure(OpenStatus status, DWORD error)
+OpenedFile failure(OpenStatus status, std::string reason)
 {
     OpenedFile opened;
     opened.status = status;
-    opened.reason = win32::reasonOf(error);
+    opened.reason = std::move(reason);
     return opened;
 }
+
+OpenedFile failure(OpenStatus status, DWORD error) { return failure(status, win32::reasonOf(error)); }
+
+OpenedFile failure(OpenStatus status, Cause cause) { return failure(status, std::string(wordsOf(cause))); }
 
 OpenedFile opened(UniqueHandle handle)
 {
@@ -163,7 +169,7 @@ bool namesDevice(const std::wstring& path)
 
 struct Looked {
     OpenStatus status = OpenStatus::Failed;
-    DWORD error = 0;
+    std::string reason;
     win32::FileFacts facts;
 };
 
@@ -171,26 +177,39 @@ struct Looked {
 Looked lookAt(const std::wstring& path)
 {
     Looked looked;
-    if (namesDevice(path)) {
-        looked.status = OpenStatus::NotRegular;
-        looked.error = ERROR_INVALID_FUNCTION;
+    looked.status = OpenStatus::NotRegular;
+    looked.reason = wordsOf(Cause::NotRegularFile);
+    if (namesDevice(path))
         return looked;
-    }
     const UniqueHandle handle = win32::openToAsk(path);
     BY_HANDLE_FILE_INFORMATION information{};
     if (!handle || !::GetFileInformationByHandle(handle.get(), &information)) {
-        looked.error = ::GetLastError();
-        looked.status = statusOfOpenError(looked.error);
+        const DWORD error = ::GetLastError();
+        looked.status = statusOfOpenError(error);
         if (looked.status == OpenStatus::Exists)
             looked.status = OpenStatus::Failed;
+        looked.reason = win32::reasonOf(error);
         return looked;
     }
     looked.facts = win32::factsFrom(information);
-    const bool regular = ::GetFileType(handle.get()) == FILE_TYPE_DISK
-                         && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    looked.status = regular ? OpenStatus::Opened : OpenStatus::NotRegular;
-    looked.error = regular ? 0 : ERROR_INVALID_FUNCTION;
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        looked.reason = wordsOf(Cause::IsAFolder);
+    } else if (::GetFileType(handle.get()) == FILE_TYPE_DISK) {
+        looked.status = OpenStatus::Opened;
+        looked.reason.clear();
+    }
     return looked;
+}
+
+// Windows refuses to write, remove or replace a file of the read-only attribute as it refuses
+// what one has no rights to: the reason tells which.
+std::string reasonOfRefusal(DWORD error, const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY)
+        return std::string(wordsOf(Cause::ReadOnlyFile));
+    return win32::reasonOf(error);
 }
 
 OpenedFile openOnce(const std::string& path, DWORD access, DWORD sharing)
@@ -200,10 +219,10 @@ OpenedFile openOnce(const std::string& path, DWORD access, DWORD sharing)
         return failure(OpenStatus::Missing, ERROR_INVALID_NAME);
     const Looked before = lookAt(*name);
     if (before.status != OpenStatus::Opened)
-        return failure(before.status, before.error);
+        return failure(before.status, before.reason);
     const bool writing = (access & GENERIC_WRITE) != 0;
     if (writing && (before.facts.attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return failure(OpenStatus::ReadOnly, ERROR_ACCESS_DENIED);
+        return failure(OpenStatus::ReadOnly, Cause::ReadOnlyFile);
     UniqueHandle handle = win32::owned(
         ::CreateFileW(name->c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) {
@@ -214,7 +233,7 @@ OpenedFile openOnce(const std::string& path, DWORD access, DWORD sharing)
     BY_HANDLE_FILE_INFORMATION after{};
     if (!::GetFileInformationByHandle(handle.get(), &after) || ::GetFileType(handle.get()) != FILE_TYPE_DISK
         || win32::factsFrom(after).volume != before.facts.volume || win32::factsFrom(after).index != before.facts.index)
-        return failure(OpenStatus::NotRegular, ERROR_INVALID_FUNCTION);
+        return failure(OpenStatus::NotRegular, Cause::Replaced);
     return opened(std::move(handle));
 }
 
@@ -296,7 +315,7 @@ bool removeFile(const std::string& path, std::string& reason)
     const std::optional<std::wstring> name = win32::wide(path);
     if (name && ::DeleteFileW(name->c_str()))
         return true;
-    reason = win32::reasonOf(name ? ::GetLastError() : ERROR_INVALID_NAME);
+    reason = name ? reasonOfRefusal(::GetLastError(), *name) : win32::reasonOf(ERROR_INVALID_NAME);
     return false;
 }
 
@@ -307,7 +326,7 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
     if (source && target
         && ::MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    reason = win32::reasonOf(source && target ? ::GetLastError() : ERROR_INVALID_NAME);
+    reason = source && target ? reasonOfRefusal(::GetLastError(), *target) : win32::reasonOf(ERROR_INVALID_NAME);
     return false;
 }
 

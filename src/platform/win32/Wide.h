@@ -15,7 +15,8 @@ namespace platform::win32 {
 std::optional<std::wstring> wide(std::string_view utf8);
 std::string utf8(std::wstring_view wide);
 
-// The system's words for an error code, as UTF-8 without the closing line break.
+// The reason for an error code, as platform/SystemReasons.h words it (after "ошибка системы N",
+// FormatMessage's words in the system's language).
 std::string reasonOf(DWORD error);
 
 // The text a system call writes into the buffer it is given, call(buffer, size): the call

@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -184,7 +182,7 @@ void MassJobTest::folderJobWithAReadOnlyTableReportsErrorsShowsTheLogAndComesBac
     const std::string expectedLog = "======= Число отконвертированных файлов:1\r\n \r\n" + converted + "\r\n \r\n"
                                     + "======= Число файлов не нуждающихся в конвертации:0\r\n \r\n"
                                     + "======= Число файлов, которые невозможно отконвертировать:1\r\n \r\n" + readOnly
-                                    + "\r\n    (" + std::strerror(EACCES) + ")\r\n \r\n";
+                                    + "\r\n    (файл только для чтения)\r\n \r\n";
 
     const ScopedEnvironment homeVariable("HOME", home.string());
     const ScopedEnvironment pathVariable("PATH", bin.string());

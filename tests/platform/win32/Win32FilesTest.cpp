@@ -30,12 +30,15 @@ TEST(Win32Files, AFileOpenForUpdateIsNeitherWrittenNorOpenedAgainByAnother)
     const std::string path = folder.write("table.dbf", "bytes");
     platform::OpenedFile first = platform::openForUpdate(path);
     ASSERT_EQ(first.status, OpenStatus::Opened) << first.reason;
-    EXPECT_EQ(platform::openForUpdate(path).status, OpenStatus::Locked);
+    const platform::OpenedFile again = platform::openForUpdate(path);
+    EXPECT_EQ(again.status, OpenStatus::Locked);
+    EXPECT_EQ(again.reason, "файл занят другой программой");
     const HANDLE other = openForWriting(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     EXPECT_EQ(other, INVALID_HANDLE_VALUE);
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     std::string reason;
     EXPECT_FALSE(platform::removeFile(path, reason));
+    EXPECT_EQ(reason, "файл занят другой программой");
     // Others may still read it.
     EXPECT_EQ(platform::openForReading(path).status, OpenStatus::Opened);
     EXPECT_TRUE(first.file->close());
@@ -116,12 +119,22 @@ TEST(Win32Files, DevicesAndReadOnlyFilesAreNeverOpenedForWriting)
 {
     TempFolder folder;
     const std::string devices[] = {"NUL", "CON", folder.path("COM1"), "\\\\.\\NUL"};
-    for (const std::string& device : devices)
-        EXPECT_EQ(platform::openForUpdate(device).status, OpenStatus::NotRegular) << device;
+    for (const std::string& device : devices) {
+        const platform::OpenedFile opened = platform::openForUpdate(device);
+        EXPECT_EQ(opened.status, OpenStatus::NotRegular) << device;
+        EXPECT_EQ(opened.reason, "не обычный файл, а устройство, канал или сокет") << device;
+    }
     const std::string path = folder.write("readonly.dbf", "bytes");
     ASSERT_TRUE(::SetFileAttributesW(wide(path)->c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_EQ(platform::openForUpdate(path).status, OpenStatus::ReadOnly);
+    const platform::OpenedFile opened = platform::openForUpdate(path);
+    EXPECT_EQ(opened.status, OpenStatus::ReadOnly);
+    EXPECT_EQ(opened.reason, "файл только для чтения");
     EXPECT_EQ(platform::openForReading(path).status, OpenStatus::Opened);
+    // Nor removed, and the reason says why.
+    std::string reason;
+    EXPECT_FALSE(platform::removeFile(path, reason));
+    EXPECT_EQ(reason, "файл только для чтения");
+    EXPECT_EQ(fileBytes(path), "bytes");
     ::SetFileAttributesW(wide(path)->c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 

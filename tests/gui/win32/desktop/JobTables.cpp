@@ -135,7 +135,7 @@ std::string JobTables::workLog() const
         L"======= Число файлов, которые невозможно отконвертировать:1",
         L" ",
         readOnly.wstring(),
-        L"    (Access denied.)",
+        L"    (файл только для чтения)",
         L" ",
     };
     std::string bytes;
