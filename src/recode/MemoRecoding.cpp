@@ -203,6 +203,7 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
     return forEachMemoWindow(
         memo, windowBytes,
         [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
+            noteJudged(memo.judged, bytes, length);
             forEachText(start, bytes, length, spans,
                         [&](const char* memoText, std::size_t textLength) { addText(evidence, memoText, textLength); });
             return true;
@@ -221,6 +222,11 @@ bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowByte
     return forEachMemoWindow(
         memo, windowBytes,
         [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans) {
+            // Where the race with another run closes (JudgedBytes.h).
+            if (!sameAsJudged(memo.judged, bytes, length)) {
+                reason = MEMO_CHANGED_WHILE_READ;
+                return false;
+            }
             bool changed = false;
             bool journalled = false;
             if (byUpperBytes) {

@@ -9,6 +9,7 @@
 
 #include "text/translation/ByteTranslation.h"
 #include "dbf/MemoFile.h"
+#include "recode/JudgedBytes.h"
 #include "recode/RecodeTransaction.h"
 #include "recode/Storage.h"
 #include "dbf/TableFile.h"
@@ -25,6 +26,7 @@ struct MemoPart {
     std::vector<std::uint32_t> textLengths;
     std::vector<std::uint32_t> binaryBlocks;  // pointed at by binary fields
     std::vector<bool> changedWindows;         // by the journal's pass: the windows the recoding changes
+    JudgedWindows judged;                     // by checkMemos, for the journal's pass
     bool badPointer = false;
 };
 
@@ -43,7 +45,8 @@ void notePointers(MemoPart& memo, const TableStructure& structure, const char* r
 bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, std::string& reason);
 
 // The original bytes of every memo in textBlocks where recoding through the table changes
-// them, into the journal; then the recoded memos of those windows written in place.
+// them, into the journal (failing with MEMO_CHANGED_WHILE_READ where a window differs from the
+// one checkMemos judged); then the recoded memos of those windows written in place.
 bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, RecodeTransaction& transaction,
                   std::string& reason);
 bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, RecodeTransaction& transaction,

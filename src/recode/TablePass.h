@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dbf/TableFile.h"
+#include "recode/JudgedBytes.h"
 #include "recode/MemoRecoding.h"
 #include "recode/RecodeTransaction.h"
 #include "text/ByteRuns.h"
@@ -56,7 +57,8 @@ public:
     // Reads every text value into the evidence, and every memo pointer when there is a memo file.
     bool scan(Scan& result, MemoPart& memo);
     // The original bytes of every window where the recoding changes them, into the journal; the
-    // windows that change are noted for the writing.
+    // windows that change are noted for the writing. Fails with TABLE_CHANGED_WHILE_READ where a
+    // window differs from the one the reading judged.
     bool journalWindows(const ByteTable& table, RecodeTransaction& transaction);
     // Every window that the recoding changes, written back in place.
     bool writeWindows(const ByteTable& table, RecodeTransaction& transaction);
@@ -84,6 +86,7 @@ private:
     std::vector<char> window_;
     std::vector<char> original_;        // a window as read, where it is compared with its recoding
     std::vector<bool> changedWindows_;  // by the journal's pass, for the writing pass
+    JudgedWindows judged_;              // by the reading pass, for the journal's pass
     std::string reason_;
 };
 
