@@ -181,9 +181,10 @@ TEST(ChangedWhileRead, AnotherJobAtEveryCallLeavesTheTableRecodedOnce)
                 break;
             }
             EXPECT_NE(outcome.result == Recoded, other->result == Recoded)
-                << at << ": " << outcome.result << " " << outcome.details.problem << "; the other "
-                << other->result << " " << other->details.problem;
-            if (outcome.details.problem == TABLE_CHANGED_WHILE_READ || outcome.details.problem == MEMO_CHANGED_WHILE_READ)
+                << at << ": " << outcome.result << " " << outcome.details.problem << "; the other " << other->result
+                << " " << other->details.problem;
+            if (outcome.details.problem == TABLE_CHANGED_WHILE_READ
+                || outcome.details.problem == MEMO_CHANGED_WHILE_READ)
                 ++givenUp;
         }
         // The other job ran between this one's reading and its journal at least once.
