@@ -30,9 +30,9 @@ TableLayout streetTable(int i, bool dos)
     const char* notes[] = {"капитальный ремонт", "снесён в 1998 году", "жилой дом", "общежитие"};
     for (int r = 0; r < 3 + i % 4; ++r) {
         const std::string house = std::to_string(i * 10 + r);
-        table.rows.push_back({{russian_text::encoded(streets[(i + r) % 4], dos),
-                               std::string(4 - house.size(), ' ') + house,
-                               russian_text::encoded(notes[(i * 3 + r) % 4], dos)}});
+        table.rows.push_back(
+            {{russian_text::encoded(streets[(i + r) % 4], dos), std::string(4 - house.size(), ' ') + house,
+              russian_text::encoded(notes[(i * 3 + r) % 4], dos)}});
     }
     return table;
 }
@@ -87,8 +87,9 @@ TEST(TwoJobs, WithoutSharedLocksEveryTableIsRecodedOnceAndTheReportsAreTrue)
     for (int i = 0; i < TABLES; ++i)
         paths.push_back(folder.write("t" + std::to_string(i) + ".dbf", streetTable(i, true)));
     const auto job = [&](int stopAtJournal) {
-        return startWithFaults({QUORVEX_CLI, "--to-windows", "--mass", "--log", "-", folder.path()},
-                               {"QUORVEX_LOCKS_NOT_SHARED=1", "QUORVEX_STOP_AT_NEW_JOURNAL=" + std::to_string(stopAtJournal)});
+        return startWithFaults(
+            {QUORVEX_CLI, "--to-windows", "--mass", "--log", "-", folder.path()},
+            {"QUORVEX_LOCKS_NOT_SHARED=1", "QUORVEX_STOP_AT_NEW_JOURNAL=" + std::to_string(stopAtJournal)});
     };
     StoppedProbe first;
     StoppedProbe second;
