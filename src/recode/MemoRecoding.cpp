@@ -210,6 +210,7 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
     return forEachMemoWindow(
         memo, windowBytes,
         [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans, std::size_t) {
+            noteJudged(memo.judged, bytes, length);
             forEachText(start, bytes, length, spans, [&](const char* memoText, std::size_t textLength, std::size_t) {
                 addText(evidence, memoText, textLength);
             });
@@ -265,6 +266,11 @@ bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowByte
         memo, windowBytes,
         [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans,
             std::size_t first) {
+            // Where the race with another run closes (JudgedBytes.h).
+            if (!sameAsJudged(memo.judged, bytes, length)) {
+                reason = MEMO_CHANGED_WHILE_READ;
+                return false;
+            }
             bool changed = false;
             bool journalled = false;
             if (byUpperBytes && memo.only == nullptr) {

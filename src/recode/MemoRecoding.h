@@ -10,6 +10,7 @@
 
 #include "text/translation/ByteTranslation.h"
 #include "dbf/MemoFile.h"
+#include "recode/JudgedBytes.h"
 #include "recode/RecodeTransaction.h"
 #include "recode/Storage.h"
 #include "dbf/TableFile.h"
@@ -27,6 +28,7 @@ struct MemoPart {
     std::vector<std::uint32_t> binaryBlocks;  // pointed at by binary fields
     std::vector<bool> changedWindows;         // by the journal's pass: the windows the recoding changes
     const std::vector<bool>* only = nullptr;  // with a plan: the memos recoded, by textBlocks; null: all
+    JudgedWindows judged;                     // by checkMemos, for the journal's pass
     bool badPointer = false;
 };
 
@@ -50,7 +52,8 @@ bool forEachMemo(MemoPart& memo, std::size_t windowBytes,
                  const std::function<void(std::size_t, const char*, std::size_t)>& visit, std::string& reason);
 
 // The original bytes of every memo in textBlocks where recoding through the table changes
-// them, into the journal; then the recoded memos of those windows written in place.
+// them, into the journal (failing with MEMO_CHANGED_WHILE_READ where a window differs from the
+// one checkMemos judged); then the recoded memos of those windows written in place.
 bool journalMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, RecodeTransaction& transaction,
                   std::string& reason);
 bool writeMemos(MemoPart& memo, const ByteTable& table, std::size_t windowBytes, RecodeTransaction& transaction,

@@ -128,6 +128,7 @@ bool TableRecoding::scan(Scan& result, MemoPart& memo)
 {
     return forEachWindow([&](std::uint64_t, char* bytes, std::size_t records) {
         const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+        noteJudged(judged_, bytes, length);
         if (std::memchr(bytes, '\0', length) == nullptr) {
             // No value is cut short by a NUL: whole runs of text at a time.
             forEach(layout_.textRuns, bytes, records,
@@ -200,6 +201,11 @@ bool TableRecoding::journalWindows(const ByteTable& table, RecodeTransaction& tr
                                                              : std::vector<std::uint64_t>{};
     return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
         const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+        // Where the race with another run closes (JudgedBytes.h).
+        if (!sameAsJudged(judged_, bytes, length)) {
+            reason_ = TABLE_CHANGED_WHILE_READ;
+            return false;
+        }
         bool changed = false;
         bool journalled = false;
         if (byUpperBytes && only_ == nullptr && std::memchr(bytes, '\0', length) == nullptr) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbf/TableFile.h"
+#include "recode/JudgedBytes.h"
 #include "recode/MemoRecoding.h"
 #include "recode/RecodeTransaction.h"
 #include "text/ByteRuns.h"
@@ -64,7 +65,8 @@ public:
     // their first NUL and blanks behind it; the others stay as they are. Null: every value.
     void recodeOnly(const std::vector<bool>* recoded) { only_ = recoded; }
     // The original bytes of every window where the recoding changes them, into the journal; the
-    // windows that change are noted for the writing.
+    // windows that change are noted for the writing. Fails with TABLE_CHANGED_WHILE_READ where a
+    // window differs from the one the reading judged.
     bool journalWindows(const ByteTable& table, RecodeTransaction& transaction);
     // Every window that the recoding changes, written back in place.
     bool writeWindows(const ByteTable& table, RecodeTransaction& transaction);
@@ -93,6 +95,7 @@ private:
     std::vector<char> original_;        // a window as read, where it is compared with its recoding
     std::vector<bool> changedWindows_;  // by the journal's pass, for the writing pass
     const std::vector<bool>* only_ = nullptr;
+    JudgedWindows judged_;              // by the reading pass, for the journal's pass
     std::string reason_;
 };
 

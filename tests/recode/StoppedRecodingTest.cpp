@@ -11,40 +11,12 @@
 
 #include "FaultyStorage.h"
 #include "FileBytes.h"
-#include "MemoBuilder.h"
-#include "RussianText.h"
+#include "StreetTables.h"
 #include "TempFolder.h"
 #include "recode/QuorvexSub.h"
 #include "recode/RecodeJournal.h"
 
 namespace {
-
-// A dozen records of Russian words in the page given, each with a memo, in a FoxPro table, and
-// its code-page file.
-struct TableFiles {
-    std::string table;
-    std::string memo;
-    std::string codePage;
-};
-
-TableFiles tableFiles(bool dos)
-{
-    MemoFileLayout memo;
-    for (int i = 0; i < 12; ++i)
-        memo.memos.push_back({russian_text::encoded("Примечание к дому " + std::to_string(i) + "-а", dos)});
-    const MemoFileBytes memoBytes = memoFileBytes(memo);
-    TableLayout table;
-    table.version = 0xF5;
-    table.languageDriver = dos ? 0x65 : 0xC9;
-    table.fields = {{"NAME", 'C', 20}, {"NUM", 'N', 5}, {"NOTES", 'M', 10}};
-    for (std::size_t i = 0; i < memo.memos.size(); ++i) {
-        const std::string number = std::to_string(i);
-        const std::string street = russian_text::encoded("Москва, ул. Мира " + number, dos);
-        table.rows.push_back(
-            {{street, std::string(5 - number.size(), ' ') + number, memoField(memoBytes.blocks[i])}, i % 5 == 0});
-    }
-    return {tableBytes(table), memoBytes.bytes, dos ? "866\r\n" : "ANSI 1251"};
-}
 
 // The process token of a run that has ended: this machine's, of an earlier boot.
 std::string tokenOfARunThatEnded()
@@ -75,7 +47,7 @@ TEST(StoppedRecoding, EveryWriteCutOffLeavesTheOriginalOrTheWholeRecoding)
         {"failed sync ", FileCall::Sync, false, 0},
     };
     for (const bool dos : {true, false}) {
-        const TableFiles before = tableFiles(dos);
+        const StreetTableFiles before = streetTableFiles(dos);
         const std::string path = folder.path("t.dbf");
         const auto writeFiles = [&] {
             folder.write("t.dbf", before.table);

@@ -65,6 +65,10 @@ TEST(TablePass, TheJournalHoldsEveryByteTheWritingPassChanges)
             JournalHead head;
             head.tableSize = original.size();
             TableRecoding recoding(*file.file, structure, c.windowBytes, false);
+            Scan scan;
+            MemoPart noMemo;
+            ASSERT_TRUE(recoding.scan(scan, noMemo))
+                << c.what << recoding.reason();  // what the journal's pass holds to
             ASSERT_TRUE(transaction.begin(head, std::nullopt)) << c.what;
             ASSERT_TRUE(recoding.journalWindows(*translation, transaction)) << c.what << recoding.reason();
             ASSERT_TRUE(transaction.commit()) << c.what;

@@ -31,14 +31,19 @@ std::optional<std::size_t> FaultyFile::readAt(std::uint64_t offset, char* data, 
 {
     if (fails(FileCall::Read))
         return std::nullopt;
+    if (plan_->beforeCall)
+        plan_->beforeCall(file_.get());
     return file_->readAt(offset, data, bytes);
 }
 
 bool FaultyFile::writeAt(std::uint64_t offset, const char* data, std::size_t bytes)
 {
     const bool wasStopped = plan_->stopped;
-    if (!fails(FileCall::Write))
+    if (!fails(FileCall::Write)) {
+        if (plan_->beforeCall)
+            plan_->beforeCall(file_.get());
         return file_->writeAt(offset, data, bytes);
+    }
     if (!wasStopped && plan_->stopped && plan_->tornBytes > 0)
         file_->writeAt(offset, data, std::min(bytes, plan_->tornBytes));
     return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "platform/Files.h"
@@ -21,6 +22,11 @@ struct FaultPlan {
     int syncs = 0;
     bool stopped = false;
     bool hit = false;  // the call planned was reached
+
+    // Called before every read and write of a file, with the file (its own, not made faulty), and
+    // before every call of the storage by name, with none: as another program that changes the
+    // files while the recoding reads and writes them.
+    std::function<void(platform::File* file)> beforeCall{};
 };
 
 class FaultyFile final : public platform::File {

@@ -23,8 +23,15 @@ platform::OpenedFile FaultyStorage::faulty(Open open)
     return opened;
 }
 
+void FaultyStorage::calling() const
+{
+    if (plan_->beforeCall)
+        plan_->beforeCall(nullptr);
+}
+
 bool FaultyStorage::refused(std::string& reason) const
 {
+    calling();
     if (plan_->stopped)
         reason = STOPPED;
     return plan_->stopped;
@@ -52,12 +59,14 @@ platform::OpenedFile FaultyStorage::createBeside(const std::string& path, std::s
 
 void FaultyStorage::removeStaleBeside(const std::string& path)
 {
+    calling();
     if (!plan_->stopped)
         storage_.removeStaleBeside(path);
 }
 
 std::optional<platform::FileHold> FaultyStorage::lookAtHold(const std::string& path)
 {
+    calling();
     return plan_->stopped ? std::nullopt : storage_.lookAtHold(path);
 }
 
@@ -76,16 +85,26 @@ platform::OpenStatus FaultyStorage::renameToNew(const std::string& from, const s
     return refused(reason) ? platform::OpenStatus::Failed : storage_.renameToNew(from, to, reason);
 }
 
-bool FaultyStorage::syncFolder(const std::string& folder) { return !plan_->stopped && storage_.syncFolder(folder); }
+bool FaultyStorage::syncFolder(const std::string& folder)
+{
+    calling();
+    return !plan_->stopped && storage_.syncFolder(folder);
+}
 
-bool FaultyStorage::nameExists(const std::string& path) { return plan_->stopped || storage_.nameExists(path); }
+bool FaultyStorage::nameExists(const std::string& path)
+{
+    calling();
+    return plan_->stopped || storage_.nameExists(path);
+}
 
 platform::NameType FaultyStorage::nameType(const std::string& path)
 {
+    calling();
     return plan_->stopped ? platform::NameType::Other : storage_.nameType(path);
 }
 
 std::optional<std::string> FaultyStorage::realPath(const std::string& path)
 {
+    calling();
     return plan_->stopped ? std::nullopt : storage_.realPath(path);
 }

@@ -32,6 +32,8 @@ private:
     // The file opened, made faulty; or, once stopped, nothing opened at all.
     template <typename Open>
     platform::OpenedFile faulty(Open open);
+    // The plan's hook, before a call by name.
+    void calling() const;
     bool refused(std::string& reason) const;
 
     std::shared_ptr<FaultPlan> plan_;

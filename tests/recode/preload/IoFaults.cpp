@@ -15,6 +15,9 @@
 //   QUORVEX_STOP_AT_JOURNAL_UNLINK=1  before it removes a journal (*.qvjournal) the process stops
 //                                (SIGSTOP) until it is continued
 //   QUORVEX_STOP_AT_WRITE=n      before write number n the process stops (SIGSTOP) until continued
+//   QUORVEX_STOP_AT_NEW_JOURNAL=n  before it creates its journal number n (from 0: the new file
+//                                that then takes a *.qvjournal name) the process stops (SIGSTOP)
+//                                until continued: it has read and judged that table
 //   QUORVEX_LOCKS_NOT_SHARED=1   every record lock is taken at once and none is ever seen held, as
 //                                where two views of one folder do not share their locks
 //   QUORVEX_RECORD=path          every file operation that changes what a power cut can leave is
@@ -24,6 +27,7 @@
 //                                to a new name), L from to (linked), U name (removed)
 //
 // "On a file" means a descriptor above the standard three.
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <csignal>
@@ -286,6 +290,11 @@ int open(const char* path, int flags, ...)
     }
     struct stat before {};
     const bool existed = ::lstat(path, &before) == 0;
+    if ((flags & O_CREAT) != 0 && std::strstr(nameOf(path), ".qvjournal.new-") != nullptr) {
+        static std::atomic<long> journals{0};
+        if (journals++ == number("QUORVEX_STOP_AT_NEW_JOURNAL"))
+            ::raise(SIGSTOP);
+    }
     const int fd = static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
     if (fd >= 0 && (flags & O_CREAT) != 0 && !existed)
         recordNames('C', path);
