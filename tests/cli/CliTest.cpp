@@ -10,6 +10,7 @@
 #include "FileBytes.h"
 #include "RunProgram.h"
 #include "NonRegularFiles.h"
+#include "PageText.h"
 #include "SystemWords.h"
 #include "TempFolder.h"
 #include "platform/Files.h"
@@ -509,7 +510,6 @@ TEST(Cli, TheReportsSayWhyATableWasLeftAndWhichIndexesToRebuild)
 }
 
 #ifdef _WIN32
-#include "PageText.h"
 
 namespace {
 
@@ -549,3 +549,31 @@ TEST(Cli, OnWindowsAFileGetsTheConsolesPageWithCrLf)
     EXPECT_NE(missing.err.find(page_text::encoded("не отконвертирована", "CP866")), std::string::npos) << missing.err;
 }
 #endif
+
+// A table of both Russian pages: --check counts the values of each page, and the work log says
+// under the recoded table's path how many values were recoded of how many.
+TEST(Cli, TablesOfBothPagesAreCountedAndMended)
+{
+    TempFolder folder;
+    fs::create_directory(pathOf(folder.path("tree")));
+    TableLayout table;
+    table.fields = {{"NAME", 'C', 30}};
+    const char* const dos[] = {"Иванов Иван Иванович", "Петрова Мария Сергеевна", "Сидоренко Пётр Ильич"};
+    const char* const win[] = {"Смирнова Анна Павловна", "Волков Григорий Семёнович"};
+    for (const char* name : dos)
+        table.rows.push_back({{page_text::encoded(name, "CP866")}});
+    for (const char* name : win)
+        table.rows.push_back({{page_text::encoded(name, "CP1251")}});
+    const std::string path = folder.write("tree/mixed.dbf", table);
+
+    const CliRun check = runCli(folder, {"--check", path});
+    EXPECT_NE(check.out.find("текст CP866 и CP1251 вперемешку (значений в CP866: 3, в CP1251: 2, не различить: 0)"),
+              std::string::npos)
+        << check.out;
+    const std::string log = folder.path("log.txt");
+    EXPECT_EQ(runCli(folder, {"--to-windows", "--mass", "--log", log, folder.path("tree")}).status, 0);
+    const std::string text = workLogText(log);
+    EXPECT_NE(text.find(real(path) + "\r\n    (значения в обеих кодировках: перекодировано 3 из 5)\r\n"),
+              std::string::npos)
+        << text;
+}
