@@ -27,6 +27,7 @@
 #include "recode/RecodeDecision.h"
 #include "SampleTables.h"
 #include "text/classifier/TextClassifier.h"
+#include "text/classifier/ValueReading.h"
 
 namespace {
 
@@ -521,54 +522,79 @@ void printFaults(const std::vector<SourceResult>& results, int d)
 // ---------------------------------------------------------------------------------------------
 // Tables of both Russian pages
 
-// The reading of a Russian table whose values are each in CP866 with the share, in CP1251 otherwise.
-Reading mixedReading(Random& random, double dosShare)
+// What becomes of a Russian table whose values are each in the target page with the share, in
+// the source page otherwise: recoded whole and right (every value ends in the target page),
+// left as it was, or wrong (a value recoded that was in the target page already, or one in the
+// source page left).
+enum class MixedOutcome { Whole, Left, Wrong };
+
+MixedOutcome mixedOutcome(Random& random, int values, double targetShare, bool dosToWindows)
 {
-    const Table t = table(random, RUSSIAN, number(random, 20, 2000), false);
+    const Table t = table(random, RUSSIAN, values, false);
+    const char* source = dosToWindows ? "CP866" : "CP1251";
+    const char* target = dosToWindows ? "CP1251" : "CP866";
     TextEvidence evidence{};
+    std::vector<std::string> bytes;
+    std::vector<bool> inTarget;
     for (const std::string& value : t.values) {
-        const bool dos = std::uniform_real_distribution<double>(0, 1)(random) < dosShare;
-        const std::string bytes = encodedIn(value, dos ? "CP866" : "CP1251");
-        addText(evidence, bytes.data(), bytes.size());
+        const bool targetValue = std::uniform_real_distribution<double>(0, 1)(random) < targetShare;
+        bytes.push_back(encodedIn(value, targetValue ? target : source));
+        inTarget.push_back(targetValue && bytes.back() != value);
+        addText(evidence, bytes.back().data(), bytes.back().size());
     }
-    return readingOf(evidence);
+    const bool anyTarget = std::find(inTarget.begin(), inTarget.end(), true) != inTarget.end();
+    const Reading reading = readingOf(evidence);
+    const RecodeDecision decision = decideRecoding(reading, TableMarks{}, dosToWindows);
+    if (!decision.recode)
+        return MixedOutcome::Left;
+    if (!decision.valueByValue)
+        return anyTarget ? MixedOutcome::Wrong : MixedOutcome::Whole;
+    // As the recoding plans it: each value alone, the unclear ones again in context.
+    ValueContext context;
+    std::vector<ValueVerdict> verdicts;
+    for (const std::string& value : bytes)
+        verdicts.push_back(readValue(context, reinterpret_cast<const unsigned char*>(value.data()), value.size()));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (verdicts[i].page == ValuePage::Unclear)
+            verdicts[i] =
+                readValueInContext(context, reinterpret_cast<const unsigned char*>(bytes[i].data()), bytes[i].size());
+    }
+    if (settleVerdicts(verdicts).unclear > 0)
+        return MixedOutcome::Left;
+    const ValuePage sourcePage = dosToWindows ? ValuePage::Cp866 : ValuePage::Cp1251;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool recoded = verdicts[i].page == sourcePage;
+        const bool upper = std::any_of(bytes[i].begin(), bytes[i].end(), [](char c) { return c & 0x80; });
+        if (upper && recoded == inTarget[i])
+            return MixedOutcome::Wrong;
+    }
+    return MixedOutcome::Whole;
 }
 
 void mixed(int tablesPerShare)
 {
     Random random(7);
-    constexpr double DOS_SHARES[] = {0.5, 0.8, 0.9, 0.95, 0.98, 0.995, 0.2, 0.1, 0.05, 0.02, 0.005};
-    constexpr TextReading SHOWN[] = {TextReading::Cp866, TextReading::Cp1251, TextReading::Mixed,
-                                     TextReading::Undecided};
+    constexpr double TARGET_SHARES[] = {0.0, 0.1, 0.5, 0.9};
+    constexpr std::pair<int, int> SIZES[] = {{4, 9}, {10, 50}, {51, 200}};
     std::printf(
-        "\nMIXED. Tables of 20-2000 Russian values (%d a share), each value in CP866 with the share, in\n"
-        "CP1251 otherwise: %% of the readings, and of the tables recoded with no mark.\n",
+        "\nMIXED. Russian tables (%d a row and direction), each value in the target page with the share,\n"
+        "in the source page otherwise: %% recoded whole and right, left as they were, and wrong (a value\n"
+        "recoded twice or left in the source page).\n",
         tablesPerShare);
-    std::printf("  %-14s %6s %6s %6s %6s %6s %8s %8s\n", "values in 866", "866", "1251", "mixed", "undec", "other",
-                "DOS->Win", "Win->DOS");
-    std::map<std::string, int> others;  // what the other readings were, over all shares
-    for (const double dosShare : DOS_SHARES) {
-        std::array<int, READINGS> readings{};
-        int recoded[2] = {};
-        for (int n = 0; n < tablesPerShare; ++n) {
-            const Reading reading = mixedReading(random, dosShare);
-            ++readings[static_cast<int>(reading.page)];
-            for (int d = 0; d < 2; ++d)
-                recoded[d] += decideRecoding(reading, TableMarks{}, DIRECTIONS[d].dosToWindows).recode ? 1 : 0;
-            if (std::find(std::begin(SHOWN), std::end(SHOWN), reading.page) == std::end(SHOWN))
-                ++others[readingName(reading)];
+    std::printf("  %-8s %-14s %8s %8s %8s\n", "values", "in target", "whole", "left", "wrong");
+    for (const auto& [low, high] : SIZES) {
+        for (const double targetShare : TARGET_SHARES) {
+            int counts[3] = {};
+            for (int n = 0; n < tablesPerShare; ++n) {
+                for (const bool dosToWindows : {true, false})
+                    ++counts[static_cast<int>(
+                        mixedOutcome(random, number(random, low, high), targetShare, dosToWindows))];
+            }
+            const int all = 2 * tablesPerShare;
+            std::printf("  %3d-%-4d %13.0f%% %8s %8s %8s\n", low, high, 100 * targetShare,
+                        share(counts[0], all).c_str(), share(counts[1], all).c_str(), share(counts[2], all).c_str());
         }
-        int other = tablesPerShare;
-        std::printf("  %13.1f%%", 100 * dosShare);
-        for (const TextReading page : SHOWN) {
-            std::printf(" %6s", share(readings[static_cast<int>(page)], tablesPerShare).c_str());
-            other -= readings[static_cast<int>(page)];
-        }
-        std::printf(" %6s %8s %8s\n", share(other, tablesPerShare).c_str(), share(recoded[0], tablesPerShare).c_str(),
-                    share(recoded[1], tablesPerShare).c_str());
     }
-    for (const auto& [name, count] : others)
-        std::printf("  other: %s, %d tables\n", name.c_str(), count);
 }
 
 // ---------------------------------------------------------------------------------------------

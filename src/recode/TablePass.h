@@ -95,7 +95,7 @@ private:
     std::vector<char> original_;        // a window as read, where it is compared with its recoding
     std::vector<bool> changedWindows_;  // by the journal's pass, for the writing pass
     const std::vector<bool>* only_ = nullptr;
-    JudgedWindows judged_;              // by the reading pass, for the journal's pass
+    JudgedWindows judged_;  // by the reading pass, for the journal's pass
     std::string reason_;
 };
 

@@ -11,9 +11,6 @@ namespace {
 // Values read unclear alone are kept for the second look, up to this many bytes of them; any
 // beyond stay unclear.
 constexpr std::size_t KEPT_UNCLEAR_BYTES = std::size_t{4} << 20;
-// A page with this few values or fewer in a table is believed only where each reads very clearly:
-// one stray value that merely leans to the other page is no value of it.
-constexpr std::uint64_t FEW_VALUES = 2;
 
 struct Planning {
     bool dosToWindows = false;
@@ -79,22 +76,10 @@ bool planValues(TableRecoding& table, MemoPart& memo, std::size_t windowBytes, b
     for (const auto& [index, text] : planning.unclear)
         verdicts[index] =
             readValueInContext(planning.context, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    std::uint64_t weak[2] = {};
-    for (const ValueVerdict& verdict : verdicts) {
-        if (verdict.page == ValuePage::Cp866 || verdict.page == ValuePage::Cp1251) {
-            const int page = verdict.page == ValuePage::Cp866 ? 0 : 1;
-            ++plan.inPage[page];
-            weak[page] += verdict.veryClear ? 0 : 1;
-        } else if (verdict.page == ValuePage::Unclear) {
-            ++plan.unclear;
-        }
-    }
-    for (int page = 0; page < 2; ++page) {
-        if (plan.inPage[page] <= FEW_VALUES && weak[page] > 0) {
-            plan.unclear += weak[page];
-            plan.inPage[page] -= weak[page];
-        }
-    }
+    const ValueCounts counts = settleVerdicts(verdicts);
+    plan.inPage[0] = counts.inPage[0];
+    plan.inPage[1] = counts.inPage[1];
+    plan.unclear = counts.unclear;
     const ValuePage source = dosToWindows ? ValuePage::Cp866 : ValuePage::Cp1251;
     plan.fields.assign(fields, false);
     plan.memos.assign(verdicts.size() - fields, false);

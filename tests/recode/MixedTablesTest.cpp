@@ -27,10 +27,14 @@ struct Row {
 };
 
 const std::vector<Row> PEOPLE = {
-    {"Иванов Иван Иванович", "г. Москва", "CP866"},       {"Петрова Мария Сергеевна", "Тула", "CP866"},
-    {"Сидоренко Пётр", "Санкт-Петербург", "CP866"},        {"Кузнецов Олег Викторович", "Новосибирск", "CP866"},
-    {"Смирнова Анна Павловна", "Екатеринбург", "CP1251"}, {"Волков Григорий", "Нижний Новгород", "CP1251"},
-    {"Орлова Зинаида", "Казань", "CP866"},                 {"Королёва Ульяна", "Самара", "CP1251"},
+    {"Иванов Иван Иванович", "г. Москва", "CP866"},
+    {"Петрова Мария Сергеевна", "Тула", "CP866"},
+    {"Сидоренко Пётр", "Санкт-Петербург", "CP866"},
+    {"Кузнецов Олег Викторович", "Новосибирск", "CP866"},
+    {"Смирнова Анна Павловна", "Екатеринбург", "CP1251"},
+    {"Волков Григорий", "Нижний Новгород", "CP1251"},
+    {"Орлова Зинаида", "Казань", "CP866"},
+    {"Королёва Ульяна", "Самара", "CP1251"},
 };
 
 TableLayout tableOf(const std::vector<Row>& rows, const char* onlyPage = nullptr)
@@ -39,8 +43,7 @@ TableLayout tableOf(const std::vector<Row>& rows, const char* onlyPage = nullptr
     table.fields = {{"NAME", 'C', 30}, {"TOWN", 'C', 20}, {"SUM", 'N', 8}};
     for (const Row& row : rows) {
         const char* page = onlyPage != nullptr ? onlyPage : row.page;
-        table.rows.push_back(
-            {{page_text::encoded(row.name, page), page_text::encoded(row.town, page), "     120"}});
+        table.rows.push_back({{page_text::encoded(row.name, page), page_text::encoded(row.town, page), "     120"}});
     }
     return table;
 }
@@ -157,7 +160,8 @@ TEST_F(MixedTables, MemosOfBothPagesAreRecodedMemoByMemo)
         MemoFileLayout memo;
         memo.format = MemoFormat::DBase3;
         memo.blockSize = 512;
-        memo.memos = {{page_text::encoded(NOTES[0], first)}, {page_text::encoded(NOTES[1], second)},
+        memo.memos = {{page_text::encoded(NOTES[0], first)},
+                      {page_text::encoded(NOTES[1], second)},
                       {page_text::encoded(NOTES[2], first)}};
         return memoFileBytes(memo);
     };

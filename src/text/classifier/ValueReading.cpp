@@ -16,6 +16,8 @@ constexpr double VALUE_CLEAR = 6;
 constexpr double VALUE_VERY_CLEAR = 12;
 constexpr double CONTEXT_CLEAR = 4;
 constexpr double RUSSIAN_LEVEL = -7;
+// A page with this many values or fewer in a table is believed only where each reads very clearly.
+constexpr std::uint64_t FEW_VALUES = 2;
 
 // Whether every upper-half byte of the value stands in a well-formed UTF-8 sequence of a
 // character text holds, and there is one: text of neither page.
@@ -118,4 +120,31 @@ ValueVerdict readValueInContext(const ValueContext& context, const unsigned char
     }
     const double margin = score.logLikelihood[0] + inContext[0] - score.logLikelihood[1] - inContext[1];
     return verdictOf(score, margin, CONTEXT_CLEAR);
+}
+
+ValueCounts settleVerdicts(std::vector<ValueVerdict>& verdicts)
+{
+    ValueCounts counts;
+    std::uint64_t weak[2] = {};
+    for (const ValueVerdict& verdict : verdicts) {
+        if (verdict.page == ValuePage::Cp866 || verdict.page == ValuePage::Cp1251) {
+            const int page = verdict.page == ValuePage::Cp866 ? 0 : 1;
+            ++counts.inPage[page];
+            weak[page] += verdict.veryClear ? 0 : 1;
+        } else if (verdict.page == ValuePage::Unclear) {
+            ++counts.unclear;
+        }
+    }
+    for (int page = 0; page < 2; ++page) {
+        if (counts.inPage[page] > FEW_VALUES || weak[page] == 0)
+            continue;
+        const ValuePage doubted = page == 0 ? ValuePage::Cp866 : ValuePage::Cp1251;
+        for (ValueVerdict& verdict : verdicts) {
+            if (verdict.page == doubted && !verdict.veryClear)
+                verdict.page = ValuePage::Unclear;
+        }
+        counts.unclear += weak[page];
+        counts.inPage[page] -= weak[page];
+    }
+    return counts;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 enum class ValuePage : unsigned char {
     Neither,  // no byte from 0x80 up
@@ -30,3 +31,13 @@ ValueVerdict readValue(ValueContext& context, const unsigned char* bytes, std::s
 
 // How a value that read unclear alone reads with the context of the table's clear values.
 ValueVerdict readValueInContext(const ValueContext& context, const unsigned char* bytes, std::size_t length);
+
+struct ValueCounts {
+    std::uint64_t inPage[2] = {};  // values read as CP866, as CP1251
+    std::uint64_t unclear = 0;
+};
+
+// After every value was read (and the unclear ones again in context): the values of each page.
+// A page with only a few values, one of them not very clear, is believed in none of them: one
+// stray value that merely leans to the other page is no value of it. Those become unclear.
+ValueCounts settleVerdicts(std::vector<ValueVerdict>& verdicts);
