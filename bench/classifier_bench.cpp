@@ -16,6 +16,7 @@
 #include <iconv.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -271,14 +272,45 @@ TextEvidence evidenceOf(const std::vector<std::string>& values)
     return evidence;
 }
 
+// The values of a table of both pages, each read as the recoding plans it: alone, the unclear
+// ones again in context; nothing where any stays unclear (the table is left as it was).
+std::optional<std::vector<ValueVerdict>> valueVerdicts(const std::vector<std::string>& values)
+{
+    ValueContext context;
+    std::vector<ValueVerdict> verdicts;
+    for (const std::string& value : values)
+        verdicts.push_back(readValue(context, reinterpret_cast<const unsigned char*>(value.data()), value.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (verdicts[i].page == ValuePage::Unclear)
+            verdicts[i] =
+                readValueInContext(context, reinterpret_cast<const unsigned char*>(values[i].data()), values[i].size());
+    }
+    if (settleVerdicts(verdicts).unclear > 0)
+        return std::nullopt;
+    return verdicts;
+}
+
+// Whether a table of both pages has a value recoded in the direction.
+bool recodesAValue(const std::optional<std::vector<ValueVerdict>>& verdicts, bool dosToWindows)
+{
+    const ValuePage source = dosToWindows ? ValuePage::Cp866 : ValuePage::Cp1251;
+    return verdicts && std::any_of(verdicts->begin(), verdicts->end(), [&](const ValueVerdict& verdict) {
+               return verdict.page == source;
+           });
+}
+
 Judged judge(const std::vector<std::string>& values)
 {
     Judged judged;
     judged.reading = readingOf(evidenceOf(values));
+    const auto verdicts = judged.reading.page == TextReading::Mixed ? valueVerdicts(values) : std::nullopt;
     for (int d = 0; d < 2; ++d) {
         const auto cases = markCases(DIRECTIONS[d]);
-        for (int m = 0; m < MARK_CASES; ++m)
-            judged.recode[d][m] = decideRecoding(judged.reading, cases[m].marks, DIRECTIONS[d].dosToWindows).recode;
+        for (int m = 0; m < MARK_CASES; ++m) {
+            const RecodeDecision decision = decideRecoding(judged.reading, cases[m].marks, DIRECTIONS[d].dosToWindows);
+            judged.recode[d][m] = decision.recode
+                                  && (!decision.valueByValue || recodesAValue(verdicts, DIRECTIONS[d].dosToWindows));
+        }
     }
     return judged;
 }
@@ -528,7 +560,7 @@ void printFaults(const std::vector<SourceResult>& results, int d)
 // source page left).
 enum class MixedOutcome { Whole, Left, Wrong };
 
-MixedOutcome mixedOutcome(Random& random, int values, double targetShare, bool dosToWindows)
+MixedOutcome mixedOutcome(Random& random, int values, double targetShare, bool dosToWindows, std::string& example)
 {
     const Table t = table(random, RUSSIAN, values, false);
     const char* source = dosToWindows ? "CP866" : "CP1251";
@@ -543,10 +575,15 @@ MixedOutcome mixedOutcome(Random& random, int values, double targetShare, bool d
         addText(evidence, bytes.back().data(), bytes.back().size());
     }
     const bool anyTarget = std::find(inTarget.begin(), inTarget.end(), true) != inTarget.end();
+    // Left as it was is right where no value was in the source page.
+    bool anySource = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        anySource = anySource || (!inTarget[i] && bytes[i] != t.values[i]);
+    const MixedOutcome left = anySource ? MixedOutcome::Left : MixedOutcome::Whole;
     const Reading reading = readingOf(evidence);
     const RecodeDecision decision = decideRecoding(reading, TableMarks{}, dosToWindows);
     if (!decision.recode)
-        return MixedOutcome::Left;
+        return left;
     if (!decision.valueByValue)
         return anyTarget ? MixedOutcome::Wrong : MixedOutcome::Whole;
     // As the recoding plans it: each value alone, the unclear ones again in context.
@@ -565,8 +602,11 @@ MixedOutcome mixedOutcome(Random& random, int values, double targetShare, bool d
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const bool recoded = verdicts[i].page == sourcePage;
         const bool upper = std::any_of(bytes[i].begin(), bytes[i].end(), [](char c) { return c & 0x80; });
-        if (upper && recoded == inTarget[i])
+        if (upper && recoded == inTarget[i]) {
+            example = std::string(dosToWindows ? "DOS->Windows: " : "Windows->DOS: ") + t.values[i]
+                      + (inTarget[i] ? " (in the target page, recoded)" : " (in the source page, left)");
             return MixedOutcome::Wrong;
+        }
     }
     return MixedOutcome::Whole;
 }
@@ -578,23 +618,31 @@ void mixed(int tablesPerShare)
     constexpr std::pair<int, int> SIZES[] = {{4, 9}, {10, 50}, {51, 200}};
     std::printf(
         "\nMIXED. Russian tables (%d a row and direction), each value in the target page with the share,\n"
-        "in the source page otherwise: %% recoded whole and right, left as they were, and wrong (a value\n"
-        "recoded twice or left in the source page).\n",
+        "in the source page otherwise: %% made whole and right (every value in the target page, or left\n"
+        "as it was where none was in the source page), left with a value in the source page, and wrong\n"
+        "(a value recoded twice or left in the source page of a table reported converted).\n",
         tablesPerShare);
     std::printf("  %-8s %-14s %8s %8s %8s\n", "values", "in target", "whole", "left", "wrong");
+    std::vector<std::string> examples;  // of the values that went wrong
     for (const auto& [low, high] : SIZES) {
         for (const double targetShare : TARGET_SHARES) {
             int counts[3] = {};
             for (int n = 0; n < tablesPerShare; ++n) {
-                for (const bool dosToWindows : {true, false})
+                for (const bool dosToWindows : {true, false}) {
+                    std::string example;
                     ++counts[static_cast<int>(
-                        mixedOutcome(random, number(random, low, high), targetShare, dosToWindows))];
+                        mixedOutcome(random, number(random, low, high), targetShare, dosToWindows, example))];
+                    if (!example.empty() && examples.size() < EXAMPLES)
+                        examples.push_back(example);
+                }
             }
             const int all = 2 * tablesPerShare;
             std::printf("  %3d-%-4d %13.0f%% %8s %8s %8s\n", low, high, 100 * targetShare,
                         share(counts[0], all).c_str(), share(counts[1], all).c_str(), share(counts[2], all).c_str());
         }
     }
+    for (const std::string& example : examples)
+        std::printf("    wrong: %s\n", example.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------

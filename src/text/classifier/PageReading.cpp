@@ -327,6 +327,8 @@ void scoreValue(ValueScore& score, const unsigned char* bytes, std::size_t lengt
                 word[p] += likelihood;
                 if (model.symbols[code].kind == Kind::Letter)
                     score.letters[p] += 1;
+                else if (model.symbols[code].kind == Kind::OtherLetter)
+                    score.otherLetters[p] += 1;
             }
             score.high += 1;
             wordHigh += 1;

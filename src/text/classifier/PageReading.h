@@ -38,6 +38,7 @@ struct ValueScore {
     double logLikelihood[2] = {};  // of its upper-half bytes as Russian in CP866, in CP1251
     double high = 0;               // upper-half bytes
     double letters[2] = {};        // upper-half bytes that are Russian letters in each page
+    double otherLetters[2] = {};   // ... Cyrillic letters of other languages
     double clearWords[2] = {};     // words that read clearly as each page
     double veryClearWords[2] = {};
     double strongestWord[2] = {};  // the widest margin of a word for each page over the other

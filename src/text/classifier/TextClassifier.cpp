@@ -592,13 +592,16 @@ std::string lettersOf(const std::string& bytes, CharacterOf characterOf)
     return letters;
 }
 
-// The words of both pages: a word clearly of each page in the sample, very clearly where the
-// sample reads best as a rarer page whose letters either page's can look like.
-bool bothPagesInWords(const TextSample& sample, TextReading page)
+// The words of both pages: a word clearly of each page in the sample, where the sample reads as
+// Russian in one of them, could be either, or reads as Cyrillic with other letters among the
+// Russian ones (as both pages' letters do read together). Text that reads as a rarer page has
+// words that either page happens to read well.
+bool bothPagesInWords(const TextSample& sample, const Reading& reading)
 {
-    const bool rare = page == TextReading::Koi8r || page == TextReading::Iso88595;
-    const std::uint64_t(&words)[2] = rare ? sample.veryClearWords : sample.clearWords;
-    return words[0] > 0 && words[1] > 0;
+    const TextReading page = reading.page;
+    const bool russian = page == TextReading::Cp866 || page == TextReading::Cp1251 || page == TextReading::Undecided
+                         || reading.otherCyrillic;
+    return russian && sample.clearWords[0] > 0 && sample.clearWords[1] > 0;
 }
 
 // Every upper-half byte in B0-DF, where CP866 has its pseudographics, with lines or frame
@@ -657,7 +660,7 @@ Reading readingOf(const TextEvidence& evidence)
     reading = sample.reading;
     // The sample against every byte of the table: the other page's letters in it, or the whole
     // table clearly the other page, make it both; so do words very clearly of each page.
-    bool mixed = sample.cyrillic && bothPagesInWords(evidence.sample, reading.page);
+    bool mixed = sample.cyrillic && bothPagesInWords(evidence.sample, reading);
     if (sample.mayBeMixed && !mixed) {
         const CountedReading counted = countedReading(evidence);
         const bool against = (reading.page == TextReading::Cp866 || reading.page == TextReading::Cp1251)

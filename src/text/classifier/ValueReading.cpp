@@ -53,13 +53,32 @@ bool readsAsUtf8(const unsigned char* bytes, std::size_t length)
     return sequence;
 }
 
-ValueVerdict verdictOf(const ValueScore& score, double margin, double needed)
+// Whether a value without a CP866 letter looks like a frame: a piece of B0-BF (corners, verticals)
+// or a drawn line, three of one byte. CP1251 capitals alone read as CP866 pseudographics too.
+bool framePiece(const unsigned char* bytes, std::size_t length)
+{
+    for (std::size_t at = 0; at < length; ++at) {
+        if ((bytes[at] >= 0xB0 && bytes[at] < 0xC0)
+            || (at >= 2 && bytes[at] >= 0x80 && bytes[at] == bytes[at - 1] && bytes[at] == bytes[at - 2]))
+            return true;
+    }
+    return false;
+}
+
+ValueVerdict verdictOf(const ValueScore& score, double margin, double needed, const unsigned char* bytes,
+                       std::size_t length)
 {
     ValueVerdict verdict;
     if (score.high == 0)
         return verdict;
     const int page = margin >= 0 ? 0 : 1;
-    const bool russian = score.logLikelihood[page] / score.high >= RUSSIAN_LEVEL;
+    if (page == 0 && score.letters[0] == 0 && !framePiece(bytes, length)) {
+        verdict.page = ValuePage::Unclear;
+        return verdict;
+    }
+    // Another language's letters (і, ў, ...) make no value of a Russian page: Ukrainian or
+    // Belarusian text reads word by word as either page.
+    const bool russian = score.logLikelihood[page] / score.high >= RUSSIAN_LEVEL && score.otherLetters[page] == 0;
     if (std::abs(margin) < needed || !russian) {
         verdict.page = ValuePage::Unclear;
         return verdict;
@@ -78,7 +97,8 @@ ValueVerdict readValue(ValueContext& context, const unsigned char* bytes, std::s
     // UTF-8, or letters of another language's page in its words: neither page's text.
     if (score.high > 0 && (readsAsUtf8(bytes, length) || score.highInLatinWords > 0))
         return {ValuePage::Unclear, false};
-    const ValueVerdict verdict = verdictOf(score, score.logLikelihood[0] - score.logLikelihood[1], VALUE_CLEAR);
+    const ValueVerdict verdict =
+        verdictOf(score, score.logLikelihood[0] - score.logLikelihood[1], VALUE_CLEAR, bytes, length);
     if (verdict.page == ValuePage::Cp866 || verdict.page == ValuePage::Cp1251) {
         auto& counts = context.bytes[verdict.page == ValuePage::Cp866 ? 0 : 1];
         for (std::size_t at = 0; at < length; ++at) {
@@ -119,7 +139,7 @@ ValueVerdict readValueInContext(const ValueContext& context, const unsigned char
         }
     }
     const double margin = score.logLikelihood[0] + inContext[0] - score.logLikelihood[1] - inContext[1];
-    return verdictOf(score, margin, CONTEXT_CLEAR);
+    return verdictOf(score, margin, CONTEXT_CLEAR, bytes, length);
 }
 
 ValueCounts settleVerdicts(std::vector<ValueVerdict>& verdicts)
