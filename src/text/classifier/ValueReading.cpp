@@ -53,13 +53,12 @@ bool readsAsUtf8(const unsigned char* bytes, std::size_t length)
     return sequence;
 }
 
-// Whether a value without a CP866 letter looks like a frame: a piece of B0-BF (corners, verticals)
-// or a drawn line, three of one byte. CP1251 capitals alone read as CP866 pseudographics too.
-bool framePiece(const unsigned char* bytes, std::size_t length)
+// Whether a value without a CP866 letter holds a drawn line, three of one byte: CP1251 capitals
+// (and і, ї) alone read as CP866 pseudographics too, but hardly ever three of one in a row.
+bool drawnLine(const unsigned char* bytes, std::size_t length)
 {
-    for (std::size_t at = 0; at < length; ++at) {
-        if ((bytes[at] >= 0xB0 && bytes[at] < 0xC0)
-            || (at >= 2 && bytes[at] >= 0x80 && bytes[at] == bytes[at - 1] && bytes[at] == bytes[at - 2]))
+    for (std::size_t at = 2; at < length; ++at) {
+        if (bytes[at] >= 0x80 && bytes[at] == bytes[at - 1] && bytes[at] == bytes[at - 2])
             return true;
     }
     return false;
@@ -72,7 +71,7 @@ ValueVerdict verdictOf(const ValueScore& score, double margin, double needed, co
     if (score.high == 0)
         return verdict;
     const int page = margin >= 0 ? 0 : 1;
-    if (page == 0 && score.letters[0] == 0 && !framePiece(bytes, length)) {
+    if (page == 0 && score.letters[0] == 0 && !drawnLine(bytes, length)) {
         verdict.page = ValuePage::Unclear;
         return verdict;
     }
