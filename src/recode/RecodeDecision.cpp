@@ -62,7 +62,10 @@ RecodeDecision decideRecoding(const Reading& reading, const TableMarks& marks, b
                                   ? false
                                   : namesAnotherPage(marks.codePageFile, sourceMark)
                                         || namesAnotherPage(pageOfMark(marks.languageDriver), sourceMark);
-    const bool couldBeSource = dosToWindows ? reading.could866 : reading.could1251;
+    // Short text of capitals in KOI8-R reads as CP1251's small letters: to DOS, text that could
+    // be either is no text to recode.
+    const bool couldBeSource = dosToWindows ? reading.could866
+                                            : reading.could1251 && !(reading.couldKoi8r && !reading.could866);
 
     RecodeDecision decision;
     // Each value is read on its own, and its letters are weighed with it.
@@ -98,6 +101,8 @@ RecodeDecision decideRecoding(const Reading& reading, const TableMarks& marks, b
         decision.reason = dosToWindows ? "текст уже в кодировке Windows" : "текст уже в кодировке DOS";
     } else if (reading.page == source || (reading.page == TextReading::Undecided && couldBeSource)) {
         decision.reason = "текста мало, чтобы уверенно определить кодировку, а метка кодировки таблицы называет другую";
+    } else if (reading.page == TextReading::Undecided && reading.could1251 && reading.couldKoi8r) {
+        decision.reason = "текста мало, чтобы отличить CP1251 от KOI8-R";
     } else if (reading.page == TextReading::Undecided) {
         decision.reason = std::string("текст не читается как русский в ") + pageName(source);
     } else if (reading.page == TextReading::Utf8) {

@@ -113,6 +113,7 @@ SampleReading sampleReading(const TextSample& sample)
         reading.page = TextReading::Undecided;
         reading.could866 = could(CyrillicPage::Cp866);
         reading.could1251 = could(CyrillicPage::Cp1251);
+        reading.couldKoi8r = could(CyrillicPage::Koi8r);
         result.mayBeMixed = true;
         result.cyrillic = true;
         return result;

@@ -34,6 +34,7 @@ struct Reading {
     bool clear = false;          // Cp866 or Cp1251 by a wide margin over every other reading
     bool could866 = false;       // Undecided: the text reads as Russian in CP866 as well as in any page
     bool could1251 = false;      // ... in CP1251
+    bool couldKoi8r = false;     // ... in KOI8-R (whose capitals are CP1251's small letters)
     std::string otherPage;       // OtherPage: what it reads as, where something stands out ("CP1252")
     bool otherCyrillic = false;  // OtherPage: Russian letters with another language's among them
     bool dosFrames = false;      // every upper-half byte a CP866 frame or line piece
