@@ -14,6 +14,7 @@
 
 #include "PageText.h"
 #include "SamplePhrases.h"
+#include "text/Text.h"
 
 namespace sample_tables {
 
@@ -25,20 +26,6 @@ inline int number(Random& random, int low, int high) { return std::uniform_int_d
 inline std::string_view pick(Random& random, Phrases list)
 {
     return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
-}
-
-inline void appendUtf8(std::string& text, char32_t c)
-{
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Capitals, as many old tables write everything (by the C library, in a UTF-8 locale).

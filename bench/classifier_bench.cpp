@@ -586,21 +586,12 @@ MixedOutcome mixedOutcome(Random& random, int values, double targetShare, bool d
         return left;
     if (!decision.valueByValue)
         return anyTarget ? MixedOutcome::Wrong : MixedOutcome::Whole;
-    // As the recoding plans it: each value alone, the unclear ones again in context.
-    ValueContext context;
-    std::vector<ValueVerdict> verdicts;
-    for (const std::string& value : bytes)
-        verdicts.push_back(readValue(context, reinterpret_cast<const unsigned char*>(value.data()), value.size()));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (verdicts[i].page == ValuePage::Unclear)
-            verdicts[i] =
-                readValueInContext(context, reinterpret_cast<const unsigned char*>(bytes[i].data()), bytes[i].size());
-    }
-    if (settleVerdicts(verdicts).unclear > 0)
-        return MixedOutcome::Left;
+    const std::optional<std::vector<ValueVerdict>> verdicts = valueVerdicts(bytes);
+    if (!verdicts)
+        return left;
     const ValuePage sourcePage = dosToWindows ? ValuePage::Cp866 : ValuePage::Cp1251;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const bool recoded = verdicts[i].page == sourcePage;
+        const bool recoded = (*verdicts)[i].page == sourcePage;
         const bool upper = std::any_of(bytes[i].begin(), bytes[i].end(), [](char c) { return c & 0x80; });
         if (upper && recoded == inTarget[i]) {
             example = std::string(dosToWindows ? "DOS->Windows: " : "Windows->DOS: ") + t.values[i]

@@ -296,3 +296,16 @@ TEST(TextClassifier, RussianInTheSourcePageAloneIsRecoded)
     for (const char* phrase : phrases)
         check(phrase, true);
 }
+
+// KOI8-R's capitals are CP1251's small letters: a short text that reads as either is not
+// recoded to DOS, and names why; the same words in CP1251 are.
+TEST(TextClassifier, KoiCapitalsThatReadAsCp1251AreNotRecodedToDos)
+{
+    for (const char* word : {"ВРЕМЯ", "ДЕНЬ", "МИР", "ДОМ", "НОС"}) {
+        const Reading koi = readingOf(evidenceOf({page_text::encoded(word, "KOI8_R")}));
+        const RecodeDecision decision = decideRecoding(koi, {}, false);
+        EXPECT_FALSE(decision.recode) << word << ": " << readingName(koi);
+        EXPECT_EQ(decision.reason, "текста мало, чтобы отличить CP1251 от KOI8-R") << word;
+        EXPECT_TRUE(decideRecoding(readingOf(evidenceOf({win(word)})), {}, false).recode) << word;
+    }
+}

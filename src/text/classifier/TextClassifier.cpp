@@ -23,6 +23,7 @@
 #include "text/classifier/PageReading.h"
 #include "text/classifier/SampleReading.h"
 #include "text/classifier/TextFacts.h"
+#include "text/Text.h"
 
 namespace {
 
@@ -565,20 +566,6 @@ constexpr std::array<bool, 128> DOS_LACKS = [] {
 
 // CP866's signs F8-FC where CP1125 has Ї ї and CP855 Щ ч Ч.
 constexpr char16_t OTHER_DOS_LETTERS[] = {0x0407, 0x0457, 0x0429, 0x0447, 0x0427};
-
-void appendUtf8(std::string& text, char16_t c)
-{
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 template <typename CharacterOf>
 std::string lettersOf(const std::string& bytes, CharacterOf characterOf)
