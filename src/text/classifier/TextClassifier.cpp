@@ -462,6 +462,7 @@ constexpr double MIXED_LETTERS = 2;
 // The values looked at closely: all of them up to this many bytes, then one in SAMPLE_EVERY.
 constexpr std::uint64_t SAMPLE_WHOLE = std::uint64_t{16} << 10;
 constexpr std::uint64_t SAMPLE_EVERY = 64;
+constexpr std::uint64_t SCORED_EVERY = 8;
 
 void countText(TextEvidence& evidence, const unsigned char* bytes, std::size_t length)
 {
@@ -489,13 +490,18 @@ void addText(TextEvidence& evidence, const char* text, std::size_t length)
     if (evidence.high == highBefore)
         return;
     // The first values with bytes from 0x80 up, then one in SAMPLE_EVERY.
-    if (evidence.sample.bytes < SAMPLE_WHOLE || evidence.values % SAMPLE_EVERY == 0) {
+    // The words of both pages are weighed in the first values and in one of every SCORED_EVERY
+    // sampled after them: a big table's counts tell its mix better than a word now and then.
+    const bool whole = evidence.sample.bytes < SAMPLE_WHOLE;
+    if (whole || evidence.values % SAMPLE_EVERY == 0) {
         sampleText(evidence.sample, bytes, length);
-        ValueScore score;
-        scoreValue(score, bytes, length);
-        for (int page = 0; page < 2; ++page) {
-            evidence.sample.clearWords[page] += static_cast<std::uint64_t>(score.clearWords[page]);
-            evidence.sample.veryClearWords[page] += static_cast<std::uint64_t>(score.veryClearWords[page]);
+        if (whole || evidence.values % (SAMPLE_EVERY * SCORED_EVERY) == 0) {
+            ValueScore score;
+            scoreValue(score, bytes, length);
+            for (int page = 0; page < 2; ++page) {
+                evidence.sample.clearWords[page] += static_cast<std::uint64_t>(score.clearWords[page]);
+                evidence.sample.veryClearWords[page] += static_cast<std::uint64_t>(score.veryClearWords[page]);
+            }
         }
     }
     ++evidence.values;
