@@ -16,6 +16,10 @@ constexpr double VALUE_CLEAR = 6;
 constexpr double VALUE_VERY_CLEAR = 12;
 constexpr double CONTEXT_CLEAR = 4;
 constexpr double RUSSIAN_LEVEL = -7;
+// A value that is only pseudographics in CP866 is CP1251 where it gives this many letters there,
+// reading this well a byte.
+constexpr double CAPITALS_LETTERS = 3;
+constexpr double CAPITALS_LEVEL = -6.5;
 // A page with this many values or fewer in a table is believed only where each reads very clearly.
 constexpr std::uint64_t FEW_VALUES = 2;
 
@@ -72,7 +76,10 @@ ValueVerdict verdictOf(const ValueScore& score, double margin, double needed, co
         return verdict;
     const int page = margin >= 0 ? 0 : 1;
     if (page == 0 && score.letters[0] == 0 && !drawnLine(bytes, length)) {
-        verdict.page = ValuePage::Unclear;
+        // No CP866 text: CP1251 capitals where they read well as Russian ("ЭЙХМАН", "Ш. ЩОРСА").
+        const bool capitals = score.letters[1] >= CAPITALS_LETTERS && score.otherLetters[1] == 0
+                              && score.logLikelihood[1] / score.high >= CAPITALS_LEVEL;
+        verdict.page = capitals ? ValuePage::Cp1251 : ValuePage::Unclear;
         return verdict;
     }
     // Another language's letters (і, ў, ...) make no value of a Russian page: Ukrainian or
