@@ -3,6 +3,9 @@
 //   quorvex-gui-driver test QUORVEX.EXE              one single-file job, one mass job, then Esc;
 //                                                    then a job stopped, by the keyboard alone
 //   quorvex-gui-driver screenshot QUORVEX.EXE OUT.png  the first start dialog as the system draws it
+//   quorvex-gui-driver installer PACKAGE.msi install|remove|cancel [OUT.png]
+//                                                    the installer's dialogs by the keyboard; the
+//                                                    first one drawn into OUT.png
 // Prints what it checked; on a failed check it says what it expected and found, and exits with 1.
 #include <windows.h>
 
@@ -12,6 +15,7 @@
 
 #include "DesktopJobs.h"
 #include "DesktopKeys.h"
+#include "InstallerSteps.h"
 #include "Screenshot.h"
 #include "WindowProbe.h"
 #include "platform/win32/Wide.h"
@@ -29,7 +33,8 @@ void say(const std::string& line)
 
 int usage()
 {
-    say("usage: quorvex-gui-driver test QUORVEX.EXE | screenshot QUORVEX.EXE OUTPUT.png");
+    say("usage: quorvex-gui-driver test QUORVEX.EXE | screenshot QUORVEX.EXE OUTPUT.png"
+        " | installer PACKAGE.msi install|remove|cancel [OUTPUT.png]");
     return 2;
 }
 
@@ -51,6 +56,19 @@ int wmain(int argc, wchar_t* argv[])
         if (mode == L"screenshot" && argc == 4) {
             drawStartDialog(program, std::filesystem::absolute(argv[3]).make_preferred());
             say("start dialog drawn into " + platform::win32::utf8(argv[3]));
+            return 0;
+        }
+        if (mode == L"installer" && (argc == 4 || argc == 5)) {
+            const std::wstring run = argv[3];
+            if (run != L"install" && run != L"remove" && run != L"cancel")
+                return usage();
+            runInstaller(program,
+                         run == L"install"  ? InstallerRun::Install
+                         : run == L"remove" ? InstallerRun::Remove
+                                            : InstallerRun::Cancel,
+                         argc == 5 ? std::filesystem::absolute(argv[4]).make_preferred() : std::filesystem::path(),
+                         say);
+            say("installer " + platform::win32::utf8(run) + " passed");
             return 0;
         }
         return usage();

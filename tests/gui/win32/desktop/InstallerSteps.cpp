@@ -1,0 +1,104 @@
+#include "InstallerSteps.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "DesktopChecks.h"
+#include "DesktopProgram.h"
+#include "Screenshot.h"
+#include "WindowProbe.h"
+#include "platform/win32/Wide.h"
+
+namespace gui_test {
+namespace {
+
+using platform::win32::utf8;
+
+const std::wstring TITLE = L"Установка Quorvex";
+constexpr DWORD CANCELLED_BY_USER = 1602;  // ERROR_INSTALL_USEREXIT
+
+// The texts of the dialog's visible controls that have one, one a line.
+std::wstring textsOf(HWND dialog)
+{
+    std::wstring texts;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (const std::wstring text = textOf(child); IsWindowVisible(child) && !text.empty())
+            texts += text + L"\n";
+    return texts;
+}
+
+// The same on one line, for a message.
+std::string oneLine(HWND dialog)
+{
+    std::string texts = utf8(textsOf(dialog));
+    for (std::size_t end = texts.find('\n'); end != std::string::npos; end = texts.find('\n', end))
+        texts.replace(end, 1, end + 1 == texts.size() ? "" : " | ");
+    return texts;
+}
+
+// Every dialog msiexec shows, with its texts, for a failure's message.
+std::string shown(const DesktopProgram& setup)
+{
+    std::string windows;
+    for (const HWND window : windowsOf(setup.id()))
+        windows += " [\"" + utf8(textOf(window)) + "\": " + oneLine(window) + "]";
+    return windows.empty() ? setup.describe() : "msiexec shows" + windows;
+}
+
+// The setup's dialog that shows the text, once it has the keyboard.
+HWND step(const DesktopProgram& setup, const std::wstring& text)
+{
+    const auto probe = [&]() -> HWND {
+        for (const HWND window : windowsOf(setup.id()))
+            if (textOf(window) == TITLE && textsOf(window).find(text) != std::wstring::npos
+                && GetForegroundWindow() == window)
+                return window;
+        return nullptr;
+    };
+    try {
+        return waitForWindow("the dialog \"" + utf8(text) + "\" in the foreground", probe);
+    } catch (const Failure& failure) {
+        throw Failure(std::string(failure.what()) + "; " + shown(setup));
+    }
+}
+
+// Types the key on the dialog and waits until it has gone.
+void leave(HWND dialog, WORD key, const std::string& what)
+{
+    typeKey(key);
+    waitUntil(what, [dialog] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+}
+
+}  // namespace
+
+void runInstaller(const std::filesystem::path& package, InstallerRun run, const std::filesystem::path& picture,
+                  const std::function<void(const std::string&)>& say)
+{
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    const DesktopProgram setup(std::filesystem::path(system) / L"msiexec.exe", system,
+                               L"/i \"" + package.wstring() + L"\"");
+
+    const std::wstring first = run == InstallerRun::Remove ? L"уже установлен" : L"Нажмите «Установить»";
+    const HWND opening = step(setup, first);
+    say("msiexec shows \"" + oneLine(opening) + "\"");
+    if (!picture.empty()) {
+        writePicture(opening, picture);
+        say("drawn into " + utf8(picture.wstring()));
+    }
+    const std::wstring last = run == InstallerRun::Install  ? L" установлен\n"
+                              : run == InstallerRun::Remove ? L"Quorvex удалён\n"
+                                                            : L"Работа прервана\n";
+    leave(opening, run == InstallerRun::Cancel ? VK_ESCAPE : VK_RETURN, "the first dialog to go on a key");
+    const HWND end = step(setup, last);
+    say("then \"" + oneLine(end) + "\"");
+    leave(end, VK_RETURN, "the last dialog to close on Enter");
+
+    const DWORD status = setup.waitForEnd();
+    const DWORD expected = run == InstallerRun::Cancel ? CANCELLED_BY_USER : 0;
+    expect(status == expected,
+           "msiexec ended with " + std::to_string(status) + ", not " + std::to_string(expected));
+}
+
+}  // namespace gui_test
