@@ -23,10 +23,7 @@ if(NOT QUORVEX_WIXL OR NOT QUORVEX_MSIBUILD)
 endif()
 
 # The program's icon, from the images of its icon resource.
-get_directory_property(icon_images DIRECTORY ${PROJECT_SOURCE_DIR}/app/windows DEFINITION icons)
-if(NOT icon_images)
-  message(FATAL_ERROR "Installer.cmake: app/windows names no icon images")
-endif()
+get_target_property(icon_images quorvex QUORVEX_ICONS)
 file(MAKE_DIRECTORY ${installer_dir})
 add_custom_command(OUTPUT ${installer_dir}/quorvex.ico
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/ico.sh ${installer_dir}/quorvex.ico ${icon_images}

@@ -97,8 +97,7 @@ void runInstaller(const std::filesystem::path& package, InstallerRun run, const 
 
     const DWORD status = setup.waitForEnd();
     const DWORD expected = run == InstallerRun::Cancel ? CANCELLED_BY_USER : 0;
-    expect(status == expected,
-           "msiexec ended with " + std::to_string(status) + ", not " + std::to_string(expected));
+    expect(status == expected, "msiexec ended with " + std::to_string(status) + ", not " + std::to_string(expected));
 }
 
 }  // namespace gui_test
