@@ -231,7 +231,8 @@ must /x "$msi"
 check_removed "$code"
 
 # By the keyboard through the dialogs: an install cancelled with Esc, an install, then the
-# installed version removed by the same package; the welcome's picture taken on the way. After
+# installed version removed by the same package; again an install, and msiexec /x as the list
+# of installed programs runs it; the welcome's picture taken on the way. After
 # the silent run: Wine's cmd ends its search at the empty entry that its uninstall leaves on PATH,
 # so the name along PATH is tried there only.
 by_keys() {
@@ -245,6 +246,10 @@ by_keys install "Z:$work/welcome.png"
 check_installed "$version"
 check_recoding "installed by the dialogs" one.dbf wine "${folder}quorvex-cli.exe" --to-windows "Z:$work/one.dbf"
 by_keys remove
+check_removed "$code"
+by_keys install
+check_installed "$version"
+by_keys uninstall
 check_removed "$code"
 
 # The same package as another version: another product code and package code. Each is installed

@@ -3,7 +3,7 @@
 //   quorvex-gui-driver test QUORVEX.EXE              one single-file job, one mass job, then Esc;
 //                                                    then a job stopped, by the keyboard alone
 //   quorvex-gui-driver screenshot QUORVEX.EXE OUT.png  the first start dialog as the system draws it
-//   quorvex-gui-driver installer PACKAGE.msi install|remove|cancel [OUT.png]
+//   quorvex-gui-driver installer PACKAGE.msi install|remove|cancel|uninstall [OUT.png]
 //                                                    the installer's dialogs by the keyboard; the
 //                                                    first one drawn into OUT.png
 // Prints what it checked; on a failed check it says what it expected and found, and exits with 1.
@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "DesktopJobs.h"
@@ -34,7 +35,7 @@ void say(const std::string& line)
 int usage()
 {
     say("usage: quorvex-gui-driver test QUORVEX.EXE | screenshot QUORVEX.EXE OUTPUT.png"
-        " | installer PACKAGE.msi install|remove|cancel [OUTPUT.png]");
+        " | installer PACKAGE.msi install|remove|cancel|uninstall [OUTPUT.png]");
     return 2;
 }
 
@@ -60,12 +61,13 @@ int wmain(int argc, wchar_t* argv[])
         }
         if (mode == L"installer" && (argc == 4 || argc == 5)) {
             const std::wstring run = argv[3];
-            if (run != L"install" && run != L"remove" && run != L"cancel")
+            const std::map<std::wstring, InstallerRun> runs = {{L"install", InstallerRun::Install},
+                                                               {L"remove", InstallerRun::Remove},
+                                                               {L"cancel", InstallerRun::Cancel},
+                                                               {L"uninstall", InstallerRun::Uninstall}};
+            if (runs.count(run) == 0)
                 return usage();
-            runInstaller(program,
-                         run == L"install"  ? InstallerRun::Install
-                         : run == L"remove" ? InstallerRun::Remove
-                                            : InstallerRun::Cancel,
+            runInstaller(program, runs.at(run),
                          argc == 5 ? std::filesystem::absolute(argv[4]).make_preferred() : std::filesystem::path(),
                          say);
             say("installer " + platform::win32::utf8(run) + " passed");

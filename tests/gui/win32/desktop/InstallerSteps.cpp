@@ -77,22 +77,30 @@ void runInstaller(const std::filesystem::path& package, InstallerRun run, const 
 {
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
+    const bool uninstall = run == InstallerRun::Uninstall;
     const DesktopProgram setup(std::filesystem::path(system) / L"msiexec.exe", system,
-                               L"/i \"" + package.wstring() + L"\"");
+                               (uninstall ? L"/x \"" : L"/i \"") + package.wstring() + L"\"");
+    const auto drawn = [&](HWND dialog) {
+        say("msiexec shows \"" + oneLine(dialog) + "\"");
+        if (!picture.empty()) {
+            writePicture(dialog, picture);
+            say("drawn into " + utf8(picture.wstring()));
+        }
+    };
 
-    const std::wstring first = run == InstallerRun::Remove ? L"уже установлен" : L"Нажмите «Установить»";
-    const HWND opening = step(setup, first);
-    say("msiexec shows \"" + oneLine(opening) + "\"");
-    if (!picture.empty()) {
-        writePicture(opening, picture);
-        say("drawn into " + utf8(picture.wstring()));
+    // An uninstall asks nothing before its work.
+    if (!uninstall) {
+        const HWND opening = step(setup, run == InstallerRun::Remove ? L"уже установлен" : L"Нажмите «Установить»");
+        drawn(opening);
+        leave(opening, run == InstallerRun::Cancel ? VK_ESCAPE : VK_RETURN, "the first dialog to go on a key");
     }
-    const std::wstring last = run == InstallerRun::Install  ? L" установлен\n"
-                              : run == InstallerRun::Remove ? L"Quorvex удалён\n"
-                                                            : L"Работа прервана\n";
-    leave(opening, run == InstallerRun::Cancel ? VK_ESCAPE : VK_RETURN, "the first dialog to go on a key");
-    const HWND end = step(setup, last);
-    say("then \"" + oneLine(end) + "\"");
+    const HWND end = step(setup, run == InstallerRun::Install  ? L" установлен\n"
+                                 : run == InstallerRun::Cancel ? L"Работа прервана\n"
+                                                               : L"Quorvex удалён\n");
+    if (uninstall)
+        drawn(end);
+    else
+        say("then \"" + oneLine(end) + "\"");
     leave(end, VK_RETURN, "the last dialog to close on Enter");
 
     const DWORD status = setup.waitForEnd();

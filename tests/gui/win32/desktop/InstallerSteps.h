@@ -10,12 +10,14 @@
 namespace gui_test {
 
 enum class InstallerRun {
-    Install,  // the welcome, Enter on «Установить», the end "Quorvex N установлен", Enter
-    Remove,   // on an installed version: «Удалить» and Enter, the end "Quorvex удалён", Enter
-    Cancel,   // the welcome, Esc, "Работа прервана", Enter; msiexec reports the cancel (1602)
+    Install,    // the welcome, Enter on «Установить», the end "Quorvex N установлен", Enter
+    Remove,     // on an installed version: «Удалить» and Enter, the end "Quorvex удалён", Enter
+    Cancel,     // the welcome, Esc, "Работа прервана", Enter; msiexec reports the cancel (1602)
+    Uninstall,  // msiexec /x, as the list of installed programs asks: "Quorvex удалён", Enter
 };
 
-// msiexec /i PACKAGE through its dialogs; with a picture's path, the first dialog drawn there.
+// msiexec /i PACKAGE (/x for Uninstall) through its dialogs; with a picture's path, the first
+// dialog that waits for a key drawn there.
 void runInstaller(const std::filesystem::path& package, InstallerRun run, const std::filesystem::path& picture,
                   const std::function<void(const std::string&)>& say);
 
