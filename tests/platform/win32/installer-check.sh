@@ -283,10 +283,12 @@ case $version in
 esac
 replaces 0.0.1
 
-# A newer version left alone: the install refused, the newer one as it was.
+# A newer version left alone: the install refused, silently and through the dialogs (a box says
+# why, then the failure's dialog), the newer one as it was.
 newer="$((${version%%.*} + 1)).0.0"
 other_version "$newer"
 ! msiexec /i "$msi" || fail "$msi installed over version $newer"
+by_keys refused
 ! key_exists "$uninstall_key\\$code" || fail "$msi installed beside version $newer"
 [ "$(value "$uninstall_key\\$product" DisplayVersion)" = "$newer" ] || fail "$msi replaced version $newer"
 must /x "$other"

@@ -3,7 +3,7 @@
 //   quorvex-gui-driver test QUORVEX.EXE              one single-file job, one mass job, then Esc;
 //                                                    then a job stopped, by the keyboard alone
 //   quorvex-gui-driver screenshot QUORVEX.EXE OUT.png  the first start dialog as the system draws it
-//   quorvex-gui-driver installer PACKAGE.msi install|remove|cancel|uninstall [OUT.png]
+//   quorvex-gui-driver installer PACKAGE.msi install|remove|cancel|uninstall|refused [OUT.png]
 //                                                    the installer's dialogs by the keyboard; the
 //                                                    first one drawn into OUT.png
 // Prints what it checked; on a failed check it says what it expected and found, and exits with 1.
@@ -35,7 +35,7 @@ void say(const std::string& line)
 int usage()
 {
     say("usage: quorvex-gui-driver test QUORVEX.EXE | screenshot QUORVEX.EXE OUTPUT.png"
-        " | installer PACKAGE.msi install|remove|cancel|uninstall [OUTPUT.png]");
+        " | installer PACKAGE.msi install|remove|cancel|uninstall|refused [OUTPUT.png]");
     return 2;
 }
 
@@ -64,7 +64,8 @@ int wmain(int argc, wchar_t* argv[])
             const std::map<std::wstring, InstallerRun> runs = {{L"install", InstallerRun::Install},
                                                                {L"remove", InstallerRun::Remove},
                                                                {L"cancel", InstallerRun::Cancel},
-                                                               {L"uninstall", InstallerRun::Uninstall}};
+                                                               {L"uninstall", InstallerRun::Uninstall},
+                                                               {L"refused", InstallerRun::Refused}};
             if (runs.count(run) == 0)
                 return usage();
             runInstaller(program, runs.at(run),

@@ -17,6 +17,7 @@ using platform::win32::utf8;
 
 const std::wstring TITLE = L"Установка Quorvex";
 constexpr DWORD CANCELLED_BY_USER = 1602;  // ERROR_INSTALL_USEREXIT
+constexpr DWORD FAILED = 1603;             // ERROR_INSTALL_FAILURE
 
 // The texts of the dialog's visible controls that have one, one a line.
 std::wstring textsOf(HWND dialog)
@@ -46,12 +47,13 @@ std::string shown(const DesktopProgram& setup)
     return windows.empty() ? setup.describe() : "msiexec shows" + windows;
 }
 
-// The setup's dialog that shows the text, once it has the keyboard.
-HWND step(const DesktopProgram& setup, const std::wstring& text)
+// The setup's window that shows the text, once it has the keyboard: one of its dialogs, titled
+// so, or (`box`) a message box, whose title is the system's.
+HWND step(const DesktopProgram& setup, const std::wstring& text, bool box = false)
 {
     const auto probe = [&]() -> HWND {
         for (const HWND window : windowsOf(setup.id()))
-            if (textOf(window) == TITLE && textsOf(window).find(text) != std::wstring::npos
+            if ((box || textOf(window) == TITLE) && textsOf(window).find(text) != std::wstring::npos
                 && GetForegroundWindow() == window)
                 return window;
         return nullptr;
@@ -88,15 +90,18 @@ void runInstaller(const std::filesystem::path& package, InstallerRun run, const 
         }
     };
 
-    // An uninstall asks nothing before its work.
+    // An uninstall asks nothing before its work; a refusal says why in a box.
     if (!uninstall) {
-        const HWND opening = step(setup, run == InstallerRun::Remove ? L"уже установлен" : L"Нажмите «Установить»");
+        const HWND opening = run == InstallerRun::Refused ? step(setup, L"Установлена более новая версия Quorvex", true)
+                             : run == InstallerRun::Remove ? step(setup, L"уже установлен")
+                                                           : step(setup, L"Нажмите «Установить»");
         drawn(opening);
         leave(opening, run == InstallerRun::Cancel ? VK_ESCAPE : VK_RETURN, "the first dialog to go on a key");
     }
-    const HWND end = step(setup, run == InstallerRun::Install  ? L" установлен\n"
-                                 : run == InstallerRun::Cancel ? L"Работа прервана\n"
-                                                               : L"Quorvex удалён\n");
+    const HWND end = step(setup, run == InstallerRun::Install   ? L" установлен\n"
+                                 : run == InstallerRun::Cancel  ? L"Работа прервана\n"
+                                 : run == InstallerRun::Refused ? L"Работа не удалась\n"
+                                                                : L"Quorvex удалён\n");
     if (uninstall)
         drawn(end);
     else
@@ -104,7 +109,7 @@ void runInstaller(const std::filesystem::path& package, InstallerRun run, const 
     leave(end, VK_RETURN, "the last dialog to close on Enter");
 
     const DWORD status = setup.waitForEnd();
-    const DWORD expected = run == InstallerRun::Cancel ? CANCELLED_BY_USER : 0;
+    const DWORD expected = run == InstallerRun::Cancel ? CANCELLED_BY_USER : run == InstallerRun::Refused ? FAILED : 0;
     expect(status == expected, "msiexec ended with " + std::to_string(status) + ", not " + std::to_string(expected));
 }
 

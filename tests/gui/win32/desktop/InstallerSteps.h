@@ -14,6 +14,8 @@ enum class InstallerRun {
     Remove,     // on an installed version: «Удалить» and Enter, the end "Quorvex удалён", Enter
     Cancel,     // the welcome, Esc, "Работа прервана", Enter; msiexec reports the cancel (1602)
     Uninstall,  // msiexec /x, as the list of installed programs asks: "Quorvex удалён", Enter
+    Refused,    // beside a newer version: the box that says so, Enter, "Работа не удалась", Enter;
+                // msiexec reports the failure (1603)
 };
 
 // msiexec /i PACKAGE (/x for Uninstall) through its dialogs; with a picture's path, the first
