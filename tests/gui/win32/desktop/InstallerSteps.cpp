@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <map>
 
 #include "DesktopChecks.h"
 #include "DesktopProgram.h"
@@ -77,40 +77,51 @@ void leave(HWND dialog, WORD key, const std::string& what)
 void runInstaller(const std::filesystem::path& package, InstallerRun run, const std::filesystem::path& picture,
                   const std::function<void(const std::string&)>& say)
 {
+    // What each run shows first (none: an uninstall asks nothing before its work; a refusal says
+    // why in a box), the key that answers it, what it shows last, and how msiexec ends.
+    struct Steps {
+        const wchar_t* first;
+        bool firstInABox;
+        WORD key;
+        const wchar_t* last;
+        DWORD status;
+    };
+    static const std::map<InstallerRun, Steps> runs = {
+        {InstallerRun::Install, {L"Нажмите «Установить»", false, VK_RETURN, L" установлен\n", 0}},
+        {InstallerRun::Remove, {L"уже установлен", false, VK_RETURN, L"Quorvex удалён\n", 0}},
+        {InstallerRun::Cancel, {L"Нажмите «Установить»", false, VK_ESCAPE, L"Работа прервана\n", CANCELLED_BY_USER}},
+        {InstallerRun::Uninstall, {nullptr, false, 0, L"Quorvex удалён\n", 0}},
+        {InstallerRun::Refused,
+         {L"Установлена более новая версия Quorvex", true, VK_RETURN, L"Работа не удалась\n", FAILED}},
+    };
+    const Steps& steps = runs.at(run);
+
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
-    const bool uninstall = run == InstallerRun::Uninstall;
     const DesktopProgram setup(std::filesystem::path(system) / L"msiexec.exe", system,
-                               (uninstall ? L"/x \"" : L"/i \"") + package.wstring() + L"\"");
-    const auto drawn = [&](HWND dialog) {
+                               (run == InstallerRun::Uninstall ? L"/x \"" : L"/i \"") + package.wstring() + L"\"");
+    bool drawn = picture.empty();
+    const auto shows = [&](HWND dialog) {
         say("msiexec shows \"" + oneLine(dialog) + "\"");
-        if (!picture.empty()) {
+        if (!drawn) {
             writePicture(dialog, picture);
             say("drawn into " + utf8(picture.wstring()));
+            drawn = true;
         }
     };
 
-    // An uninstall asks nothing before its work; a refusal says why in a box.
-    if (!uninstall) {
-        const HWND opening = run == InstallerRun::Refused ? step(setup, L"Установлена более новая версия Quorvex", true)
-                             : run == InstallerRun::Remove ? step(setup, L"уже установлен")
-                                                           : step(setup, L"Нажмите «Установить»");
-        drawn(opening);
-        leave(opening, run == InstallerRun::Cancel ? VK_ESCAPE : VK_RETURN, "the first dialog to go on a key");
+    if (steps.first) {
+        const HWND opening = step(setup, steps.first, steps.firstInABox);
+        shows(opening);
+        leave(opening, steps.key, "the first dialog to go on a key");
     }
-    const HWND end = step(setup, run == InstallerRun::Install   ? L" установлен\n"
-                                 : run == InstallerRun::Cancel  ? L"Работа прервана\n"
-                                 : run == InstallerRun::Refused ? L"Работа не удалась\n"
-                                                                : L"Quorvex удалён\n");
-    if (uninstall)
-        drawn(end);
-    else
-        say("then \"" + oneLine(end) + "\"");
+    const HWND end = step(setup, steps.last);
+    shows(end);
     leave(end, VK_RETURN, "the last dialog to close on Enter");
 
     const DWORD status = setup.waitForEnd();
-    const DWORD expected = run == InstallerRun::Cancel ? CANCELLED_BY_USER : run == InstallerRun::Refused ? FAILED : 0;
-    expect(status == expected, "msiexec ended with " + std::to_string(status) + ", not " + std::to_string(expected));
+    expect(status == steps.status,
+           "msiexec ended with " + std::to_string(status) + ", not " + std::to_string(steps.status));
 }
 
 }  // namespace gui_test
