@@ -6,13 +6,16 @@
 
 namespace gui_test {
 
-DesktopProgram::DesktopProgram(const std::filesystem::path& program, const std::filesystem::path& folder)
+DesktopProgram::DesktopProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
+                               const std::wstring& arguments)
     : job_(CreateJobObjectW(nullptr, nullptr))
 {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,

@@ -11,8 +11,10 @@ namespace gui_test {
 
 class DesktopProgram {
 public:
-    // Starts the program with the folder as its current directory.
-    DesktopProgram(const std::filesystem::path& program, const std::filesystem::path& folder);
+    // Starts the program with the folder as its current directory, and the arguments after its
+    // name on its command line.
+    DesktopProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
+                   const std::wstring& arguments = {});
     // Ends the program if it still runs, and what it started (Notepad), so that no test leaves
     // a window behind.
     ~DesktopProgram();
@@ -30,11 +32,12 @@ public:
     HWND progressWindow() const;
     // The exit status once the program has ended.
     DWORD waitForEnd() const;
+    // What the program shows (or how it ended), for a failure's message.
+    std::string describe() const;
 
 private:
     // Waits for the window the probe finds; when it never comes, says what the program shows.
     HWND waitFor(const std::string& what, const std::function<HWND()>& probe) const;
-    std::string describe() const;
 
     HANDLE job_ = nullptr;
     PROCESS_INFORMATION process_{};

@@ -1,10 +1,12 @@
 // The resources of quorvex.exe as Windows reads them: the start dialog equal to its template in
-// res/, the bitmap it shows, the icon in three sizes, and the Russian version block.
+// res/, the bitmap it shows, the icon in three sizes, and the Russian version block, which
+// quorvex-cli.exe carries too.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -213,30 +215,45 @@ TEST(ProgramResources, IconComesIn32And24And16Pixels)
     }
 }
 
+// Both programs: version 1.0.0.1 in a Russian block of code page 1251, with the company's name.
 TEST(ProgramResources, VersionIs1001InARussianBlockOfCodePage1251)
 {
-    EXPECT_NE(FindResourceExW(program(), RT_VERSION, MAKEINTRESOURCEW(1), MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT)),
-              nullptr);
-    const std::wstring path = wide(QUORVEX_PROGRAM).value();
-    std::vector<char> block(GetFileVersionInfoSizeW(path.c_str(), nullptr));
-    ASSERT_FALSE(block.empty());
-    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
+    for (const char* file : {QUORVEX_PROGRAM, QUORVEX_CLI}) {
+        SCOPED_TRACE(file);
+        const std::wstring path = wide(file).value();
+        const Module module{LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)};
+        EXPECT_NE(
+            FindResourceExW(module.handle, RT_VERSION, MAKEINTRESOURCEW(1), MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT)),
+            nullptr);
+        std::vector<char> block(GetFileVersionInfoSizeW(path.c_str(), nullptr));
+        ASSERT_FALSE(block.empty());
+        ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
 
-    void* value = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", &value, &length));
-    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
+        void* value = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", &value, &length));
+        const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+        EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+        EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
 
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length));
-    ASSERT_EQ(length, 4u);
-    const auto* translation = static_cast<const WORD*>(value);
-    EXPECT_EQ(translation[0], 0x0419);
-    EXPECT_EQ(translation[1], 1251);
+        ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length));
+        ASSERT_EQ(length, 4u);
+        const auto* translation = static_cast<const WORD*>(value);
+        EXPECT_EQ(translation[0], 0x0419);
+        EXPECT_EQ(translation[1], 1251);
 
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\StringFileInfo\\041904E3\\FileVersion", &value, &length));
-    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(value)), L"1.0.0.1");
+        const auto text = [&](const wchar_t* name) {
+            const std::wstring key = std::wstring(L"\\StringFileInfo\\041904E3\\") + name;
+            return VerQueryValueW(block.data(), key.c_str(), &value, &length)
+                       ? std::wstring(static_cast<const wchar_t*>(value))
+                       : std::wstring(L"(none)");
+        };
+        EXPECT_EQ(text(L"FileVersion"), L"1.0.0.1");
+        EXPECT_EQ(text(L"CompanyName"), L"Кворвекс-Лаб");
+        EXPECT_EQ(text(L"ProductName"), L"Quorvex");
+        const std::wstring name = std::filesystem::path(path).filename().wstring();
+        EXPECT_EQ(text(L"OriginalFilename"), name);
+    }
 }
 
 }  // namespace

@@ -91,19 +91,14 @@ bool waitingToBePainted(HWND window)
 
 }  // namespace
 
-void drawStartDialog(const std::filesystem::path& program, const std::filesystem::path& output)
+void writePicture(HWND window, const std::filesystem::path& output)
 {
-    wchar_t temporary[MAX_PATH];
-    GetTempPathW(MAX_PATH, temporary);
-    const DesktopProgram desktop(program, temporary);
-    const HWND dialog = desktop.startDialog();
-
     // Drawn: nothing left to paint, and the screen the same in two looks one after the other.
-    Picture picture = capture(dialog);
-    waitUntil("the start dialog to be drawn", [&] {
-        if (waitingToBePainted(dialog))
+    Picture picture = capture(window);
+    waitUntil("the window to be drawn", [&] {
+        if (waitingToBePainted(window))
             return false;
-        Picture again = capture(dialog);
+        Picture again = capture(window);
         const bool settled = again.pixels == picture.pixels;
         picture = std::move(again);
         return settled;
@@ -113,6 +108,15 @@ void drawStartDialog(const std::filesystem::path& program, const std::filesystem
     Gdiplus::Bitmap image(picture.bitmap.get(), nullptr);
     if (image.Save(output.c_str(), &PNG_ENCODER, nullptr) != Gdiplus::Ok)
         throw Failure("cannot write " + platform::win32::utf8(output.wstring()));
+}
+
+void drawStartDialog(const std::filesystem::path& program, const std::filesystem::path& output)
+{
+    wchar_t temporary[MAX_PATH];
+    GetTempPathW(MAX_PATH, temporary);
+    const DesktopProgram desktop(program, temporary);
+    const HWND dialog = desktop.startDialog();
+    writePicture(dialog, output);
 
     pressKey(dialog, VK_ESCAPE);
     if (const DWORD status = desktop.waitForEnd(); status != 0)
