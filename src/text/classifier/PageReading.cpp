@@ -341,6 +341,7 @@ void scoreValue(ValueScore& score, const unsigned char* bytes, std::size_t lengt
         }
         if (wordHigh > 0 && !inWord(after)) {
             const double margin = word[0] - word[1];
+            score.eitherPage += std::max(word[0], word[1]) - std::log(2.0);
             for (int p = 0; p < 2; ++p) {
                 // Clear only where it reads as Russian at all: two bad readings can differ widely.
                 const double ahead = word[p] / wordHigh >= WORD_LEVEL ? (p == 0 ? margin : -margin) : 0;

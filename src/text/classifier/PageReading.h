@@ -43,6 +43,7 @@ struct ValueScore {
     double veryClearWords[2] = {};
     double strongestWord[2] = {};  // the widest margin of a word for each page over the other
     double highInLatinWords = 0;   // upper-half bytes in words with a Latin letter no Cyrillic one looks like
+    double eitherPage = 0;         // of its words each read as the likelier of the two, the choice paid for
 };
 
 // Margins (natural log) by which a word reads clearly as one page, and very clearly.

@@ -26,6 +26,8 @@ constexpr double LATIN_LETTERS_PER = 10;
 // Cyrillic letters of other languages, and symbols or letters of other languages right beside a
 // Russian letter, more often than one in this many letters: not Russian.
 constexpr double OTHER_LETTERS_PER = 50;
+// Words read each as CP866 or CP1251 must be likelier by this many nats than the text as a rarer page.
+constexpr double MIXED_OVER_RARE = 6;
 
 // Where the letters of another page stand between Russian ones: another language's letters, or
 // values of both Russian pages in one table.
@@ -116,6 +118,14 @@ SampleReading sampleReading(const TextSample& sample)
         reading.couldKoi8r = could(CyrillicPage::Koi8r);
         result.mayBeMixed = true;
         result.cyrillic = true;
+        return result;
+    }
+    // Text of both Russian pages can read best as a rarer page as a whole, and far better still with
+    // each word read as the likelier of the two: where every value looked at was read so.
+    if ((best == static_cast<int>(CyrillicPage::Koi8r) || best == static_cast<int>(CyrillicPage::Iso88595))
+        && sample.scoredBytes == sample.bytes && sample.clearWords[0] > 0 && sample.clearWords[1] > 0
+        && sample.eitherPage > scores[best].logLikelihood + MIXED_OVER_RARE) {
+        result.mixedWords = true;
         return result;
     }
     static constexpr TextReading PAGES[CYRILLIC_PAGES] = {TextReading::Cp866, TextReading::Cp1251, TextReading::Koi8r,

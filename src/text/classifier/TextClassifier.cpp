@@ -502,6 +502,8 @@ void addText(TextEvidence& evidence, const char* text, std::size_t length)
                 evidence.sample.clearWords[page] += static_cast<std::uint64_t>(score.clearWords[page]);
                 evidence.sample.veryClearWords[page] += static_cast<std::uint64_t>(score.veryClearWords[page]);
             }
+            evidence.sample.eitherPage += score.eitherPage;
+            evidence.sample.scoredBytes += length;
         }
     }
     ++evidence.values;
@@ -653,7 +655,7 @@ Reading readingOf(const TextEvidence& evidence)
     reading = sample.reading;
     // The sample against every byte of the table: the other page's letters in it, or the whole
     // table clearly the other page, make it both; so do words very clearly of each page.
-    bool mixed = sample.cyrillic && bothPagesInWords(evidence.sample, reading);
+    bool mixed = sample.mixedWords || (sample.cyrillic && bothPagesInWords(evidence.sample, reading));
     if (sample.mayBeMixed && !mixed) {
         const CountedReading counted = countedReading(evidence);
         const bool against = (reading.page == TextReading::Cp866 || reading.page == TextReading::Cp1251)

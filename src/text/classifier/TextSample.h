@@ -33,6 +33,8 @@ struct TextSample {
     std::array<std::uint32_t, 8> dosSignsInWords{};  // F8-FF between CP866 letters, by byte - 0xF8
     std::uint64_t clearWords[2] = {};                // words that read clearly as CP866, as CP1251
     std::uint64_t veryClearWords[2] = {};            // ... very clearly
+    double eitherPage = 0;                           // of the words, each read as the likelier page
+    std::uint64_t scoredBytes = 0;                   // the bytes these word counts are of
 
     std::uint64_t highRuns = 0;  // runs of upper-half bytes
     std::uint64_t oddRuns = 0;   // ... of an odd length
