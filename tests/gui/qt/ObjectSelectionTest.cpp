@@ -182,7 +182,9 @@ void ObjectSelectionTest::treeOverTheBoundGivesTheWarningAndAnEmptyList()
     QCOMPARE(jobSettings.fileCount, over ? 0 : FILE_LIST_BOUND);
     if (over) {
         QCOMPARE(seen.windowTitle(), QStringLiteral("Quorvex"));
-        QCOMPARE(seen.text(), QStringLiteral("Формирование списка файлов для конвертации завершено аварийно"));
+        QCOMPARE(seen.text(), QStringLiteral("Формирование списка файлов для конвертации завершено аварийно\n"
+                                             "В папке больше 2000 таблиц: выберите папку, в которой их меньше, "
+                                             "или воспользуйтесь quorvex-cli"));
         QCOMPARE(seen.icon(), QMessageBox::Warning);
     }
 }
