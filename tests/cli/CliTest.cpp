@@ -734,3 +734,19 @@ TEST(Cli, ARelativeFolderIsNamedForWhatIsWrongWithIt)
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, platform::pathInFolder(platform::pathInFolder(here, relativeFolder), "a.dbf") + "\n");
 }
+
+#ifndef _WIN32
+// A backslash in a name is shown doubled, so that a name holding the four characters "\x0A"
+// cannot be taken for one holding a line break.
+TEST(Cli, ABackslashInANameIsToldFromAnEscapedControlCharacter)
+{
+    TempFolder folder;
+    folder.write("a\n.dbf", cyrillicTable());
+    folder.write("a\\x0A.dbf", cyrillicTable());
+    folder.write("b\\.dbf", cyrillicTable());
+    const CliRun run = runCli(folder, {"--to-windows", "--mass", "--list", folder.path()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              folder.path("a\\x0A.dbf") + "\n" + folder.path("a\\\\x0A.dbf") + "\n" + folder.path("b\\\\.dbf") + "\n");
+}
+#endif

@@ -18,10 +18,26 @@ TEST(NameOrder, EachUnitHasItsCapital)
         char16_t unit;
         char16_t capital;
     } cases[] = {
-        {u'a', u'A'},         {u'z', u'Z'},         {u'A', u'A'},         {u'1', u'1'},         {u'_', u'_'},
-        {u'а', u'А'},         {u'я', u'Я'},         {u'ё', u'Ё'},         {u'ѐ', u'Ѐ'},         {u'џ', u'Џ'},
-        {u'ґ', u'Ґ'},         {u'ß', u'ß'},         {u'ÿ', u'Ÿ'},         {u'ǆ', u'Ǆ'},         {u'ǅ', u'Ǆ'},
-        {u'ω', u'Ω'},         {u'ς', u'Σ'},         {u'ａ', u'Ａ'},       {u'ā', u'Ā'},         {u'Ā', u'Ā'},
+        {u'a', u'A'},
+        {u'z', u'Z'},
+        {u'A', u'A'},
+        {u'1', u'1'},
+        {u'_', u'_'},
+        {u'а', u'А'},
+        {u'я', u'Я'},
+        {u'ё', u'Ё'},
+        {u'ѐ', u'Ѐ'},
+        {u'џ', u'Џ'},
+        {u'ґ', u'Ґ'},
+        {u'ß', u'ß'},
+        {u'ÿ', u'Ÿ'},
+        {u'ǆ', u'Ǆ'},
+        {u'ǅ', u'Ǆ'},
+        {u'ω', u'Ω'},
+        {u'ς', u'Σ'},
+        {u'ａ', u'Ａ'},
+        {u'ā', u'Ā'},
+        {u'Ā', u'Ā'},
         {char16_t(0xD83D), char16_t(0xD83D)},  // a surrogate stands for itself
         {char16_t(0xFFFF), char16_t(0xFFFF)},
     };
@@ -35,7 +51,7 @@ TEST(NameOrder, NamesGoAsNtfsListsThem)
     // every capital (and so after "z"), Cyrillic after Latin, Ё (0x0401) before А (0x0410), a
     // character beyond the BMP (its surrogates, 0xD83D) before the full-width letters (0xFF21).
     const std::vector<std::string> order = {
-        "",      ".dbf",  "1.dbf", "10.dbf", "2.dbf", "A.dbf",  "a.dbf", "a.DBF1", "ab.dbf", "B.dbf", "bz.dbf",
+        "",       ".dbf",  "1.dbf", "10.dbf", "2.dbf",  "A.dbf", "a.dbf", "a.DBF1", "ab.dbf", "B.dbf",    "bz.dbf",
         "b_.dbf", "Z.dbf", "_.dbf", "Ё.dbf",  "ё1.dbf", "а.dbf", "Б.dbf", "я.dbf",  "ꙁ.dbf",  "🗺.dbf", "Ａ.dbf",
     };
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
