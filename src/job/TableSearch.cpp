@@ -132,6 +132,7 @@ bool findTables(const std::string& folder, const Append& append)
 {
     platform::JobProgress& progress = platform::progress();
     jobSettings.fileCount = 0;
+    progress.tablesFound(0);
     bool found = false;
     {
         const SearchLevel level;
