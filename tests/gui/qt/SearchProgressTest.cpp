@@ -22,21 +22,17 @@ using qttest::confirm;
 using qttest::OnShow;
 using qttest::press;
 using qttest::shownText;
+using qttest::touch;
 
 namespace {
-
-bool touch(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly);
-}
 
 // Whether any file dialog is still on the screen.
 bool pickerShown()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(),
-                       [](const QWidget* window) { return qobject_cast<const QFileDialog*>(window) && window->isVisible(); });
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return qobject_cast<const QFileDialog*>(window) && window->isVisible();
+    });
 }
 
 }  // namespace
@@ -58,9 +54,8 @@ private:
     // The start dialog comes up, the person picks the mass mode and presses the object button.
     void pickAndWait(const std::function<void()>& checks);
 
-    std::unique_ptr<qttest::CurrentDirectoryKept> keptDirectory_;
-    std::unique_ptr<QTemporaryDir> tree_;
-    std::unique_ptr<Desktop> desktop_;
+    std::unique_ptr<qttest::DesktopInFolder> scene_;
+    Desktop* desktop_ = nullptr;
     std::unique_ptr<JobProgress> progress_;
     std::unique_ptr<platform::InstalledServices> installed_;
     DialogWindow* dialog_ = nullptr;
@@ -69,13 +64,10 @@ private:
 
 void SearchProgressTest::init()
 {
-    keptDirectory_ = std::make_unique<qttest::CurrentDirectoryKept>();
-    tree_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(tree_->isValid());
-    root_ = QDir(tree_->path()).canonicalPath();
-    QDir::setCurrent(root_);
-    desktop_ = std::make_unique<Desktop>();
-    qttest::createFrame(*desktop_);
+    scene_ = std::make_unique<qttest::DesktopInFolder>();
+    root_ = scene_->root();
+    QVERIFY(!root_.isEmpty());
+    desktop_ = &scene_->desktop();
     // The search's window comes up as the listing begins.
     progress_ = std::make_unique<JobProgress>(desktop_->shell, 500ms, 0ms);
     installed_ = std::make_unique<platform::InstalledServices>(platform::Services{.progress = progress_.get()});
@@ -91,9 +83,8 @@ void SearchProgressTest::cleanup()
     dialog_ = nullptr;
     installed_.reset();
     progress_.reset();
-    desktop_.reset();
-    tree_.reset();
-    keptDirectory_.reset();
+    desktop_ = nullptr;
+    scene_.reset();
 }
 
 void SearchProgressTest::pickBig(qttest::Person& person)
