@@ -76,13 +76,17 @@ bool stopped(const std::string& folder, SearchEnd end)
 }
 
 // One folder of a search and, depth-first, its sub-folders: the entries in listing order.
-bool searchFolder(const std::string& folder, std::span<const std::string> table, const Append& append)
+// `entered` (if any) is called as each folder is entered.
+bool searchFolder(const std::string& folder, std::span<const std::string> table, const Append& append,
+                  const std::function<void()>& entered)
 {
     const std::string here = platform::folderToEnter(folder);
     if (!platform::setCurrentDirectory(here))
         return stopped(folder, SearchEnd::FolderNotEntered);
     if (search.depth == 1 && !search.top)
         search.top = platform::currentDirectory();
+    if (entered)
+        entered();
     if (platform::progress().stopRequested())
         return stopped(folder, SearchEnd::Stopped);
     platform::DirectoryListing listing;
@@ -101,7 +105,7 @@ bool searchFolder(const std::string& folder, std::span<const std::string> table,
         if (listing.isDirectory()) {
             if (listing.isLink() && !leadsInside(folder, name))
                 continue;
-            if (!searchFolder(platform::pathInFolder(folder, name), table, append))
+            if (!searchFolder(platform::pathInFolder(folder, name), table, append, entered))
                 return false;
             if (!platform::setCurrentDirectory(here))
                 return stopped(folder, SearchEnd::FolderNotEntered);
@@ -136,12 +140,15 @@ bool findTables(const std::string& folder, const Append& append)
     bool found = false;
     {
         const SearchLevel level;
-        found = searchFolder(folder, DBF_EXTENSIONS, [&](std::string&& path) {
-            if (!append(std::move(path)))
-                return false;
-            progress.tablesFound(jobSettings.fileCount);
-            return true;
-        });
+        found = searchFolder(
+            folder, DBF_EXTENSIONS,
+            [&](std::string&& path) {
+                if (!append(std::move(path)))
+                    return false;
+                progress.tablesFound(jobSettings.fileCount);
+                return true;
+            },
+            [&] { progress.tablesFound(jobSettings.fileCount); });
     }
     progress.searchEnded();
     jobSettings.searchedFolder = search.top ? platform::realPath(*search.top).value_or("") : "";
@@ -182,11 +189,13 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
     const auto table = extensions.first(
         static_cast<std::size_t>(std::clamp<long long>(extensionCount, 0, static_cast<long long>(extensions.size()))));
     const long long limit = std::min<long long>(bound, static_cast<long long>(entries.size()));
-    return searchFolder(folder, table, [&](std::string&& path) {
-        if (count < 0 || count >= limit)
-            return false;
-        entries[static_cast<std::size_t>(count)] = std::move(path);
-        ++count;
-        return true;
-    });
+    return searchFolder(folder, table,
+                        [&](std::string&& path) {
+                            if (count < 0 || count >= limit)
+                                return false;
+                            entries[static_cast<std::size_t>(count)] = std::move(path);
+                            ++count;
+                            return true;
+                        },
+                        {});
 }
