@@ -709,7 +709,9 @@ TEST(Cli, HelpFitsAnEightyColumnConsole)
 
 TEST(Cli, ARelativeFolderIsNamedForWhatIsWrongWithIt)
 {
-    TempFolder folder;
+    // Under the current directory, so that a relative path reaches it on Windows too (a path
+    // on another drive has none).
+    TempFolder folder(fs::current_path());
     const std::string table = folder.write("a.dbf", cyrillicTable());
     const std::string here = utf8Of(fs::current_path());
     const std::string relativeTable = utf8Of(fs::relative(pathOf(table), fs::current_path()));
