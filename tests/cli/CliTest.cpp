@@ -99,6 +99,20 @@ std::vector<std::string> linesOf(const std::string& text, const std::string& end
 }
 
 #ifndef _WIN32
+// Under AddressSanitizer a program's resident memory is mostly the sanitizer's (its shadow and
+// quarantine), no measure of the program's own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MEMORY_MEASURED = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool MEMORY_MEASURED = false;
+#else
+constexpr bool MEMORY_MEASURED = true;
+#endif
+#else
+constexpr bool MEMORY_MEASURED = true;
+#endif
+
 // runCli's run, with the program's peak resident memory in KiB.
 struct MeasuredRun {
     CliRun run;
@@ -646,7 +660,9 @@ TEST(Cli, AnyNumberOfTablesAreListedRecodedAndReported)
     const MeasuredRun list = measuredCli(folder, {"--to-windows", "--mass", "--list", top});
     EXPECT_EQ(list.run.status, 0) << list.run.err;
     EXPECT_EQ(linesOf(list.run.out), tables);
-    EXPECT_LT(list.peakKib, MEMORY_BOUND_KIB);
+    if (MEMORY_MEASURED) {
+        EXPECT_LT(list.peakKib, MEMORY_BOUND_KIB);
+    }
 
     const std::string log = folder.path("log.txt");
     const MeasuredRun job = measuredCli(folder, {"--to-windows", "--mass", "--log", log, top});
@@ -655,7 +671,9 @@ TEST(Cli, AnyNumberOfTablesAreListedRecodedAndReported)
               "Задание выполнено частично\n"
               "число отконвертированных файлов:500\n"
               "число файлов не нуждающихся в конвертации:4500\n");
-    EXPECT_LT(job.peakKib, MEMORY_BOUND_KIB);
+    if (MEMORY_MEASURED) {
+        EXPECT_LT(job.peakKib, MEMORY_BOUND_KIB);
+    }
     const std::vector<std::string> logLines = linesOf(workLogText(log), "\r\n");
     std::vector<std::string> expected = {"======= Число отконвертированных файлов:500", " "};
     expected.insert(expected.end(), converted.begin(), converted.end());
@@ -673,6 +691,8 @@ TEST(Cli, AnyNumberOfTablesAreListedRecodedAndReported)
 // takes no more than a few times the paths' own bytes more.
 TEST(Cli, ListingMemoryGrowsWithThePathsAlone)
 {
+    if (!MEMORY_MEASURED)
+        GTEST_SKIP() << "resident memory is the sanitizer's";
     long peaks[2] = {};
     std::size_t texts[2] = {};
     const int sizes[2] = {1000, 5000};
