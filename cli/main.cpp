@@ -23,16 +23,30 @@
 
 namespace {
 
-bool buildFileList(const CommandLine& line)
+// The job's list: the table, or every table under the folder however many. `path` is absolute
+// for a folder: the search changes the current directory.
+bool buildFileList(ProcessingMode mode, const std::string& path)
 {
-    if (line.mode == ProcessingMode::SingleFile) {
-        jobSettings.fileList[0] = line.path;
+    if (mode == ProcessingMode::SingleFile) {
+        jobSettings.fileList[0] = path;
         jobSettings.fileCount = 1;
         return true;
     }
-    // The search changes the current directory, so a relative name is made absolute first.
-    const std::optional<std::string> folder = platform::searchFolderOf(platform::absolutePath(line.path));
-    return folder && FINDTABLES(*folder);
+    const std::optional<std::string> folder = platform::searchFolderOf(path);
+    return folder && FINDALLTABLES(*folder);
+}
+
+// Why the list could not be built: what is wrong with the path named, else the folder inside it
+// where the search stopped.
+void noteListFailure(const std::string& named, const std::string& path, ProcessingMode mode)
+{
+    if (const std::string problem = pathProblem(path, mode); !problem.empty())
+        writeStandardError("quorvex-cli: " + shownName(named) + ": " + shownName(problem) + "\n");
+    else if (searchStop.end == SearchEnd::FolderNotEntered || searchStop.end == SearchEnd::FolderNotListed)
+        writeStandardError("quorvex-cli: " + shownName(searchStop.folder)
+                           + (searchStop.end == SearchEnd::FolderNotEntered ? ": в папку не удалось войти\n"
+                                                                            : ": папку не удалось прочитать\n"));
+    writeStandardError("Формирование списка файлов для конвертации завершено аварийно\n");
 }
 
 // The links the search left out, on standard error: the list on standard output stays the
@@ -120,12 +134,14 @@ int main(int argc, char** argv)
     resetJobSettings();
     jobSettings.mode = line.mode;
     jobSettings.direction = line.direction;
-    const bool listed = buildFileList(line);
+    // Made absolute before the search leaves the current directory, so that a relative path's
+    // problem is told of the path the user meant.
+    const std::string path = line.mode == ProcessingMode::MassProcessing ? platform::absolutePath(line.path)
+                                                                         : line.path;
+    const bool listed = buildFileList(line.mode, path);
     noteSkippedLinks();
     if (!listed) {
-        if (const std::string problem = pathProblem(line.path, line.mode); !problem.empty())
-            writeStandardError("quorvex-cli: " + shownName(line.path) + ": " + shownName(problem) + "\n");
-        writeStandardError("Формирование списка файлов для конвертации завершено аварийно\n");
+        noteListFailure(line.path, path, line.mode);
         return 1;
     }
     if (line.listOnly) {
@@ -150,8 +166,8 @@ int main(int argc, char** argv)
     if (!reported)
         return finished(shell.exitStatus(), "отчёт");
     // Why each table could not be converted, beside the report: on standard error.
-    const auto forEachTable = [](int count, const std::array<int, FILE_LIST_BOUND>& list, auto visit) {
-        for (int k = 0; k < std::min(count, FILE_LIST_BOUND); ++k) {
+    const auto forEachTable = [](int count, const TallyList& list, auto visit) {
+        for (int k = 0; k < std::min(count, static_cast<int>(list.size())); ++k) {
             const auto index = static_cast<std::size_t>(list[static_cast<std::size_t>(k)] - 1);
             visit(shownName(jobSettings.fileList[index]), jobTally.notes[index]);
         }

@@ -15,6 +15,26 @@ inline constexpr int WIDTH_IN_LETTERS = 70;
 // The bar's range.
 inline constexpr int BAR_STEPS = 1000;
 
+// Between groups of three digits: a thin space.
+inline constexpr const char* THIN_SPACE = "\xE2\x80\x89";
+
+// The number with its digits in groups of three: "1 234".
+inline std::string groupedNumber(int number)
+{
+    const std::string digits = std::to_string(number);
+    const std::size_t first = digits.front() == '-' ? 1 : 0;
+    std::string grouped;
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        if (at > first && (digits.size() - at) % 3 == 0)
+            grouped += THIN_SPACE;
+        grouped += digits[at];
+    }
+    return grouped;
+}
+
+// While a folder's tables are listed: how many were found so far.
+inline std::string searchText(int found) { return "Поиск таблиц: " + groupedNumber(found); }
+
 inline std::string countText(int number, int count)
 {
     return "Перекодируется таблица " + std::to_string(number) + " из " + std::to_string(count);

@@ -1,11 +1,12 @@
-// What every desktop layer's job progress keeps apart from its window: the stop asked for and
-// the current table's share, written by the program's thread without waiting; the job's table
-// and whether its window is due, kept on the GUI thread.
+// What every desktop layer's job progress keeps apart from its window: the stop asked for, the
+// current table's share and a search's count of tables, written by the program's thread without
+// waiting; the job's table or the search, and whether its window is due, kept on the GUI thread.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 
 #include "platform/UserInterface.h"
 #include "gui/ProgressTexts.h"
@@ -25,14 +26,43 @@ public:
     bool stopRequested() override { return stop_; }
 
 protected:
-    // The window comes up once a job has run for `showAfter`, so that a short job shows nothing.
-    explicit ShownJobProgress(std::chrono::milliseconds showAfter) : showAfter_(showAfter) {}
+    // The window comes up once a job has run for `showAfter`, and once a search for a job's
+    // tables has run for `searchShowAfter`, so that a short one shows nothing.
+    ShownJobProgress(std::chrono::milliseconds showAfter, std::chrono::milliseconds searchShowAfter)
+        : showAfter_(showAfter), searchShowAfter_(searchShowAfter)
+    {
+    }
 
     // Program's thread, as a table starts: nothing of it is done yet.
     void tableBegins()
     {
         done_ = 0;
         total_ = 0;
+    }
+
+    // Program's thread, as a search has found `count` tables: true when it begins the search
+    // (the GUI thread is then to take it in).
+    bool searchCounted(int count)
+    {
+        found_ = count;
+        const bool first = !searchHeard_;
+        searchHeard_ = true;
+        return first;
+    }
+    // Program's thread, as a search ends: true when one was under way.
+    bool searchHeardEnded() { return std::exchange(searchHeard_, false); }
+
+    // GUI thread. A search for a job's tables runs; its window is due after a while.
+    void searchTakenIn()
+    {
+        searching_ = true;
+        started_ = std::chrono::steady_clock::now();
+    }
+    // GUI thread. The search is over: its stop, if one was asked for, is spent.
+    void searchOver()
+    {
+        searching_ = false;
+        stop_ = false;
     }
 
     // GUI thread. Table `number` of `count` is the current one; true when it begins a job.
@@ -73,7 +103,13 @@ protected:
     virtual void stopShown() = 0;
 
     // GUI thread.
-    bool windowDue() const { return underway_ && std::chrono::steady_clock::now() - started_ >= showAfter_; }
+    bool windowDue() const
+    {
+        const auto running = std::chrono::steady_clock::now() - started_;
+        return searching_ ? running >= searchShowAfter_ : underway_ && running >= showAfter_;
+    }
+    bool searching() const { return searching_; }
+    int found() const { return found_; }
     int number() const { return number_; }
     int count() const { return count_; }
     int barPosition() const { return progress_window::barPosition(number_, count_, done_, total_); }
@@ -82,6 +118,10 @@ protected:
 
 private:
     std::chrono::milliseconds showAfter_;
+    std::chrono::milliseconds searchShowAfter_;
+    std::atomic<int> found_ = 0;
+    bool searchHeard_ = false;  // program's thread
+    bool searching_ = false;
     std::atomic<std::uint64_t> done_ = 0;
     std::atomic<std::uint64_t> total_ = 0;
     bool underway_ = false;

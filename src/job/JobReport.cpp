@@ -1,6 +1,5 @@
 // The job report, the work log and the showing of the log in a text editor.
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -47,17 +46,21 @@ std::string lines(const std::vector<std::string>& texts)
 // The FileList entry of a tally index; empty for an index outside the list.
 std::string tablePath(int index)
 {
-    return index >= 1 && index <= FILE_LIST_BOUND ? jobSettings.fileList[static_cast<std::size_t>(index - 1)] : "";
+    return index >= 1 && static_cast<std::size_t>(index) <= jobSettings.fileList.size()
+               ? jobSettings.fileList[static_cast<std::size_t>(index - 1)]
+               : "";
 }
 
 // A tally list's count as far as the list reaches.
-int listed(int count) { return std::clamp(count, 0, FILE_LIST_BOUND); }
+int listed(int count, const TallyList& list) { return std::clamp(count, 0, static_cast<int>(list.size())); }
 
 // The note of a tally index; an empty one for an index outside the list.
 const TableNote& noteOf(int index)
 {
     static const TableNote NONE;
-    return index >= 1 && index <= FILE_LIST_BOUND ? jobTally.notes[static_cast<std::size_t>(index - 1)] : NONE;
+    return index >= 1 && static_cast<std::size_t>(index) <= jobTally.notes.size()
+               ? jobTally.notes[static_cast<std::size_t>(index - 1)]
+               : NONE;
 }
 
 // The first line of a stopped mass job's report, before the number of tables it never started.
@@ -188,15 +191,15 @@ bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
     // The lines that follow a table's line in its section.
     enum class After { Nothing, Mended, WhyLeft, Problem, Journal, IndexFiles };
     int indexed = 0;  // converted tables with index files
-    std::array<int, FILE_LIST_BOUND> indexedList{};
-    for (int k = 0; k < listed(jobTally.convertedCount); ++k) {
+    TallyList indexedList(jobTally.convertedList.size());
+    for (int k = 0; k < listed(jobTally.convertedCount, jobTally.convertedList); ++k) {
         if (!noteOf(jobTally.convertedList[static_cast<std::size_t>(k)]).indexFiles.empty())
             indexedList[static_cast<std::size_t>(indexed++)] = jobTally.convertedList[static_cast<std::size_t>(k)];
     }
     const struct {
         const char* header;
         int count;
-        const std::array<int, FILE_LIST_BOUND>& list;
+        const TallyList& list;
         After after;
         bool always;  // written even with no table in it
     } sections[] = {
@@ -228,7 +231,7 @@ bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
         write(section.header + countText(section.count));
         if (section.count > 0) {
             write(std::string(separator));
-            for (int k = 0; k < listed(section.count); ++k) {
+            for (int k = 0; k < listed(section.count, section.list); ++k) {
                 const int index = section.list[static_cast<std::size_t>(k)];
                 const std::string table = tablePath(index);
                 write(shownName(table));

@@ -61,8 +61,9 @@ bool RUNJOB()
     jobTally.notNeededCount = 0;
     jobTally.damagedCount = 0;
     jobTally.notReachedCount = 0;
-    if (jobSettings.fileCount > FILE_LIST_BOUND)
-        jobSettings.fileCount = FILE_LIST_BOUND;
+    sizeJobTally();
+    if (jobSettings.fileCount > static_cast<int>(jobSettings.fileList.size()))
+        jobSettings.fileCount = static_cast<int>(jobSettings.fileList.size());
     const int count = jobSettings.fileCount;
     const bool dosToWindows = jobSettings.direction == RecodeDirection::DosToWindows;
     platform::JobProgress& progress = platform::progress();
@@ -108,20 +109,27 @@ bool RUNJOB()
 namespace {
 
 // Appends the index to one tally list, unless its count is out of the list's range.
-bool listIn(std::array<int, FILE_LIST_BOUND>& list, int& count, int index)
+bool listIn(TallyList& list, int& count, int index)
 {
-    if (count < 0 || count >= FILE_LIST_BOUND)
+    if (count < 0 || static_cast<std::size_t>(count) >= list.size())
         return false;
     list[static_cast<std::size_t>(count)] = index;
     ++count;
     return true;
 }
 
+// Whether the index names an entry of the FileList and of the tally's notes.
+bool inList(int index)
+{
+    return index >= 1
+           && static_cast<std::size_t>(index) <= std::min(jobSettings.fileList.size(), jobTally.notes.size());
+}
+
 }  // namespace
 
 void TALLYRESULT(int index, int result)
 {
-    if (index < 1 || index > FILE_LIST_BOUND)
+    if (!inList(index))
         return;
     if (result == Recoded) {
         listIn(jobTally.convertedList, jobTally.convertedCount, index);
@@ -134,13 +142,13 @@ void TALLYRESULT(int index, int result)
 
 void TALLYNOTREACHED(int index)
 {
-    if (index >= 1 && index <= FILE_LIST_BOUND)
+    if (inList(index))
         listIn(jobTally.notReachedList, jobTally.notReachedCount, index);
 }
 
 void NOTETABLE(int index, int result, const RecodeDetails& details)
 {
-    if (index < 1 || index > FILE_LIST_BOUND)
+    if (!inList(index))
         return;
     TableNote& note = jobTally.notes[static_cast<std::size_t>(index - 1)];
     note = TableNote{};

@@ -27,7 +27,7 @@ bool INITIALSETTINGS();
 void QUORVEX();
 
 // One job over the job settings as they stand, however they were filled: recodes FileList
-// entries 1 to the file count (a count above FILE_LIST_BOUND is cut to it), tallies the
+// entries 1 to the file count (a count above the list's length is cut to it), tallies the
 // results and shows the job report. A mass job recodes several tables at a time (job/TablePool.h);
 // the tally, the notes and the job progress hear of them in list order all the same. When a stop
 // is asked for, the tables in hand are finished, none is begun after them, the file count becomes
@@ -37,12 +37,12 @@ bool RUNJOB();
 
 // Appends the FileList index to the tally list its RecodeResult chooses: 0 converted, negative
 // not needing conversion, anything else cannot be converted (Damaged on the damaged list too).
-// Nothing is tallied on a full list (FILE_LIST_BOUND results between two resets of the counts),
-// on a count out of its range, or for an index outside 1 to FILE_LIST_BOUND.
+// Nothing is tallied on a full list (as many results between two resets of the counts as the
+// FileList has entries), on a count out of its range, or for an index outside the FileList.
 void TALLYRESULT(int index, int result);
 
 // Appends the FileList index to the not-reached list: a table the job stopped before starting.
-// Nothing on a full list or for an index outside 1 to FILE_LIST_BOUND.
+// Nothing on a full list or for an index outside the FileList.
 void TALLYNOTREACHED(int index);
 
 // Keeps for the report what the recoding of FileList entry `index` found besides its result (the

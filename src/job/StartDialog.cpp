@@ -13,6 +13,15 @@
 #include "text/Text.h"
 #include "platform/Paths.h"
 
+namespace {
+
+const std::string SEARCH_FAILED = "Формирование списка файлов для конвертации завершено аварийно";
+// Under it, when the folder holds more tables than the list.
+const std::string LIST_FULL = "В папке больше " + std::to_string(FILE_LIST_BOUND)
+                              + " таблиц: выберите папку, в которой их меньше, или воспользуйтесь quorvex-cli";
+
+}  // namespace
+
 void STARTDIALOG(int& status)
 {
     platform::DialogService& dialog = platform::dialog();
@@ -64,8 +73,10 @@ void S_BUTTON_FIND(platform::DialogService& dialog, int, int callbackType)
             dialog.setText(ID_FILE_COUNT, std::string(withoutTrailingBlanks(INT2TXT(jobSettings.fileCount))));
             return;
         }
-        platform::messageBox("Формирование списка файлов для конвертации завершено аварийно",
-                             platform::BOX_OK | platform::BOX_ICONEXCLAMATION);
+        if (searchStop.end != SearchEnd::Stopped)
+            platform::messageBox(
+                searchStop.end == SearchEnd::ListFull ? SEARCH_FAILED + "\r\n" + LIST_FULL : SEARCH_FAILED,
+                platform::BOX_OK | platform::BOX_ICONEXCLAMATION);
         jobSettings.fileCount = 0;
         dialog.setText(ID_PATH, chosenFolder);
         dialog.setText(ID_FILE_COUNT, "0");

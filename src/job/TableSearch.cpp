@@ -1,15 +1,18 @@
 #include "job/TableSearch.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 
 #include "job/JobSettings.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
+#include "platform/UserInterface.h"
 #include "text/Text.h"
 
 std::vector<SkippedLink> skippedLinks;
+SearchStop searchStop;
 
 namespace {
 
@@ -24,19 +27,19 @@ struct SearchState {
 };
 SearchState search;
 
-// One level of FINDFILES; the outermost level starts the search with a fresh state.
+// One search: the outermost starts with a fresh state.
 class SearchLevel {
 public:
     SearchLevel()
     {
         if (search.depth++ == 0) {
             search.top.reset();
+            searchStop = {};
             search.folders.clear();
             search.tables.clear();
             skippedLinks.clear();
         }
     }
-    bool outermost() const { return search.depth == 1; }
     ~SearchLevel() { --search.depth; }
     SearchLevel(const SearchLevel&) = delete;
     SearchLevel& operator=(const SearchLevel&) = delete;
@@ -63,38 +66,38 @@ bool leadsInside(const std::string& folder, std::string_view name)
     return false;
 }
 
-}  // namespace
+// Appends one table to the list being filled: false when the list is full.
+using Append = std::function<bool(std::string&&)>;
 
-bool FINDTABLES(const std::string& folder)
+bool stopped(const std::string& folder, SearchEnd end)
 {
-    jobSettings.fileCount = 0;
-    const bool found = FINDFILES(folder, DBF_EXTENSIONS, static_cast<int>(DBF_EXTENSIONS.size()), jobSettings.fileList,
-                                 jobSettings.fileCount, FILE_LIST_BOUND);
-    jobSettings.searchedFolder = search.top ? platform::realPath(*search.top).value_or("") : "";
-    return found;
+    searchStop = {end, folder};
+    return false;
 }
 
-bool FINDFILES(const std::string& folder, std::span<const std::string> extensions, int extensionCount,
-               std::span<std::string> entries, int& count, int bound)
+// One folder of a search and, depth-first, its sub-folders: the entries in listing order.
+// `entered` (if any) is called as each folder is entered.
+bool searchFolder(const std::string& folder, std::span<const std::string> table, const Append& append,
+                  const std::function<void()>& entered)
 {
-    const SearchLevel level;
     const std::string here = platform::folderToEnter(folder);
     if (!platform::setCurrentDirectory(here))
-        return false;
-    if (level.outermost())
+        return stopped(folder, SearchEnd::FolderNotEntered);
+    if (search.depth == 1 && !search.top)
         search.top = platform::currentDirectory();
+    if (entered)
+        entered();
+    if (platform::progress().stopRequested())
+        return stopped(folder, SearchEnd::Stopped);
     platform::DirectoryListing listing;
     if (!listing.started())
-        return false;
+        return stopped(folder, SearchEnd::FolderNotListed);
     // A folder reached again through a link is not searched again.
     if (const auto identity = listing.folderIdentity(); identity && !search.folders.insert(*identity).second)
         return true;
-    const auto table = extensions.first(
-        static_cast<std::size_t>(std::clamp<long long>(extensionCount, 0, static_cast<long long>(extensions.size()))));
-    const long long limit = std::min<long long>(bound, static_cast<long long>(entries.size()));
     // An error before the first entry means the listing never started; after it, the folder ends.
     if (!listing.next())
-        return !listing.failed();
+        return !listing.failed() || stopped(folder, SearchEnd::FolderNotListed);
     do {
         const std::string_view name = listing.name();
         if (name == "." || name == "..")
@@ -102,10 +105,10 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
         if (listing.isDirectory()) {
             if (listing.isLink() && !leadsInside(folder, name))
                 continue;
-            if (!FINDFILES(platform::pathInFolder(folder, name), extensions, extensionCount, entries, count, bound))
+            if (!searchFolder(platform::pathInFolder(folder, name), table, append, entered))
                 return false;
             if (!platform::setCurrentDirectory(here))
-                return false;
+                return stopped(folder, SearchEnd::FolderNotEntered);
             continue;
         }
         if (!hasExtension(name, table))
@@ -118,12 +121,81 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
         const auto identity = listing.identity();
         if (identity && search.tables.contains(*identity))
             continue;
-        if (count < 0 || count >= limit)
-            return false;
-        entries[static_cast<std::size_t>(count)] = platform::pathInFolder(folder, name);
-        ++count;
+        if (!append(platform::pathInFolder(folder, name)))
+            return stopped(folder, SearchEnd::ListFull);
         if (identity)
             search.tables.insert(*identity);
+        if (platform::progress().stopRequested())
+            return stopped(folder, SearchEnd::Stopped);
     } while (listing.next());
     return true;
+}
+
+// The job's list afresh through `append`, the job progress told of the tables found.
+bool findTables(const std::string& folder, const Append& append)
+{
+    platform::JobProgress& progress = platform::progress();
+    jobSettings.fileCount = 0;
+    progress.tablesFound(0);
+    bool found = false;
+    {
+        const SearchLevel level;
+        found = searchFolder(
+            folder, DBF_EXTENSIONS,
+            [&](std::string&& path) {
+                if (!append(std::move(path)))
+                    return false;
+                progress.tablesFound(jobSettings.fileCount);
+                return true;
+            },
+            [&] { progress.tablesFound(jobSettings.fileCount); });
+    }
+    progress.searchEnded();
+    jobSettings.searchedFolder = search.top ? platform::realPath(*search.top).value_or("") : "";
+    return found;
+}
+
+}  // namespace
+
+bool FINDTABLES(const std::string& folder)
+{
+    std::span<std::string> entries(jobSettings.fileList.data(),
+                                   std::min(jobSettings.fileList.size(), static_cast<std::size_t>(FILE_LIST_BOUND)));
+    return findTables(folder, [entries](std::string&& path) {
+        if (jobSettings.fileCount >= static_cast<int>(entries.size()))
+            return false;
+        entries[static_cast<std::size_t>(jobSettings.fileCount++)] = std::move(path);
+        return true;
+    });
+}
+
+bool FINDALLTABLES(const std::string& folder)
+{
+    return findTables(folder, [](std::string&& path) {
+        const auto at = static_cast<std::size_t>(jobSettings.fileCount);
+        if (at < jobSettings.fileList.size())
+            jobSettings.fileList[at] = std::move(path);
+        else
+            jobSettings.fileList.push_back(std::move(path));
+        ++jobSettings.fileCount;
+        return true;
+    });
+}
+
+bool FINDFILES(const std::string& folder, std::span<const std::string> extensions, int extensionCount,
+               std::span<std::string> entries, int& count, int bound)
+{
+    const SearchLevel level;
+    const auto table = extensions.first(
+        static_cast<std::size_t>(std::clamp<long long>(extensionCount, 0, static_cast<long long>(extensions.size()))));
+    const long long limit = std::min<long long>(bound, static_cast<long long>(entries.size()));
+    return searchFolder(folder, table,
+                        [&](std::string&& path) {
+                            if (count < 0 || count >= limit)
+                                return false;
+                            entries[static_cast<std::size_t>(count)] = std::move(path);
+                            ++count;
+                            return true;
+                        },
+                        {});
 }

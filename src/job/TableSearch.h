@@ -11,7 +11,11 @@ inline const std::array<std::string, 8> DBF_EXTENSIONS = {".dbf", ".Dbf", ".dBf"
                                                           ".DBf", ".dBF", ".DbF", ".DBF"};
 
 // The job's list afresh: every table under the folder, by the extension table and the list's bound.
+// The job progress hears of the tables found as they are met, and a stop asked for there ends
+// the search.
 bool FINDTABLES(const std::string& folder);
+// The same with no bound: the job's list grows to hold every table (the batch front end's).
+bool FINDALLTABLES(const std::string& folder);
 
 // Appends every regular file under the folder whose extension is one of the first
 // extensionCount extensions to entries[count], entries[count + 1], ... up to bound entries,
@@ -31,3 +35,12 @@ struct SkippedLink {
 };
 // The links the last FINDFILES left out, in the order it met them.
 extern std::vector<SkippedLink> skippedLinks;
+
+// Why the last search ended, and where: the folder that could not be entered or listed, or where
+// the list was full or the search was stopped.
+enum class SearchEnd { Listed, FolderNotEntered, FolderNotListed, ListFull, Stopped };
+struct SearchStop {
+    SearchEnd end = SearchEnd::Listed;
+    std::string folder;
+};
+extern SearchStop searchStop;

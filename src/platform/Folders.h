@@ -19,8 +19,9 @@ bool setCurrentDirectory(const std::string& path);
 // from the current directory); nothing when it leads nowhere or cannot be resolved.
 std::optional<std::string> realPath(const std::string& path);
 
-// The listing of the current directory, open for the life of the object. Entries come in the
-// order the system delivers them, hidden ones and "." and ".." included.
+// The listing of the current directory, read whole as it starts and open for the life of the
+// object. Entries come in the order NTFS lists a folder (platform/NameOrder.h) on every system,
+// hidden ones and "." and ".." included.
 class DirectoryListing {
 public:
     DirectoryListing();

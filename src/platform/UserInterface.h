@@ -134,6 +134,12 @@ public:
     // The job's last table is done, or the job stopped: the progress shown goes away, before the
     // job report comes up.
     virtual void jobEnded() {}
+    // A search for a job's tables has found `count` of them so far (0 as it begins);
+    // stopRequested() ends it.
+    virtual void tablesFound(int count) { (void)count; }
+    // The search has ended: what it showed goes away, and a stop asked for during it is
+    // forgotten.
+    virtual void searchEnded() {}
 };
 
 // ---------------------------------------------------------------- installed services

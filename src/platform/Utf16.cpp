@@ -26,6 +26,39 @@ void appendUtf8(std::string& text, char32_t code)
 
 }  // namespace
 
+std::size_t codePointAt(std::string_view utf8, std::size_t at, char32_t& code)
+{
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || at + length > utf8.size())
+        return 0;
+    code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto byte = static_cast<unsigned char>(utf8[at + k]);
+        if (!isContinuation(byte))
+            return 0;
+        code = code << 6 | (byte & 0x3F);
+    }
+    // Overlong forms and code points past U+10FFFF name no character.
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    return overlong || code > 0x10FFFF ? 0 : length;
+}
+
+void appendUtf16(std::u16string& text, char32_t code)
+{
+    if (code < 0x10000) {
+        text += static_cast<char16_t>(code);
+    } else {
+        code -= 0x10000;
+        text += static_cast<char16_t>(0xD800 | code >> 10);
+        text += static_cast<char16_t>(0xDC00 | (code & 0x3FF));
+    }
+}
+
 std::u16string utf16Of(std::string_view utf8, bool& valid)
 {
     valid = true;
@@ -33,39 +66,14 @@ std::u16string utf16Of(std::string_view utf8, bool& valid)
     text.reserve(utf8.size());
     std::size_t at = 0;
     while (at < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[at]);
-        const int length = lead < 0x80                   ? 1
-                           : lead >= 0xC2 && lead < 0xE0 ? 2
-                           : lead >= 0xE0 && lead < 0xF0 ? 3
-                           : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                         : 0;
-        if (length == 0 || at + length > utf8.size()) {
+        char32_t code = 0;
+        const std::size_t length = codePointAt(utf8, at, code);
+        if (length == 0) {
             valid = false;
             return {};
         }
-        char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (int k = 1; k < length; ++k) {
-            const auto byte = static_cast<unsigned char>(utf8[at + k]);
-            if (!isContinuation(byte)) {
-                valid = false;
-                return {};
-            }
-            code = code << 6 | (byte & 0x3F);
-        }
-        // Overlong forms and code points past U+10FFFF name no character.
-        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-        if (overlong || code > 0x10FFFF) {
-            valid = false;
-            return {};
-        }
-        if (code < 0x10000) {
-            text += static_cast<char16_t>(code);
-        } else {
-            code -= 0x10000;
-            text += static_cast<char16_t>(0xD800 | code >> 10);
-            text += static_cast<char16_t>(0xDC00 | (code & 0x3FF));
-        }
-        at += static_cast<std::size_t>(length);
+        appendUtf16(text, code);
+        at += length;
     }
     return text;
 }

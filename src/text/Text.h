@@ -67,13 +67,27 @@ inline void appendUtf8(std::string& text, char32_t c)
     }
 }
 
-// The name as one line shows it: each control character (a byte below 0x20, and 0x7F) as \xNN.
+// Whether a backslash separates the names of a path, as on Windows; elsewhere it is a character
+// of a name.
+#ifdef _WIN32
+inline constexpr bool BACKSLASH_SEPARATES = true;
+#else
+inline constexpr bool BACKSLASH_SEPARATES = false;
+#endif
+
+// The name as one line shows it: each control character (a byte below 0x20, and 0x7F) as \xNN,
+// and where a backslash is a character of names, that as two, so that no name reads as another's
+// escape.
 inline std::string shownName(std::string_view name)
 {
     std::string shown;
     shown.reserve(name.size());
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' && !BACKSLASH_SEPARATES) {
+            shown += "\\\\";
+            continue;
+        }
         if (byte >= 0x20 && byte != 0x7F) {
             shown += c;
             continue;

@@ -6,6 +6,11 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#endif
 
 #include "FileBytes.h"
 #include "RunProgram.h"
@@ -14,6 +19,7 @@
 #include "SystemWords.h"
 #include "TempFolder.h"
 #include "platform/Files.h"
+#include "platform/NameOrder.h"
 #include "platform/Paths.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +87,71 @@ std::string readOnly(const std::string& path)
                     fs::perm_options::remove);
     return path;
 }
+
+// The lines of the text, each without its line end.
+std::vector<std::string> linesOf(const std::string& text, const std::string& end = "\n")
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t next = text.find(end, at);
+        lines.push_back(text.substr(at, next - at));
+        at = next == std::string::npos ? text.size() : next + end.size();
+    }
+    return lines;
+}
+
+#ifndef _WIN32
+// Under AddressSanitizer a program's resident memory is mostly the sanitizer's (its shadow and
+// quarantine), no measure of the program's own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MEMORY_MEASURED = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool MEMORY_MEASURED = false;
+#else
+constexpr bool MEMORY_MEASURED = true;
+#endif
+#else
+constexpr bool MEMORY_MEASURED = true;
+#endif
+
+// runCli's run, with the program's peak resident memory in KiB.
+struct MeasuredRun {
+    CliRun run;
+    long peakKib = 0;
+};
+
+MeasuredRun measuredCli(const TempFolder& folder, const std::vector<std::string>& arguments)
+{
+    const std::string outPath = folder.path(".stdout");
+    const std::string errPath = folder.path(".stderr");
+    std::vector<char*> argv = {const_cast<char*>(QUORVEX_CLI)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int none = ::open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || none < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::dup2(none, 0) < 0)
+            ::_exit(127);
+        ::execv(QUORVEX_CLI, argv.data());
+        ::_exit(127);
+    }
+    MeasuredRun measured;
+    int status = 0;
+    struct rusage usage {};
+    if (child > 0 && ::wait4(child, &status, 0, &usage) == child && WIFEXITED(status))
+        measured.run.status = WEXITSTATUS(status);
+    measured.peakKib = usage.ru_maxrss;
+    measured.run.out = fileBytes(outPath);
+    measured.run.err = fileBytes(errPath);
+    fs::remove(pathOf(outPath));
+    fs::remove(pathOf(errPath));
+    return measured;
+}
+#endif
 
 }  // namespace
 
@@ -577,3 +648,152 @@ TEST(Cli, TablesOfBothPagesAreCountedAndMended)
               std::string::npos)
         << text;
 }
+
+#ifndef _WIN32
+// Far more tables than the desktop program's list holds: every one listed, recoded and reported,
+// in the order of the folders' listings, the memory growing with the paths alone.
+TEST(Cli, AnyNumberOfTablesAreListedRecodedAndReported)
+{
+    constexpr int TABLES = 5000;
+    constexpr int FOLDERS = 50;
+    constexpr long MEMORY_BOUND_KIB = 64 * 1024;
+    TempFolder folder;
+    const std::string top = folder.path("tree");
+    makeFolder(top);
+    std::vector<std::string> tables;
+    std::vector<std::string> converted;
+    std::vector<std::string> notNeeded;
+    for (int f = 0; f < FOLDERS; ++f)
+        makeFolder(folder.path("tree/f" + std::to_string(100 + f)));
+    // Made folder by folder from the last, each table's name with its number backwards.
+    for (int f = FOLDERS - 1; f >= 0; --f) {
+        for (int t = TABLES / FOLDERS - 1; t >= 0; --t) {
+            const std::string name = "tree/f" + std::to_string(100 + f) + "/Таблица "
+                                     + std::to_string(10000 + f * 100 + t) + ".dbf";
+            const bool russian = t % 10 == 0;
+            (russian ? converted : notNeeded)
+                .push_back(folder.write(name, russian ? cyrillicTable() : numbersOnlyTable()));
+        }
+    }
+    for (std::vector<std::string>* list : {&converted, &notNeeded})
+        std::reverse(list->begin(), list->end());
+    for (int f = 0; f < FOLDERS; ++f)
+        for (int t = 0; t < TABLES / FOLDERS; ++t)
+            tables.push_back(folder.path("tree/f" + std::to_string(100 + f) + "/Таблица "
+                                         + std::to_string(10000 + f * 100 + t) + ".dbf"));
+
+    const MeasuredRun list = measuredCli(folder, {"--to-windows", "--mass", "--list", top});
+    EXPECT_EQ(list.run.status, 0) << list.run.err;
+    EXPECT_EQ(linesOf(list.run.out), tables);
+    if (MEMORY_MEASURED) {
+        EXPECT_LT(list.peakKib, MEMORY_BOUND_KIB);
+    }
+
+    const std::string log = folder.path("log.txt");
+    const MeasuredRun job = measuredCli(folder, {"--to-windows", "--mass", "--log", log, top});
+    EXPECT_EQ(job.run.status, 0) << job.run.err;
+    EXPECT_EQ(job.run.out,
+              "Задание выполнено частично\n"
+              "число отконвертированных файлов:500\n"
+              "число файлов не нуждающихся в конвертации:4500\n");
+    if (MEMORY_MEASURED) {
+        EXPECT_LT(job.peakKib, MEMORY_BOUND_KIB);
+    }
+    const std::vector<std::string> logLines = linesOf(workLogText(log), "\r\n");
+    std::vector<std::string> expected = {"======= Число отконвертированных файлов:500", " "};
+    expected.insert(expected.end(), converted.begin(), converted.end());
+    expected.insert(expected.end(), {" ", "======= Число файлов не нуждающихся в конвертации:4500", " "});
+    expected.insert(expected.end(), notNeeded.begin(), notNeeded.end());
+    expected.insert(expected.end(), {" ", "======= Число файлов, которые невозможно отконвертировать:0", " "});
+    EXPECT_EQ(logLines, expected);
+    EXPECT_EQ(fileBytes(converted.back()),
+              tableBytes(recoded(cyrillicTable(), {{{"\xCF\xF0\xE8\xE2\xE5\xF2    ", "   12"}}})));
+    std::cerr << "peak resident memory, " << TABLES << " tables: list " << list.peakKib << " KiB, job " << job.peakKib
+              << " KiB\n";
+}
+
+// The memory of a listing grows with its paths' text, not faster: a tree of five times the tables
+// takes no more than a few times the paths' own bytes more.
+TEST(Cli, ListingMemoryGrowsWithThePathsAlone)
+{
+    if (!MEMORY_MEASURED)
+        GTEST_SKIP() << "resident memory is the sanitizer's";
+    long peaks[2] = {};
+    std::size_t texts[2] = {};
+    const int sizes[2] = {1000, 5000};
+    for (int k = 0; k < 2; ++k) {
+        TempFolder folder;
+        for (int f = 0; f < 20; ++f)
+            makeFolder(folder.path("f" + std::to_string(f)));
+        for (int t = 0; t < sizes[k]; ++t)
+            folder.write("f" + std::to_string(t % 20) + "/" + std::string(40, 'x') + std::to_string(t) + ".dbf", "");
+        const MeasuredRun list = measuredCli(folder, {"--to-windows", "--mass", "--list", folder.path()});
+        EXPECT_EQ(list.run.status, 0);
+        peaks[k] = list.peakKib;
+        texts[k] = list.run.out.size();
+    }
+    const long grown = peaks[1] - peaks[0];
+    const long textGrown = static_cast<long>((texts[1] - texts[0]) / 1024);
+    std::cerr << "listing: " << peaks[0] << " KiB for " << sizes[0] << " tables, " << peaks[1] << " KiB for "
+              << sizes[1] << "; the paths' text grew by " << textGrown << " KiB\n";
+    EXPECT_LT(grown, 8 * textGrown);
+}
+#endif
+
+TEST(Cli, HelpFitsAnEightyColumnConsole)
+{
+    TempFolder folder;
+    const CliRun help = runCli(folder, {"--help"});
+    ASSERT_EQ(help.status, 0);
+    for (const std::string& line : linesOf(help.out)) {
+        // Columns are characters: the bytes that start one in UTF-8.
+        const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+        EXPECT_LT(columns, 80) << line;
+    }
+}
+
+TEST(Cli, ARelativeFolderIsNamedForWhatIsWrongWithIt)
+{
+    // Under the current directory, so that a relative path reaches it on Windows too (a path
+    // on another drive has none).
+    TempFolder folder(fs::current_path());
+    const std::string table = folder.write("a.dbf", cyrillicTable());
+    const std::string here = utf8Of(fs::current_path());
+    const std::string relativeTable = utf8Of(fs::relative(pathOf(table), fs::current_path()));
+    const std::string relativeMissing = utf8Of(fs::relative(pathOf(folder.path("missing")), fs::current_path()));
+    const std::string searchFailed = "Формирование списка файлов для конвертации завершено аварийно\n";
+    const struct {
+        std::string path;
+        std::string err;
+    } cases[] = {
+        {relativeTable, "quorvex-cli: " + relativeTable + ": это файл, а не папка\n" + searchFailed},
+        {relativeMissing, "quorvex-cli: " + relativeMissing + ": папка не найдена: "
+                              + platform::openForReading(folder.path("missing")).reason + "\n" + searchFailed},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli(folder, {"--to-windows", "--mass", c.path});
+        EXPECT_EQ(run.status, 1) << c.path;
+        EXPECT_EQ(run.err, c.err) << c.path << " from " << here;
+    }
+    // A folder given relative is searched, whatever the search does to the current directory.
+    const std::string relativeFolder = utf8Of(fs::relative(pathOf(folder.path()), fs::current_path()));
+    const CliRun listed = runCli(folder, {"--to-windows", "--mass", "--list", relativeFolder});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, platform::pathInFolder(platform::pathInFolder(here, relativeFolder), "a.dbf") + "\n");
+}
+
+#ifndef _WIN32
+// A backslash in a name is shown doubled, so that a name holding the four characters "\x0A"
+// cannot be taken for one holding a line break.
+TEST(Cli, ABackslashInANameIsToldFromAnEscapedControlCharacter)
+{
+    TempFolder folder;
+    folder.write("a\n.dbf", cyrillicTable());
+    folder.write("a\\x0A.dbf", cyrillicTable());
+    folder.write("b\\.dbf", cyrillicTable());
+    const CliRun run = runCli(folder, {"--to-windows", "--mass", "--list", folder.path()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              folder.path("a\\x0A.dbf") + "\n" + folder.path("a\\\\x0A.dbf") + "\n" + folder.path("b\\\\.dbf") + "\n");
+}
+#endif

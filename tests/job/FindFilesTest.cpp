@@ -65,6 +65,29 @@ TEST_F(FindFilesTest, ListsDepthFirstInListingOrder)
     EXPECT_EQ(found.entries, tree.inListingOrder(tables));
 }
 
+TEST_F(FindFilesTest, ListsEveryFolderInTheOrderOfNtfsWhateverOrderTheNamesWereMadeIn)
+{
+    // As NTFS lists them: letter case aside, by UTF-16 code units; files and folders mixed.
+    const std::vector<std::string> order = {
+        "1.dbf",      "10.DBF",        "2.dbf",   "a.dbf",      "B.dbf",       "b_c.dbf", "c/a.dbf",
+        "c/B/z.dbf",  "c/b.dbf/x.dbf", "c/C.dbf", "d.dbf",      "Z.DBF",       "_x.dbf",  "Ёж.dbf",
+        "Ёлка/я.dbf", "Ёлка/Я1.dbf",   "ель.dbf", "Журнал.dbf", "журнал2.dbf", "я.dbf",
+    };
+    // Made in an order of their own, on the file system the tests run on (ext4 lists by hash).
+    std::vector<std::string> made = order;
+    for (std::size_t i = 0; i < made.size(); ++i)
+        std::swap(made[i], made[(i * 7 + 3) % made.size()]);
+    ASSERT_NE(made, order);
+    for (const std::string& name : made)
+        tree.file(name);
+    std::vector<std::string> expected;
+    for (const std::string& name : order)
+        expected.push_back(tree.path(name));
+    const Found found = searchFor(tree.path());
+    EXPECT_TRUE(found.result);
+    EXPECT_EQ(found.entries, expected);
+}
+
 TEST_F(FindFilesTest, FolderWithNothingButItsDotEntriesAddsNothing)
 {
     const Found found = searchFor(tree.path(), FILE_LIST_BOUND, {"/kept/a.dbf"});

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<int> listed(int count, const std::array<int, FILE_LIST_BOUND>& list)
+std::vector<int> listed(int count, const TallyList& list)
 {
     return std::vector<int>(list.begin(), list.begin() + count);
 }

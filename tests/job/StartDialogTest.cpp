@@ -236,17 +236,22 @@ TEST_F(StartDialogTest, CancelledPickKeepsTheEarlierPick)
 
 TEST_F(StartDialogTest, FailedSearchWarnsAndEmptiesTheList)
 {
+    const std::string failed = "Формирование списка файлов для конвертации завершено аварийно";
+    const std::string overTheBound = failed
+                                     + "\r\nВ папке больше 2000 таблиц: выберите папку, в которой их меньше, или "
+                                       "воспользуйтесь quorvex-cli";
     const struct {
         int tables;
         std::string chosen;
         std::string path;
         bool warned;
         std::string count;
+        std::string warning;
     } cases[] = {
-        {FILE_LIST_BOUND, "maps/", "maps/", false, "2000"},
-        {FILE_LIST_BOUND + 1, "maps/", "maps/", true, "0"},
-        {0, "", "", false, "0"},
-        {0, "missing/", "missing/", true, "0"},
+        {FILE_LIST_BOUND, "maps/", "maps/", false, "2000", ""},
+        {FILE_LIST_BOUND + 1, "maps/", "maps/", true, "0", overTheBound},
+        {0, "", "", false, "0", ""},
+        {0, "missing/", "missing/", true, "0", failed},
     };
     for (const auto& c : cases) {
         const FolderTree maps;
@@ -264,7 +269,7 @@ TEST_F(StartDialogTest, FailedSearchWarnsAndEmptiesTheList)
         ASSERT_EQ(scripted.shell.messages.size(), c.warned ? 1u : 0u) << c.tables;
         if (c.warned) {
             const RecordedMessage& message = scripted.shell.messages.front();
-            EXPECT_EQ(message.text, "Формирование списка файлов для конвертации завершено аварийно");
+            EXPECT_EQ(message.text, c.warning) << c.tables;
             EXPECT_EQ(message.title, "Quorvex");
             EXPECT_EQ(message.style, platform::BOX_OK | platform::BOX_ICONEXCLAMATION | platform::BOX_TASKMODAL);
         }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "FileBytes.h"
+#include "platform/NameOrder.h"
 #include "platform/Paths.h"
 
 namespace fs = std::filesystem;
@@ -15,7 +16,12 @@ constexpr fs::perms FILE_MODE = fs::perms(0644);
 
 void walk(const fs::path& folder, std::vector<std::string>& order)
 {
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    // Each folder's names as NTFS lists them, on every system.
+    std::vector<fs::directory_entry> entries{fs::directory_iterator(folder), fs::directory_iterator()};
+    std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b) {
+        return platform::listedBefore(utf8Of(a.path().filename()), utf8Of(b.path().filename()));
+    });
+    for (const fs::directory_entry& entry : entries) {
         if (entry.is_directory()) {
             order.push_back(platform::pathInFolder(utf8Of(entry.path()), ""));
             walk(entry.path(), order);

@@ -18,9 +18,9 @@ public:
     std::string folder(const std::string& relative) const;
     std::string link(const std::string& relative, const std::string& target) const;
 
-    // Every path under the top folder in the order a pre-order walk of the system's listings
-    // meets it, sub-folders (symlinks to folders included) with a closing separator. The tree must
-    // hold no symlink loop.
+    // Every path under the top folder in the order a pre-order walk of the system's listings,
+    // each in the order of NTFS, meets it, sub-folders (symlinks to folders included) with a closing separator. The
+    // tree must hold no symlink loop.
     std::vector<std::string> listingOrder() const;
     // The full paths of the relative paths, in listing order.
     std::vector<std::string> inListingOrder(const std::vector<std::string>& relative) const;

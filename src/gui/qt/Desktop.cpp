@@ -15,6 +15,8 @@ Desktop::Desktop()
     QApplication::setWindowIcon(applicationIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::installTranslator(&qtTexts_);
+    // Esc in the start dialog while its tables are listed stops the listing.
+    dialog.onEscapeWhileBusy([this] { progress.stopSearch(); });
 }
 
 Desktop::~Desktop() { QCoreApplication::removeTranslator(&qtTexts_); }

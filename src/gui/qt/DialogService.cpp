@@ -33,6 +33,8 @@ bool DialogService::build(int templateId)
         }
         window_ = DialogWindow::create(*dialog, shell_.frame(),
                                        [this](const DialogWindow::Activation& activation) { arrived(activation); });
+        if (window_)
+            window_->onEscapeWhileBusy(escapeWhileBusy_);
         return window_ != nullptr;
     });
 }
@@ -89,8 +91,14 @@ int DialogService::runModal()
         if (const auto callback = callbacks_.find(activation.controlId); callback != callbacks_.end())
             callback->second(*this, activation.controlId, platform::CALLBACK_CLICK);
         runOnGuiThread([this] {
-            if (window_ && window_->isVisible())
-                window_->takeInput(true);
+            if (!window_ || !window_->isVisible())
+                return;
+            // A window the callback showed (the search's progress) may have taken the keyboard.
+            if (!window_->isActiveWindow()) {
+                window_->raise();
+                window_->activateWindow();
+            }
+            window_->takeInput(true);
         });
     }
 }

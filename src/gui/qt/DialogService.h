@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,8 @@ public:
 
     // GUI thread: the window of the latest build, or null.
     DialogWindow* window() const { return window_.get(); }
+    // GUI thread, before the first build: what Esc does while a callback runs (see DialogWindow).
+    void onEscapeWhileBusy(std::function<void()> action) { escapeWhileBusy_ = std::move(action); }
 
 private:
     void arrived(const DialogWindow::Activation& activation);
@@ -45,7 +48,8 @@ private:
     std::condition_variable arrival_;
     std::deque<DialogWindow::Activation> activations_;  // GUI thread to program's thread
 
-    std::unique_ptr<DialogWindow> window_;  // GUI thread
+    std::unique_ptr<DialogWindow> window_;   // GUI thread
+    std::function<void()> escapeWhileBusy_;  // GUI thread
 };
 
 }  // namespace platform::qt

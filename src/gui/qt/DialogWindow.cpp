@@ -1,6 +1,7 @@
 #include "gui/qt/DialogWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <utility>
 #include <qdrawutil.h>
 
 #include "platform/UserInterface.h"
@@ -356,10 +358,30 @@ bool DialogWindow::focusNextPrevChild(bool next)
     return true;
 }
 
+void DialogWindow::takeInput(bool on)
+{
+    takingInput_ = on;
+    if (!on)
+        return;
+    for (auto& [target, key] : std::exchange(keptKeys_, {})) {
+        if (target)
+            QCoreApplication::postEvent(target, key.release());
+    }
+}
+
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isInput(*event) && !takingInput_)
+    if (isInput(*event) && !takingInput_) {
+        // A key is kept for when the dialog takes input again; Esc stops what keeps it from it.
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            if (event->type() == QEvent::KeyPress && escapeWhileBusy_)
+                escapeWhileBusy_();
+        } else if (key && isVisible()) {
+            keptKeys_.emplace_back(watched, std::unique_ptr<QEvent>(event->clone()));
+        }
         return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // The arrow keys stay within the control's group, whatever Qt would do with them.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <set>
@@ -47,10 +48,14 @@ public:
 
     // Shows the dialog at the top-left of the owner's client area, modal, taking input.
     void present();
-    void takeInput(bool on) { takingInput_ = on; }
+    // Input back on hands the dialog the keys pressed meanwhile, in their order.
+    void takeInput(bool on);
     bool takingInput() const { return takingInput_; }
     // Ends the run as Esc would; for when the owner goes away.
     void dismiss();
+    // Called for Esc pressed while the dialog takes no input (the program answers a click):
+    // it stops what the program does, and does not end the run.
+    void onEscapeWhileBusy(std::function<void()> action) { escapeWhileBusy_ = std::move(action); }
 
 protected:
     void reject() override;
@@ -82,6 +87,9 @@ private:
     std::vector<Control> controls_;
     std::set<int> reporting_;
     bool takingInput_ = false;
+    std::function<void()> escapeWhileBusy_;
+    // Keys pressed while the dialog took no input, each with the widget it was for.
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> keptKeys_;
 };
 
 }  // namespace platform::qt

@@ -13,8 +13,9 @@ constexpr std::chrono::milliseconds TICK(100);
 
 }  // namespace
 
-JobProgress::JobProgress(WindowShell& shell, std::chrono::milliseconds showAfter)
-    : ShownJobProgress(showAfter), shell_(shell)
+JobProgress::JobProgress(WindowShell& shell, std::chrono::milliseconds showAfter,
+                         std::chrono::milliseconds searchShowAfter)
+    : ShownJobProgress(showAfter, searchShowAfter), shell_(shell)
 {
     ticker_.setInterval(TICK);
     connect(&ticker_, &QTimer::timeout, this, [this] { refresh(); });
@@ -46,9 +47,38 @@ void JobProgress::jobEnded()
     });
 }
 
+void JobProgress::tablesFound(int count)
+{
+    if (!searchCounted(count))
+        return;
+    runOnGuiThread([this] {
+        searchTakenIn();
+        ticker_.start();
+        refresh();
+    });
+}
+
+void JobProgress::searchEnded()
+{
+    if (!searchHeardEnded())
+        return;
+    runOnGuiThread([this] {
+        searchOver();
+        ticker_.stop();
+        window_.reset();
+    });
+}
+
+void JobProgress::stopSearch()
+{
+    if (searching())
+        requestStop();
+}
+
 void JobProgress::stopShown()
 {
-    if (window_)
+    // A search stops at once: its window has nothing to say of it.
+    if (window_ && !searching())
         window_->stopping();
 }
 
@@ -58,11 +88,14 @@ void JobProgress::refresh()
         return;
     if (!window_) {
         window_ = std::make_unique<ProgressWindow>(shell_.frame(), [this] { requestStop(); });
-        if (stop_)
+        if (stop_ && !searching())
             window_->stopping();
         ticker_.start();  // the next update a whole tick from now
     }
-    window_->present(number(), count(), path_, barPosition());
+    if (searching())
+        window_->presentSearch(found());
+    else
+        window_->present(number(), count(), path_, barPosition());
 }
 
 }  // namespace platform::qt

@@ -58,16 +58,30 @@ void ProgressWindow::present(int number, int count, const QString& path, int bar
     count_->setText(QString::fromStdString(progress_window::countText(number, count)));
     const QMargins margins = layout()->contentsMargins();
     table_->setText(fontMetrics().elidedText(path, Qt::ElideMiddle, width() - margins.left() - margins.right()));
+    bar_->setRange(0, progress_window::BAR_STEPS);
     bar_->setValue(barPosition);
-    if (!isVisible()) {
-        const QPoint client = parentWidget() ? parentWidget()->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
-        move(client);
-        QDialog::show();
-        // It takes the keyboard from the dialog that stood there: Enter and Esc stop the job.
-        raise();
-        activateWindow();
-        stopButton_->setFocus(Qt::OtherFocusReason);
-    }
+    showAtOwner();
+}
+
+void ProgressWindow::presentSearch(int found)
+{
+    count_->setText(QString::fromStdString(progress_window::searchText(found)));
+    table_->clear();
+    bar_->setRange(0, 0);
+    showAtOwner();
+}
+
+void ProgressWindow::showAtOwner()
+{
+    if (isVisible())
+        return;
+    const QPoint client = parentWidget() ? parentWidget()->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+    move(client);
+    QDialog::show();
+    // It takes the keyboard from the dialog that stood there: Enter and Esc stop the job.
+    raise();
+    activateWindow();
+    stopButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void ProgressWindow::stopping()

@@ -1,5 +1,5 @@
 // The small window that shows a running job: the table being recoded, "k из N", a bar, and the
-// button that asks the job to stop.
+// button that asks the job to stop; or a search for a job's tables and its count.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +19,8 @@ public:
 
     // Table `number` of `count`, and the bar's position (see progress_window::barPosition).
     void present(int number, int count, const QString& path, int barPosition);
+    // A search for a job's tables, `found` of them so far: "Поиск таблиц: N", the bar busy.
+    void presentSearch(int found);
     // The stop asked for: the button is spent and the window says when the job will end.
     void stopping();
 
@@ -30,6 +32,8 @@ public:
 
 protected:
     void reject() override;
+    // Shown where the start dialog stands, taking the keyboard.
+    void showAtOwner();
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

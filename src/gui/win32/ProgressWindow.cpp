@@ -130,30 +130,45 @@ void ProgressWindow::layOut()
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void ProgressWindow::setText(int control, const std::wstring& text)
+{
+    wchar_t standing[512];
+    if (GetDlgItemTextW(window_, control, standing, 512) == 0 || text.compare(0, 511, standing) != 0)
+        SetDlgItemTextW(window_, control, text.c_str());
+}
+
 void ProgressWindow::present(int number, int count, const std::wstring& path, int barPosition)
 {
     if (!window_)
         return;
-    const std::wstring countText = shown(progress_window::countText(number, count));
-    wchar_t standing[512];
-    // Only what changed is drawn again.
-    if (GetDlgItemTextW(window_, COUNT_TEXT, standing, 512) == 0 || countText != standing)
-        SetDlgItemTextW(window_, COUNT_TEXT, countText.c_str());
-    if (GetDlgItemTextW(window_, TABLE_TEXT, standing, 512) == 0 || path.compare(0, 511, standing) != 0)
-        SetDlgItemTextW(window_, TABLE_TEXT, path.c_str());
+    setText(COUNT_TEXT, shown(progress_window::countText(number, count)));
+    setText(TABLE_TEXT, path);
     if (SendDlgItemMessageW(window_, BAR, PBM_GETPOS, 0, 0) != barPosition)
         SendDlgItemMessageW(window_, BAR, PBM_SETPOS, static_cast<WPARAM>(barPosition), 0);
-    if (!IsWindowVisible(window_)) {
-        POINT client{0, 0};
-        if (owner_)
-            ClientToScreen(owner_, &client);
-        SetWindowPos(window_, HWND_TOP, client.x, client.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-        // It takes the keyboard from the dialog that stood there: Enter and Esc stop the job.
-        SetForegroundWindow(window_);
-        SetFocus(GetDlgItem(window_, STOP_BUTTON));
-        // The next update a whole tick from now.
-        SetTimer(window_, TICK_TIMER, TICK_MILLISECONDS, nullptr);
-    }
+    showAtOwner();
+}
+
+void ProgressWindow::presentSearch(int found)
+{
+    if (!window_)
+        return;
+    setText(COUNT_TEXT, shown(progress_window::searchText(found)));
+    showAtOwner();
+}
+
+void ProgressWindow::showAtOwner()
+{
+    if (IsWindowVisible(window_))
+        return;
+    POINT client{0, 0};
+    if (owner_)
+        ClientToScreen(owner_, &client);
+    SetWindowPos(window_, HWND_TOP, client.x, client.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    // It takes the keyboard from the dialog that stood there: Enter and Esc stop the job.
+    SetForegroundWindow(window_);
+    SetFocus(GetDlgItem(window_, STOP_BUTTON));
+    // The next update a whole tick from now.
+    SetTimer(window_, TICK_TIMER, TICK_MILLISECONDS, nullptr);
 }
 
 void ProgressWindow::stopping()

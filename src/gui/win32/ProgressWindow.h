@@ -1,5 +1,5 @@
 // The small window that shows a running job on Win32: "k из N", the table being recoded, a bar,
-// and the button that asks the job to stop.
+// and the button that asks the job to stop; or a search for a job's tables and its count.
 #pragma once
 
 #include <windows.h>
@@ -32,6 +32,9 @@ public:
     // first call shows the window at the top-left of the owner's client area, where the start
     // dialog stood.
     void present(int number, int count, const std::wstring& path, int barPosition);
+    // A search for a job's tables, `found` of them so far: "Поиск таблиц: N", shown as present()
+    // shows the window.
+    void presentSearch(int found);
     // The stop asked for: the button is spent and the window says when the job will end.
     void stopping();
 
@@ -41,6 +44,9 @@ private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void layOut();
+    // The control's text, unless it stands there already (only what changed is drawn again).
+    void setText(int control, const std::wstring& text);
+    void showAtOwner();
 
     struct FontDeleter {
         void operator()(HFONT font) const { DeleteObject(font); }

@@ -1,6 +1,7 @@
 // The file system on POSIX: its path rules, the current directory and folder listings.
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/Folders.h"
+#include "platform/NameOrder.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -55,19 +57,29 @@ std::optional<std::string> realPath(const std::string& path)
     return std::string(resolved.get());
 }
 
+// One entry of a listing: its name and its type as the listing told it.
+struct ListedEntry {
+    OrderedName name;
+    unsigned char type;
+};
+
 struct DirectoryListing::State {
     std::unique_ptr<DIR, DirectoryCloser> directory;
-    const dirent* entry = nullptr;
+    // The whole listing, read when it starts, in the order of NTFS; `at` is the current entry.
+    std::vector<ListedEntry> entries;
+    std::size_t at = 0;
     bool failed = false;
 
+    const char* name() const { return entries[at - 1].name.name.c_str(); }
+
     // The entry's status after following a symlink.
-    bool status(struct stat& info) const { return ::fstatat(::dirfd(directory.get()), entry->d_name, &info, 0) == 0; }
+    bool status(struct stat& info) const { return ::fstatat(::dirfd(directory.get()), name(), &info, 0) == 0; }
 
     // The entry's type bits (S_IFMT) as the listing tells them, the link itself not followed;
     // 0 when unknown.
     mode_t ownType() const
     {
-        switch (entry->d_type) {
+        switch (entries[at - 1].type) {
         case DT_REG:
             return S_IFREG;
         case DT_DIR:
@@ -84,7 +96,7 @@ struct DirectoryListing::State {
             return S_IFSOCK;
         default: {
             struct stat info {};
-            if (::fstatat(::dirfd(directory.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            if (::fstatat(::dirfd(directory.get()), name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
                 return 0;
             return info.st_mode & S_IFMT;
         }
@@ -100,9 +112,30 @@ struct DirectoryListing::State {
         struct stat info {};
         return status(info) ? info.st_mode & S_IFMT : 0;
     }
+
+    // Reads every entry; an error ends the listing with the entries read before it.
+    void readAll()
+    {
+        while (true) {
+            errno = 0;
+            const dirent* entry = ::readdir(directory.get());
+            if (entry == nullptr) {
+                failed = errno != 0;
+                break;
+            }
+            entries.push_back({OrderedName(entry->d_name), entry->d_type});
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
+    }
 };
 
-DirectoryListing::DirectoryListing() : state_(std::make_unique<State>()) { state_->directory.reset(::opendir(".")); }
+DirectoryListing::DirectoryListing() : state_(std::make_unique<State>())
+{
+    state_->directory.reset(::opendir("."));
+    if (state_->directory)
+        state_->readAll();
+}
 
 DirectoryListing::~DirectoryListing() = default;
 
@@ -118,19 +151,20 @@ std::optional<FileIdentity> DirectoryListing::folderIdentity() const
 
 bool DirectoryListing::next()
 {
+    State& s = *state_;
     if (!started()) {
-        state_->failed = true;
+        s.failed = true;
         return false;
     }
-    errno = 0;
-    state_->entry = ::readdir(state_->directory.get());
-    state_->failed = state_->entry == nullptr && errno != 0;
-    return state_->entry != nullptr;
+    if (s.at == s.entries.size())
+        return false;
+    ++s.at;
+    return true;
 }
 
 bool DirectoryListing::failed() const { return state_->failed; }
 
-std::string_view DirectoryListing::name() const { return state_->entry->d_name; }
+std::string_view DirectoryListing::name() const { return state_->entries[state_->at - 1].name.name; }
 
 bool DirectoryListing::isDirectory() const { return state_->targetType() == S_IFDIR; }
 

@@ -1,8 +1,10 @@
 // The file system on Win32: its path rules, the current directory and folder listings, in wide
 // text.
 #include <algorithm>
+#include <vector>
 
 #include "platform/Folders.h"
+#include "platform/NameOrder.h"
 #include "platform/Paths.h"
 #include "platform/win32/Wide.h"
 
@@ -60,25 +62,80 @@ std::optional<std::string> realPath(const std::string& path)
     return win32::finalPathOf(handle.get());
 }
 
+namespace {
+
+// One entry of a listing, as the listing told it.
+struct ListedEntry {
+    OrderedName name;
+    std::wstring wideName;
+    DWORD attributes = 0;
+    DWORD reparseTag = 0;
+    std::uint64_t index = 0;
+};
+
+// What the listing gives, in blocks of many entries at a time.
+constexpr DWORD LISTING_BLOCK_BYTES = 64 << 10;
+
+}  // namespace
+
 struct DirectoryListing::State {
-    win32::UniqueFind find{INVALID_HANDLE_VALUE};
-    WIN32_FIND_DATAW entry{};
+    win32::UniqueHandle folder;
+    std::optional<win32::FileFacts> folderFacts;
+    // The whole listing, read when it starts, in the order of NTFS; `at` is the current entry.
+    std::vector<ListedEntry> entries;
+    std::size_t at = 0;
     bool started = false;
-    bool firstWaiting = false;  // FindFirstFileW has brought an entry that next() has not shown
     bool failed = false;
-    std::string name;
+
+    const ListedEntry& entry() const { return entries[at - 1]; }
+
+    // Reads every entry, a block at a time, each with its file index: the listing alone tells
+    // all a search asks of a file that is no link. An error after the first block ends the
+    // listing with the entries read before it.
+    void readAll()
+    {
+        std::vector<std::uint64_t> block(LISTING_BLOCK_BYTES / sizeof(std::uint64_t));
+        for (bool first = true;; first = false) {
+            if (!::GetFileInformationByHandleEx(folder.get(),
+                                                first ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo,
+                                                block.data(), LISTING_BLOCK_BYTES)) {
+                const DWORD error = ::GetLastError();
+                const bool ended = error == ERROR_NO_MORE_FILES || (first && error == ERROR_FILE_NOT_FOUND);
+                started = started || ended;
+                failed = !ended;
+                break;
+            }
+            started = true;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+            for (std::size_t offset = 0;;) {
+                const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + offset);
+                std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+                ListedEntry listed{OrderedName(win32::utf8(name)), std::move(name), info->FileAttributes, 0,
+                                   static_cast<std::uint64_t>(info->FileId.QuadPart)};
+                // A reparse point's tag stands where extended attributes' size would.
+                if ((info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+                    listed.reparseTag = info->EaSize;
+                entries.push_back(std::move(listed));
+                if (info->NextEntryOffset == 0)
+                    break;
+                offset += info->NextEntryOffset;
+            }
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
+    }
 };
 
 DirectoryListing::DirectoryListing() : state_(std::make_unique<State>())
 {
-    state_->find.reset(::FindFirstFileExW(L"*", FindExInfoBasic, &state_->entry, FindExSearchNameMatch, nullptr,
-                                          FIND_FIRST_EX_LARGE_FETCH));
-    if (state_->find.get() != INVALID_HANDLE_VALUE) {
-        state_->started = state_->firstWaiting = true;
+    State& s = *state_;
+    s.folder = win32::owned(::CreateFileW(L".", FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!s.folder)
         return;
-    }
-    // A drive's root holds no "." and "..": when it holds nothing else either, it is empty.
-    state_->started = ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    s.folderFacts = win32::factsOfOpen(s.folder.get());
+    s.readAll();
 }
 
 DirectoryListing::~DirectoryListing() = default;
@@ -87,10 +144,8 @@ bool DirectoryListing::started() const { return state_->started; }
 
 std::optional<FileIdentity> DirectoryListing::folderIdentity() const
 {
-    if (!started())
-        return std::nullopt;
-    const std::optional<win32::FileFacts> facts = win32::factsOf(L".");
-    if (!facts)
+    const std::optional<win32::FileFacts>& facts = state_->folderFacts;
+    if (!started() || !facts)
         return std::nullopt;
     return FileIdentity{facts->volume, facts->index};
 }
@@ -102,31 +157,25 @@ bool DirectoryListing::next()
         s.failed = true;
         return false;
     }
-    if (s.find.get() == INVALID_HANDLE_VALUE)
-        return false;  // an empty root
-    if (s.firstWaiting) {
-        s.firstWaiting = false;
-    } else if (!::FindNextFileW(s.find.get(), &s.entry)) {
-        s.failed = ::GetLastError() != ERROR_NO_MORE_FILES;
+    if (s.at == s.entries.size())
         return false;
-    }
-    s.name = win32::utf8(s.entry.cFileName);
+    ++s.at;
     return true;
 }
 
 bool DirectoryListing::failed() const { return state_->failed; }
 
-std::string_view DirectoryListing::name() const { return state_->name; }
+std::string_view DirectoryListing::name() const { return state_->entry().name.name; }
 
 namespace {
 
 // The attributes of what the entry leads to: its own, or after a link or junction; nothing when
 // a link leads nowhere.
-std::optional<DWORD> targetAttributes(const WIN32_FIND_DATAW& entry)
+std::optional<DWORD> targetAttributes(const ListedEntry& entry)
 {
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-        return entry.dwFileAttributes;
-    const std::optional<win32::FileFacts> facts = win32::factsOf(entry.cFileName);
+    if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return entry.attributes;
+    const std::optional<win32::FileFacts> facts = win32::factsOf(entry.wideName);
     if (!facts)
         return std::nullopt;
     return facts->attributes;
@@ -136,26 +185,32 @@ std::optional<DWORD> targetAttributes(const WIN32_FIND_DATAW& entry)
 
 bool DirectoryListing::isDirectory() const
 {
-    const std::optional<DWORD> attributes = targetAttributes(state_->entry);
+    const std::optional<DWORD> attributes = targetAttributes(state_->entry());
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // A folder on Windows holds files and folders only: no devices, FIFOs or sockets.
 bool DirectoryListing::isRegularFile() const
 {
-    const std::optional<DWORD> attributes = targetAttributes(state_->entry);
+    const std::optional<DWORD> attributes = targetAttributes(state_->entry());
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool DirectoryListing::isLink() const
 {
-    const WIN32_FIND_DATAW& entry = state_->entry;
-    return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && win32::isLinkTag(entry.dwReserved0);
+    const ListedEntry& entry = state_->entry();
+    return (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && win32::isLinkTag(entry.reparseTag);
 }
 
 std::optional<FileIdentity> DirectoryListing::identity() const
 {
-    const std::optional<win32::FileFacts> facts = win32::factsOf(state_->entry.cFileName);
+    const ListedEntry& entry = state_->entry();
+    if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        if (!state_->folderFacts)
+            return std::nullopt;
+        return FileIdentity{state_->folderFacts->volume, entry.index};
+    }
+    const std::optional<win32::FileFacts> facts = win32::factsOf(entry.wideName);
     if (!facts)
         return std::nullopt;
     return FileIdentity{facts->volume, facts->index};

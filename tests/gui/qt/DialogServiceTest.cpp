@@ -158,18 +158,22 @@ void DialogServiceTest::whileACallbackRunsTheDialogTakesNoInputButRepaints()
     path->update();
     QVERIFY(qttest::spinUntil([&] { return counter.paints > 0; }));
 
-    // Clicks and keys go nowhere meanwhile: no second callback, no end.
+    // Clicks go nowhere meanwhile: no second callback, no end; nor does Esc end the run. The
+    // keys wait for the dialog to take input again, and are not lost.
     click(dialog_->control(ID_PICK_OBJECT));
     click(dialog_->control(ID_RUN));
     click(dialog_->control(ID_MASS_PROCESSING));
+    QWidget* focused = dialog_->focusWidget();
     press(dialog_, Qt::Key_Escape);
-    press(dialog_, Qt::Key_Return);
+    press(dialog_, Qt::Key_Tab);
     QCoreApplication::processEvents();
     QVERIFY(dialog_->isVisible());
     QVERIFY(!static_cast<QAbstractButton*>(dialog_->control(ID_MASS_PROCESSING))->isChecked());
+    QCOMPARE(dialog_->focusWidget(), focused);
 
     letGo.release();
     QVERIFY(qttest::waitForInput(dialog_));
+    QVERIFY(qttest::spinUntil([&] { return dialog_->focusWidget() != focused; }));
     QCOMPARE(clicks.load(), 1);
     QVERIFY(!program->finished());
 

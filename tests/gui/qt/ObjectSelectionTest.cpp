@@ -20,18 +20,13 @@ using namespace platform::qt;
 using qttest::click;
 using qttest::press;
 using qttest::shownText;
+using qttest::touch;
 
 namespace {
 
 const QString PRESET_NAME = QStringLiteral("Файл задавать не нужно");
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-bool touch(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly);
-}
 
 }  // namespace
 
@@ -48,9 +43,8 @@ private slots:
 
 private:
 
-    std::unique_ptr<qttest::CurrentDirectoryKept> keptDirectory_;
-    std::unique_ptr<QTemporaryDir> tree_;
-    std::unique_ptr<Desktop> desktop_;
+    std::unique_ptr<qttest::DesktopInFolder> scene_;
+    Desktop* desktop_ = nullptr;
     ScriptedOpenFileDialog picker_;
     std::optional<platform::InstalledServices> picking_;
     DialogWindow* dialog_ = nullptr;
@@ -59,13 +53,10 @@ private:
 
 void ObjectSelectionTest::init()
 {
-    keptDirectory_ = std::make_unique<qttest::CurrentDirectoryKept>();
-    tree_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(tree_->isValid());
-    root_ = QDir(tree_->path()).canonicalPath();
-    QDir::setCurrent(root_);
-    desktop_ = std::make_unique<Desktop>();
-    qttest::createFrame(*desktop_);
+    scene_ = std::make_unique<qttest::DesktopInFolder>();
+    root_ = scene_->root();
+    QVERIFY(!root_.isEmpty());
+    desktop_ = &scene_->desktop();
     picking_.emplace(platform::Services{.openFileDialog = &picker_});
     picker_.answers.clear();
     picker_.requests.clear();
@@ -76,9 +67,8 @@ void ObjectSelectionTest::cleanup()
 {
     dialog_ = nullptr;
     picking_.reset();
-    desktop_.reset();
-    tree_.reset();
-    keptDirectory_.reset();
+    desktop_ = nullptr;
+    scene_.reset();
 }
 
 void ObjectSelectionTest::onePickedFileIsTheWholeList()
@@ -182,7 +172,9 @@ void ObjectSelectionTest::treeOverTheBoundGivesTheWarningAndAnEmptyList()
     QCOMPARE(jobSettings.fileCount, over ? 0 : FILE_LIST_BOUND);
     if (over) {
         QCOMPARE(seen.windowTitle(), QStringLiteral("Quorvex"));
-        QCOMPARE(seen.text(), QStringLiteral("Формирование списка файлов для конвертации завершено аварийно"));
+        QCOMPARE(seen.text(), QStringLiteral("Формирование списка файлов для конвертации завершено аварийно\n"
+                                             "В папке больше 2000 таблиц: выберите папку, в которой их меньше, "
+                                             "или воспользуйтесь quorvex-cli"));
         QCOMPARE(seen.icon(), QMessageBox::Warning);
     }
 }

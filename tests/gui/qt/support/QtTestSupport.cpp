@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QPointer>
@@ -128,6 +129,24 @@ void createFrame(platform::qt::Desktop& desktop)
     desktop.shell.requestPlacement(placement);
     desktop.shell.createFrame();
 }
+
+bool touch(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+DesktopInFolder::DesktopInFolder()
+{
+    if (folder_.isValid()) {
+        root_ = QDir(folder_.path()).canonicalPath();
+        QDir::setCurrent(root_);
+    }
+    desktop_ = std::make_unique<platform::qt::Desktop>();
+    createFrame(*desktop_);
+}
+
+DesktopInFolder::~DesktopInFolder() = default;
 
 Person::Person()
 {

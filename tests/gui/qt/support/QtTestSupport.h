@@ -6,11 +6,13 @@
 #include <QEvent>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "TableBuilder.h"
@@ -134,6 +136,29 @@ public:
 
 private:
     QString saved_;
+};
+
+// An empty file made at the path; false when it cannot be.
+bool touch(const QString& path);
+
+// A desktop with its frame, over a fresh temporary folder made the current directory, for the
+// life of the object.
+class DesktopInFolder {
+public:
+    DesktopInFolder();
+    ~DesktopInFolder();
+    DesktopInFolder(const DesktopInFolder&) = delete;
+    DesktopInFolder& operator=(const DesktopInFolder&) = delete;
+
+    platform::qt::Desktop& desktop() { return *desktop_; }
+    // The folder's canonical path; empty when it could not be made.
+    const QString& root() const { return root_; }
+
+private:
+    CurrentDirectoryKept kept_;
+    QTemporaryDir folder_;
+    QString root_;
+    std::unique_ptr<platform::qt::Desktop> desktop_;
 };
 
 }  // namespace qttest

@@ -107,6 +107,25 @@ HWND massJob(const DesktopProgram& program, HWND dialog, const JobTables& tables
     return next;
 }
 
+// A folder of more tables than the list holds: the warning says so, and the list is empty.
+void overTheBound(const DesktopProgram& program, HWND dialog, const JobTables& tables)
+{
+    const fs::path folder = tables.overTheBound();
+    select(dialog, ID_MASS_PROCESSING, ID_SINGLE_FILE);
+    click(control(dialog, ID_PICK_OBJECT));
+    const HWND folders = picker(program, L"Поиск папки, содержащей dbf файлы", L"ПОИСК ПАПКИ");
+    setText(nameBox(folders), folder.wstring());
+    close(folders, IDOK);
+    answerMessageBox(program,
+                     L"Формирование списка файлов для конвертации завершено аварийно\r\n"
+                     L"В папке больше 2000 таблиц: выберите папку, в которой их меньше, или воспользуйтесь "
+                     L"quorvex-cli",
+                     IDOK);
+    waitForText(control(dialog, ID_PATH), folder.wstring() + L"\\", "after the pick over the bound, the path display");
+    expectText(control(dialog, ID_FILE_COUNT), L"0", "after the pick over the bound, the count display");
+    select(dialog, ID_SINGLE_FILE, ID_MASS_PROCESSING);
+}
+
 void expectEnd(const DesktopProgram& program, const std::string& how)
 {
     const DWORD status = program.waitForEnd();
@@ -139,6 +158,9 @@ void runDesktopJobs(const fs::path& program, const std::function<void(const std:
         dialog = massJob(desktop, dialog, tables);
         say("mass job: the folder picked where the last pick left off, 2 tables listed, 1 recoded and the "
             "read-only one left alone, the work log in Windows-1251 shown in Notepad, the dialog back as new");
+
+        overTheBound(desktop, dialog, tables);
+        say("a folder of 2,001 tables: the warning names the bound and quorvex-cli, the list is empty");
 
         pressKey(dialog, VK_ESCAPE);
         expectEnd(desktop, "after Esc");

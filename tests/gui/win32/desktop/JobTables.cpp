@@ -9,6 +9,7 @@
 
 #include "TableBuilder.h"
 #include "WindowProbe.h"
+#include "job/JobSettings.h"
 #include "platform/win32/Wide.h"
 
 namespace gui_test {
@@ -122,6 +123,15 @@ JobTables::~JobTables()
 void JobTables::expectRecoded(const fs::path& table) const { expectBytes(table, windowsTable_, true); }
 
 void JobTables::expectUntouched(const fs::path& table) const { expectBytes(table, dosTable_, false); }
+
+fs::path JobTables::overTheBound() const
+{
+    const fs::path folder = root / L"Больше";
+    fs::create_directories(folder);
+    for (int i = 0; i <= FILE_LIST_BOUND; ++i)
+        writeFile(folder / (L"t" + std::to_wstring(i) + L".dbf"), "");
+    return folder;
+}
 
 std::string JobTables::workLog() const
 {

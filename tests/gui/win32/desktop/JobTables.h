@@ -29,6 +29,9 @@ public:
     void expectUntouched(const std::filesystem::path& table) const;
     // The work log of the mass job, in Windows-1251.
     std::string workLog() const;
+    // A folder under the root with one table more than the start dialog's list holds (empty
+    // files: the list is refused before any is read).
+    std::filesystem::path overTheBound() const;
 
 private:
     std::string dosTable_;

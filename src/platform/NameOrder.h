@@ -1,0 +1,35 @@
+// The order in which NTFS lists a folder's names, given to every folder listing on every system:
+// names compared by their UTF-16 code units made capitals, one by one; names equal so (two names
+// that differ in letter case alone, which a Linux folder can hold) by their bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The capital of a UTF-16 code unit; a unit without one stands for itself.
+char16_t upcasedUnit(char16_t unit);
+
+// The name's UTF-16 code units made capitals: what the order compares. A byte that is no part of
+// valid UTF-8 counts as the unit 0xDC00 plus the byte.
+std::u16string upcasedKey(std::string_view utf8);
+
+// A name's place in that order: its key, then its own bytes.
+struct OrderedName {
+    std::u16string key;
+    std::string name;
+    explicit OrderedName(std::string text) : key(upcasedKey(text)), name(std::move(text)) {}
+    friend bool operator<(const OrderedName& a, const OrderedName& b)
+    {
+        return a.key != b.key ? a.key < b.key : a.name < b.name;
+    }
+};
+
+// Whether the name a comes before the name b in a folder's listing.
+inline bool listedBefore(std::string_view a, std::string_view b)
+{
+    return OrderedName(std::string(a)) < OrderedName(std::string(b));
+}
+
+}  // namespace platform
