@@ -767,8 +767,7 @@ TEST(Cli, ARelativeFolderIsNamedForWhatIsWrongWithIt)
         std::string err;
     } cases[] = {
         {relativeTable, "quorvex-cli: " + relativeTable + ": это файл, а не папка\n" + searchFailed},
-        {relativeMissing, "quorvex-cli: " + relativeMissing + ": папка не найдена: "
-                              + platform::openForReading(folder.path("missing")).reason + "\n" + searchFailed},
+        {relativeMissing, "quorvex-cli: " + relativeMissing + ": папка не найдена\n" + searchFailed},
     };
     for (const auto& c : cases) {
         const CliRun run = runCli(folder, {"--to-windows", "--mass", c.path});
