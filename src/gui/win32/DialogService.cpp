@@ -147,11 +147,14 @@ void DialogService::runCallback(HWND window, int controlId, platform::ClickCallb
 {
     const HWND focus = GetFocus();
     inCallback_ = true;
+    // Keys typed meanwhile to the frame or the progress window wait for the dialog.
+    shell_.runOnMainThread([this] { shell_.holdKeys(); });
     EnableWindow(window, FALSE);
     callback(*this, controlId, platform::CALLBACK_CLICK);
     EnableWindow(window, TRUE);
     inCallback_ = false;
     if (shell_.closing()) {
+        shell_.runOnMainThread([this] { shell_.releaseKeysTo(nullptr); });
         finish(window, IDCANCEL);
         return;
     }
@@ -159,6 +162,8 @@ void DialogService::runCallback(HWND window, int controlId, platform::ClickCallb
     SetForegroundWindow(window);
     if (focus && IsChild(window, focus))
         SetFocus(focus);
+    const HWND typedTo = GetFocus() != nullptr && IsChild(window, GetFocus()) ? GetFocus() : window;
+    shell_.runOnMainThread([this, typedTo] { shell_.releaseKeysTo(typedTo); });
 }
 
 void DialogService::finish(HWND window, int controlId)

@@ -7,7 +7,14 @@
 #include "gui/win32/ShownText.h"
 
 namespace platform::win32 {
+
 namespace {
+
+// A key typed, not yet turned into characters: Esc aside, which stops what runs.
+bool isTypedKey(const MSG& message)
+{
+    return (message.message == WM_KEYDOWN || message.message == WM_KEYUP) && message.wParam != VK_ESCAPE;
+}
 
 constexpr const wchar_t* FRAME_CLASS = L"QuorvexFrame";
 // Posted to the frame when the program's thread has come to its end.
@@ -167,6 +174,16 @@ void WindowShell::place(HWND window, const platform::PlacementRequest& request)
     }
 }
 
+void WindowShell::releaseKeysTo(HWND window)
+{
+    holdingKeys_ = false;
+    if (window != nullptr) {
+        for (const MSG& key : heldKeys_)
+            PostMessageW(window, key.message, key.wParam, key.lParam);
+    }
+    heldKeys_.clear();
+}
+
 int WindowShell::run(std::function<void()> program)
 {
     programRunning_ = true;
@@ -180,6 +197,10 @@ int WindowShell::run(std::function<void()> program)
     });
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (holdingKeys_ && isTypedKey(message)) {
+            heldKeys_.push_back(message);
+            continue;
+        }
         if (keyWindow_ && IsDialogMessageW(keyWindow_, &message))
             continue;
         TranslateMessage(&message);

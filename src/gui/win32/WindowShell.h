@@ -53,6 +53,11 @@ public:
     // Main thread. Tab, Enter and Esc in this window go through the dialog manager while it
     // lives (null: none).
     void routeKeysTo(HWND window) { keyWindow_ = window; }
+    // Main thread. While held, the keys typed to this thread's windows (all but Esc, which stops
+    // what runs) wait; releaseKeysTo posts them, in the order typed, to the window that takes the
+    // keyboard back (null: they are dropped).
+    void holdKeys() { holdingKeys_ = true; }
+    void releaseKeysTo(HWND window);
 
 private:
     static LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -79,6 +84,8 @@ private:
     int exitStatus_ = 0;
     std::vector<std::function<void()>> closingHandlers_;
     HWND keyWindow_ = nullptr;
+    bool holdingKeys_ = false;
+    std::vector<MSG> heldKeys_;
     std::thread program_;
 };
 

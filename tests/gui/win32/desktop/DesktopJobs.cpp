@@ -107,7 +107,8 @@ HWND massJob(const DesktopProgram& program, HWND dialog, const JobTables& tables
     return next;
 }
 
-// A folder of more tables than the list holds: the warning says so, and the list is empty.
+// A folder of more tables than the list holds: the warning says so, and the list is empty. A key
+// typed to the frame while the program answers the pick waits for the dialog, and reaches it.
 void overTheBound(const DesktopProgram& program, HWND dialog, const JobTables& tables)
 {
     const fs::path folder = tables.overTheBound();
@@ -116,6 +117,10 @@ void overTheBound(const DesktopProgram& program, HWND dialog, const JobTables& t
     const HWND folders = picker(program, L"Поиск папки, содержащей dbf файлы", L"ПОИСК ПАПКИ");
     setText(nameBox(folders), folder.wstring());
     close(folders, IDOK);
+    program.dialogTitled(L"Quorvex");
+    const UINT scan = MapVirtualKeyW(VK_TAB, MAPVK_VK_TO_VSC);
+    PostMessageW(program.frame(), WM_KEYDOWN, VK_TAB, 1 | (static_cast<LPARAM>(scan) << 16));
+    PostMessageW(program.frame(), WM_KEYUP, VK_TAB, 1 | (static_cast<LPARAM>(scan) << 16) | (3LL << 30));
     answerMessageBox(program,
                      L"Формирование списка файлов для конвертации завершено аварийно\r\n"
                      L"В папке больше 2000 таблиц: выберите папку, в которой их меньше, или воспользуйтесь "
@@ -123,6 +128,10 @@ void overTheBound(const DesktopProgram& program, HWND dialog, const JobTables& t
                      IDOK);
     waitForText(control(dialog, ID_PATH), folder.wstring() + L"\\", "after the pick over the bound, the path display");
     expectText(control(dialog, ID_FILE_COUNT), L"0", "after the pick over the bound, the count display");
+    // The click took the focus to the button, and the Tab from there goes to the mode pair.
+    const HWND next = GetNextDlgTabItem(dialog, control(dialog, ID_PICK_OBJECT), FALSE);
+    waitUntil("the Tab typed while the program answered the pick to reach the dialog (focus " + keyboardFocus() + ")",
+              [&] { return focusOf(dialog) == next; });
     select(dialog, ID_SINGLE_FILE, ID_MASS_PROCESSING);
 }
 
@@ -160,7 +169,8 @@ void runDesktopJobs(const fs::path& program, const std::function<void(const std:
             "read-only one left alone, the work log in Windows-1251 shown in Notepad, the dialog back as new");
 
         overTheBound(desktop, dialog, tables);
-        say("a folder of 2,001 tables: the warning names the bound and quorvex-cli, the list is empty");
+        say("a folder of 2,001 tables: the warning names the bound and quorvex-cli, the list is empty; a Tab "
+            "typed to the frame meanwhile reaches the dialog after");
 
         pressKey(dialog, VK_ESCAPE);
         expectEnd(desktop, "after Esc");
