@@ -11,6 +11,8 @@
 #include "dbf/FilesBeside.h"
 #include "recode/FileReplacement.h"
 #include "recode/JournalReader.h"
+#include "recode/RecodeContext.h"
+#include "recode/WindowPutBack.h"
 
 namespace {
 
@@ -159,34 +161,6 @@ bool openNamedMemo(RollbackRun& run, const JournalHead& head, platform::File*& m
     return true;
 }
 
-// The bytes at the offset made equal to `data`, writing only those that differ: a rollback
-// needs no new space for what never changed (a sparse file's holes stay holes).
-bool putBack(platform::File& file, std::uint64_t offset, const char* data, std::size_t length, std::vector<char>& now,
-             std::string& reason)
-{
-    now.resize(length);
-    const std::optional<std::size_t> got = file.readAt(offset, now.data(), length);
-    if (!got || *got != length) {
-        reason = got ? "файл стал короче во время отката" : file.lastError();
-        return false;
-    }
-    for (std::size_t at = 0; at < length;) {
-        if (now[at] == data[at]) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at + 1;
-        while (end < length && now[end] != data[end])
-            ++end;
-        if (!file.writeAt(offset + at, data + at, end - at)) {
-            reason = file.lastError();
-            return false;
-        }
-        at = end;
-    }
-    return true;
-}
-
 // The files to put back into, with the sizes they have now.
 struct PutBackTargets {
     platform::File& table;
@@ -195,38 +169,41 @@ struct PutBackTargets {
     std::uint64_t memoSize;
 };
 
-// Every entry's runs put back where they lie inside their files: `whole` turns false for a run
-// that lies past a file's end. Nothing when every entry was whole, else the rollback's failure.
+// Every entry's runs put back where they lie inside their files, window by window: `whole`
+// turns false for a run that lies past a file's end. Nothing when every entry was whole, else the
+// rollback's failure, with what was whole before it put back.
 std::optional<Rollback> putBackEntries(RollbackRun& run, JournalReader& journal, const PutBackTargets& files,
                                        bool& whole)
 {
+    WindowPutBack window(RecodeOptions{}.windowBytes);
+    const auto failed = [&](std::string reason) {
+        run.reason = std::move(reason);
+        std::string ignored;
+        window.flush(ignored);
+        return Rollback::Failed;
+    };
     JournalEntry entry;
-    std::vector<char> now;
     EntryState state;
     while ((state = journal.nextEntry(entry)) == EntryState::Whole) {
         const bool toMemo = entry.target == static_cast<std::uint64_t>(JournalTarget::Memo);
         platform::File* file = toMemo ? files.memo : &files.table;
-        if (file == nullptr || (!toMemo && entry.target != static_cast<std::uint64_t>(JournalTarget::Table))) {
-            run.reason = "журнал перекодировки повреждён";
-            return Rollback::Failed;
-        }
+        if (file == nullptr || (!toMemo && entry.target != static_cast<std::uint64_t>(JournalTarget::Table)))
+            return failed("журнал перекодировки повреждён");
         const std::uint64_t size = toMemo ? files.memoSize : files.tableSize;
         const bool put = entry.forEachRun([&](std::uint64_t position, const char* data, std::uint64_t length) {
             const std::uint64_t inside = position < size ? std::min(length, size - position) : 0;
             whole = whole && inside == length;
-            return inside == 0 || putBack(*file, position, data, static_cast<std::size_t>(inside), now, run.reason);
+            return inside == 0 || window.put(*file, size, position, data, inside, run.reason);
         });
         if (!put)
             return Rollback::Failed;
     }
-    if (state == EntryState::Failed) {
-        run.reason = "журнал " + run.path + " не прочитан: " + journal.failure();
+    if (state == EntryState::Failed)
+        return failed("журнал " + run.path + " не прочитан: " + journal.failure());
+    if (state != EntryState::End)
+        return failed("журнал перекодировки " + run.path + " повреждён: восстановлено то, что в нём цело");
+    if (!window.flush(run.reason))
         return Rollback::Failed;
-    }
-    if (state != EntryState::End) {
-        run.reason = "журнал перекодировки " + run.path + " повреждён: восстановлено то, что в нём цело";
-        return Rollback::Failed;
-    }
     return std::nullopt;
 }
 
