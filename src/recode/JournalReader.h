@@ -11,14 +11,15 @@
 #include "recode/RecodeJournal.h"
 #include "platform/System.h"
 
-// How the journal ends: in its seal, written only once everything before it is durable; in
-// the mark that its recoding is done, written over the seal; or in neither.
+// How the journal ends: in its seal (of today's layout, one whose checksum matches everything
+// before it; before, one written only once everything before it was durable); in the mark that
+// its recoding is done, written over the seal; or in neither.
 enum class JournalEnding { Open, Sealed, Done };
 
 // The head as read, whole.
 struct JournalHeadRead {
-    bool held = false;   // its held byte (version 2): its holder had not let it go
-    std::string holder;  // the holder's process token (version 2); empty in version 1
+    bool held = false;   // its held byte (from version 2 on): its holder had not let it go
+    std::string holder;  // the holder's process token (from version 2 on); empty in version 1
     JournalHead content;
 };
 
@@ -66,12 +67,17 @@ public:
     // Reads its size, how it ends, its layout and its head: false when one of the first three
     // cannot be read. A head that cannot be read is none, and failure() says why.
     bool readOpening();
-    // The layout its first bytes name: 2, 1 (read, never written), or 0 for neither. One that
-    // ends inside them is taken as version 2: its head is not whole either way.
+    // The layout its first bytes name: 3 (journal_format::LAYOUT), 2 or 1 (read, never written),
+    // or 0 for none. One that ends inside them is taken as today's: its head is not whole either
+    // way.
     int layout() const { return layout_; }
     // Its first bytes (as many as the magic's) are all zero bytes.
     bool zeros() const { return zeros_; }
     JournalEnding ending() const { return ending_; }
+    // It ends in a whole seal whose checksum does not match what lies before it: Open all the
+    // same, its entries read up to the seal (from where the seal says they begin, when the head
+    // is lost; none when that is out of bounds).
+    bool sealUnmatched() const { return sealUnmatched_; }
     // Nothing when the head was never written whole (or the layout is neither).
     const std::optional<JournalHeadRead>& head() const { return head_; }
 
@@ -84,8 +90,15 @@ private:
     // Appends the next `count` bytes to `piece`: false when the journal ends before them (a
     // piece cut short) or the read fails (then failure_ holds the reason).
     bool take(std::string& piece, std::uint64_t count);
-    bool readEnding(std::uint64_t size);
     bool readLayout();
+    bool readEnding();
+    // What today's seal carries.
+    struct Sealing {
+        std::uint64_t entriesAt = 0;
+        std::uint64_t checksum = 0;
+    };
+    bool readSeal(std::optional<Sealing>& sealing);
+    bool checksumMatches(std::uint64_t end, std::uint64_t expected, bool& matches);
     void readHead();
 
     platform::File& file_;
@@ -94,8 +107,11 @@ private:
     std::uint64_t at_ = 0;
     std::uint64_t limit_ = 0;  // where what is read now ends: the journal, or its entries
     int layout_ = 0;
+    std::size_t sealBytes_ = journal_format::SEAL_BYTES;
     bool zeros_ = false;
     JournalEnding ending_ = JournalEnding::Open;
+    bool sealUnmatched_ = false;
+    std::optional<std::uint64_t> sealedEntriesAt_;
     std::optional<JournalHeadRead> head_;
     std::string failure_;
 };

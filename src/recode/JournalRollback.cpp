@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -11,6 +12,8 @@
 #include "dbf/FilesBeside.h"
 #include "recode/FileReplacement.h"
 #include "recode/JournalReader.h"
+#include "recode/RecodeContext.h"
+#include "recode/WindowPutBack.h"
 
 namespace {
 
@@ -106,6 +109,16 @@ std::optional<Rollback> ruleOnOpening(RollbackRun& run, const JournalReader& jou
         run.reason = "журнал " + run.path + " не прочитан: " + journal.failure();
         return Rollback::Failed;
     }
+    // The run's own journal was durable, seal and all, before the table was written: a seal that
+    // no longer matches is a journal damaged since, and it stays.
+    if (!run.found && journal.sealUnmatched()) {
+        run.reason = "журнал перекодировки " + run.path + " повреждён: его печать не сходится с записанным";
+        return Rollback::Failed;
+    }
+    // A seal that does not match what lies before it, its head lost: its entries tell whether it
+    // was acted on.
+    if (!journal.head() && journal.sealUnmatched())
+        return std::nullopt;
     // A head not whole (or of zeros) is one that never reached the disk: without a seal, nothing
     // was written under it; with one, it was lost since.
     if (!journal.head()) {
@@ -133,7 +146,7 @@ std::optional<Rollback> ruleOnOpening(RollbackRun& run, const JournalReader& jou
     }
     // A journal not sealed was never acted on, and one marked done has nothing left to undo:
     // the table is as if there were none.
-    if (!sealed)
+    if (!sealed && !journal.sealUnmatched())
         return removeRolledBack(run);
     return std::nullopt;
 }
@@ -159,34 +172,6 @@ bool openNamedMemo(RollbackRun& run, const JournalHead& head, platform::File*& m
     return true;
 }
 
-// The bytes at the offset made equal to `data`, writing only those that differ: a rollback
-// needs no new space for what never changed (a sparse file's holes stay holes).
-bool putBack(platform::File& file, std::uint64_t offset, const char* data, std::size_t length, std::vector<char>& now,
-             std::string& reason)
-{
-    now.resize(length);
-    const std::optional<std::size_t> got = file.readAt(offset, now.data(), length);
-    if (!got || *got != length) {
-        reason = got ? "файл стал короче во время отката" : file.lastError();
-        return false;
-    }
-    for (std::size_t at = 0; at < length;) {
-        if (now[at] == data[at]) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at + 1;
-        while (end < length && now[end] != data[end])
-            ++end;
-        if (!file.writeAt(offset + at, data + at, end - at)) {
-            reason = file.lastError();
-            return false;
-        }
-        at = end;
-    }
-    return true;
-}
-
 // The files to put back into, with the sizes they have now.
 struct PutBackTargets {
     platform::File& table;
@@ -195,38 +180,96 @@ struct PutBackTargets {
     std::uint64_t memoSize;
 };
 
-// Every entry's runs put back where they lie inside their files: `whole` turns false for a run
-// that lies past a file's end. Nothing when every entry was whole, else the rollback's failure.
-std::optional<Rollback> putBackEntries(RollbackRun& run, JournalReader& journal, const PutBackTargets& files,
-                                       bool& whole)
+// Whether the file holds `data` at the position; false too where it ends before.
+bool fileHolds(platform::File& file, std::uint64_t size, std::uint64_t position, const char* data, std::uint64_t length,
+               bool& holds, std::string& reason)
+{
+    constexpr std::size_t PIECE = std::size_t{64} << 10;
+    holds = position <= size && length <= size - position;
+    char now[PIECE];
+    for (std::uint64_t done = 0; holds && done < length;) {
+        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(PIECE, length - done));
+        const std::optional<std::size_t> got = file.readAt(position + done, now, piece);
+        if (!got) {
+            reason = file.lastError();
+            return false;
+        }
+        holds = *got == piece && std::memcmp(now, data + done, piece) == 0;
+        done += piece;
+    }
+    return true;
+}
+
+// A journal whose seal does not match what lies before it: never acted on while the files hold
+// the original bytes of every whole entry in it (the table is written only once the journal is
+// durable, seal and all), and then it goes; damaged since where they do not, or where an entry's
+// file is not known, and then it stays and nothing is written. A broken entry proves nothing
+// either way: a power cut leaves one, so the entries after it are read on.
+Rollback ruleOnUnmatchedSeal(RollbackRun& run, JournalReader& journal, const PutBackTargets& files)
 {
     JournalEntry entry;
-    std::vector<char> now;
     EntryState state;
-    while ((state = journal.nextEntry(entry)) == EntryState::Whole) {
+    while ((state = journal.nextEntry(entry)) == EntryState::Whole || state == EntryState::Broken) {
+        if (state == EntryState::Broken)
+            continue;
         const bool toMemo = entry.target == static_cast<std::uint64_t>(JournalTarget::Memo);
         platform::File* file = toMemo ? files.memo : &files.table;
-        if (file == nullptr || (!toMemo && entry.target != static_cast<std::uint64_t>(JournalTarget::Table))) {
-            run.reason = "журнал перекодировки повреждён";
-            return Rollback::Failed;
-        }
+        bool untouched = file != nullptr
+                         && (toMemo || entry.target == static_cast<std::uint64_t>(JournalTarget::Table));
         const std::uint64_t size = toMemo ? files.memoSize : files.tableSize;
-        const bool put = entry.forEachRun([&](std::uint64_t position, const char* data, std::uint64_t length) {
-            const std::uint64_t inside = position < size ? std::min(length, size - position) : 0;
-            whole = whole && inside == length;
-            return inside == 0 || putBack(*file, position, data, static_cast<std::size_t>(inside), now, run.reason);
-        });
-        if (!put)
+        const bool read =
+            untouched && entry.forEachRun([&](std::uint64_t position, const char* data, std::uint64_t length) {
+                return fileHolds(*file, size, position, data, length, untouched, run.reason) && untouched;
+            });
+        if (!read && !untouched && run.reason.empty()) {
+            run.reason = "журнал перекодировки " + run.path + " повреждён: его печать не сходится с записанным, а "
+                         "таблица после него уже менялась; журнал и таблица оставлены как есть";
+        }
+        if (!read)
             return Rollback::Failed;
     }
     if (state == EntryState::Failed) {
         run.reason = "журнал " + run.path + " не прочитан: " + journal.failure();
         return Rollback::Failed;
     }
-    if (state != EntryState::End) {
-        run.reason = "журнал перекодировки " + run.path + " повреждён: восстановлено то, что в нём цело";
+    return removeRolledBack(run);
+}
+
+// Every entry's runs put back where they lie inside their files, window by window: `whole`
+// turns false for a run that lies past a file's end. Nothing when every entry was whole, else the
+// rollback's failure, with what was whole before it put back.
+std::optional<Rollback> putBackEntries(RollbackRun& run, JournalReader& journal, const PutBackTargets& files,
+                                       bool& whole)
+{
+    WindowPutBack window(RecodeOptions{}.windowBytes);
+    const auto failed = [&](std::string reason) {
+        run.reason = std::move(reason);
+        std::string ignored;
+        window.flush(ignored);
         return Rollback::Failed;
+    };
+    JournalEntry entry;
+    EntryState state;
+    while ((state = journal.nextEntry(entry)) == EntryState::Whole) {
+        const bool toMemo = entry.target == static_cast<std::uint64_t>(JournalTarget::Memo);
+        platform::File* file = toMemo ? files.memo : &files.table;
+        if (file == nullptr || (!toMemo && entry.target != static_cast<std::uint64_t>(JournalTarget::Table)))
+            return failed("журнал перекодировки повреждён");
+        const std::uint64_t size = toMemo ? files.memoSize : files.tableSize;
+        const bool put = entry.forEachRun([&](std::uint64_t position, const char* data, std::uint64_t length) {
+            const std::uint64_t inside = position < size ? std::min(length, size - position) : 0;
+            whole = whole && inside == length;
+            return inside == 0 || window.put(*file, size, position, data, inside, run.reason);
+        });
+        if (!put)
+            return Rollback::Failed;
     }
+    if (state == EntryState::Failed)
+        return failed("журнал " + run.path + " не прочитан: " + journal.failure());
+    if (state != EntryState::End)
+        return failed("журнал перекодировки " + run.path + " повреждён: восстановлено то, что в нём цело");
+    if (!window.flush(run.reason))
+        return Rollback::Failed;
     return std::nullopt;
 }
 
@@ -308,6 +351,9 @@ JournalBeside journalBeside(recode::Storage& storage, const std::string& tablePa
         return JournalBeside::None;
     if (journal.head() && !liveHolder(*journal.head()).empty())
         return JournalBeside::Running;
+    // A seal that does not match tells only with the table's bytes whether it was acted on.
+    if (journal.sealUnmatched())
+        return JournalBeside::Unknown;
     return journal.ending() == JournalEnding::Sealed ? JournalBeside::Left : JournalBeside::None;
 }
 
@@ -335,7 +381,7 @@ Rollback rollBackJournal(recode::Storage& storage, const std::string& tablePath,
     }
     if (const std::optional<Rollback> outcome = ruleOnOpening(run, journal))
         return *outcome;
-    const JournalHead& head = journal.head()->content;
+    const JournalHead head = journal.head() ? journal.head()->content : JournalHead{};
     std::unique_ptr<platform::File> ownMemo;
     if (!openNamedMemo(run, head, memo, ownMemo))
         return Rollback::Failed;
@@ -349,6 +395,8 @@ Rollback rollBackJournal(recode::Storage& storage, const std::string& tablePath,
         return Rollback::Failed;
     }
     bool whole = *tableSize == head.tableSize;
+    if (journal.sealUnmatched())
+        return ruleOnUnmatchedSeal(run, journal, PutBackTargets{table, memo, *tableSize, *memoSize});
     if (run.found && !whole) {
         // Found later, on a table of another size: whatever was done to it since, the old
         // bytes are not put over it.

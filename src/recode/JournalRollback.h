@@ -1,13 +1,16 @@
 // Rolling a journal back, and what lies beside a table that cannot be opened.
 //
 // A sealed journal is rolled back: every entry's bytes (the header's among them) and the
-// code-page file go back where they differ, the files are made durable, and the journal is
-// removed; in it every entry must be whole, or the rollback fails and the journal stays. A
-// journal without a whole seal, or marked done, has nothing to undo and goes.
+// code-page file go back where they differ, window by window, the files are made durable, and
+// the journal is removed; in it every entry must be whole, or the rollback fails and the journal
+// stays. A journal without a whole seal, with a seal whose checksum does not match what lies
+// before it, or marked done, has nothing to undo and goes (the run's own journal, sealed, is
+// undone whatever: one whose seal no longer matches stays).
 // A journal whose holder still runs (or runs on another machine, where that cannot be told) is
 // never rolled back by another run, whether or not the system shares its locks.
-// A journal of the previous layout (see JournalFormat.h) is read by the same rules: it names no
-// holder, so only its lock tells it running, and without a whole seal it was never acted on.
+// A journal of the layouts before (see JournalFormat.h) is read by the same rules: its seal
+// carries no checksum; a version-1 journal names no holder, so only its lock tells it running,
+// and without a whole seal it was never acted on.
 #pragma once
 
 #include <string>

@@ -70,7 +70,9 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
         return false;
     }
     journal.file = std::move(created.file);
-    journal.end = bytes.size();
+    journal.end = journal.entriesAt = bytes.size();
+    journal.written = Checksum{};
+    journal.written.add(bytes.data() + TOKEN_AT, bytes.size() - TOKEN_AT);
     return true;
 }
 
@@ -113,6 +115,7 @@ bool appendEntry(JournalWriter& journal, std::string& reason)
         return false;
     }
     journal.end += bytes.size();
+    journal.written.add(bytes.data(), bytes.size());
     return true;
 }
 
@@ -124,14 +127,18 @@ bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t 
 
 namespace {
 
-// Writes the journal's last entry over `at`: the seal, or the mark that its recoding is done.
+// Writes the journal's last entry over `at`: the seal, or the mark that its recoding is done,
+// each with where the entries begin and the checksum of everything before it; then makes the
+// journal durable.
 bool writeSeal(JournalWriter& journal, JournalTarget mark, std::uint64_t at, std::string& reason)
 {
     std::vector<char>& seal = journal.entry;
     seal.clear();
     seal.push_back(static_cast<char>(mark));
     putNumber(seal, at, 8);
-    putNumber(seal, 0, 4);
+    putNumber(seal, SEAL_PAYLOAD_BYTES, 4);
+    putNumber(seal, journal.entriesAt, 8);
+    putNumber(seal, journal.written.value(), 8);
     putChecksum(seal, 0);
     if (journal.file->writeAt(at, seal.data(), seal.size()) && journal.file->sync())
         return true;
@@ -143,12 +150,8 @@ bool writeSeal(JournalWriter& journal, JournalTarget mark, std::uint64_t at, std
 
 bool commitJournal(JournalWriter& journal, std::string& reason)
 {
-    // Everything before the seal is durable before the seal is written: a seal found later
-    // proves the journal whole, and a journal without one was never acted on.
-    if (!journal.file->sync()) {
-        reason = journal.file->lastError();
-        return false;
-    }
+    // One sync for the entries and the seal: should a power cut keep the seal and lose any byte
+    // before it, its checksum tells the journal never acted on; the table is written only after.
     if (!writeSeal(journal, JournalTarget::Seal, journal.end, reason))
         return false;
     journal.end += SEAL_BYTES;

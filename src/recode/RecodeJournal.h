@@ -6,11 +6,12 @@
 // file's name and original text), then, window by window, the original bytes of the table, the
 // memo file and the header where the recoding changes them, then its seal; the seal is
 // overwritten by the mark that the recoding is done. The proof that nothing was written: the
-// seal is written only after everything before it is durable, so a journal found without a
-// whole seal at its end (its head lost, an entry lost or torn, the seal itself torn) was never
-// acted on, and the table is taken as if no journal were there; so is one marked done (or whose
-// done mark was torn: everything was durable before it). How a journal found later is read and
-// rolled back: JournalReader.h, JournalRollback.h; its bytes: JournalFormat.h.
+// seal carries the checksum of everything before it, and the table is written only once the
+// journal is durable, seal and all; so a journal found without a whole seal at its end, or with
+// one whose checksum does not match what lies before it (its head lost, an entry lost or torn,
+// the seal itself torn), was never acted on, and the table is taken as if no journal were
+// there; so is one marked done (or whose done mark was torn: everything was durable before it). How a journal found
+// later is read and rolled back: JournalReader.h, JournalRollback.h; its bytes: JournalFormat.h.
 #pragma once
 
 #include <cassert>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "recode/JournalFormat.h"
 #include "recode/Storage.h"
 #include "platform/System.h"
 #include "text/ByteRuns.h"
@@ -54,6 +56,8 @@ struct JournalWriter {
     std::unique_ptr<platform::File> file;
     std::string path;
     std::uint64_t end = 0;
+    std::uint64_t entriesAt = 0;       // the head's end
+    journal_format::Checksum written;  // of all from the head's token on, as the seal carries it
     std::vector<char> entry;
     JournalEntryRuns runs;
 };
@@ -99,7 +103,7 @@ inline auto differingRuns(const char* original, const char* changed, std::size_t
     return
         [=](auto add) { byteruns::forEachDifferingRun<byteruns::Gaps::OneByteFilled>(original, changed, length, add); };
 }
-// Makes the journal and its name durable: from then on the files may be written.
+// Seals the journal and makes it and its name durable: from then on the files may be written.
 bool commitJournal(JournalWriter& journal, std::string& reason);
 // Marks it done, durably, over its seal: the recoding is done, whatever becomes of its name.
 bool markJournalDone(JournalWriter& journal, std::string& reason);

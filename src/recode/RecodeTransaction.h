@@ -7,7 +7,8 @@
 //      file's name and original text) written to a new file that then takes the journal's name,
 //      so that no run ever sees the journal without its holder; then, window by window, the
 //      original bytes of the table, the memo file and the header where the recoding changes
-//      them; all of it made durable; then its seal, made durable with its folder entry;
+//      them; then its seal, carrying the checksum of everything before it; all of it made
+//      durable with one sync, then its folder entry;
 //   2. the table's and the memo file's windows, then the header, are written in place, and
 //      both files are made durable;
 //   3. the code-page file's new file is renamed over it, and the folder is made durable (else
@@ -27,8 +28,9 @@
 //   3. The journal has its name only with its head written, naming its holder, and lies inside
 //      the job's folder (begin, through beginJournal).
 //   4. Nothing is written to the table or the memo file before the journal holds every byte the
-//      recoding changes, durable, and its seal is durable with its folder entry (commit; write
-//      and writeHeader take only a committed transaction).
+//      recoding changes, durable, and its seal, which proves them whole by its checksum, is
+//      durable with them and with its folder entry (commit; write and writeHeader take only a
+//      committed transaction).
 //   5. A table or memo file that another program cut short or grew is never written again: its
 //      size is checked before each window is written (write).
 //   6. The header is the last write to the table, and both files are durable before the
@@ -44,12 +46,19 @@
 //      a power cut does. A journal that a power cut brings back after its removal is marked
 //      done, so the run that finds it takes it away and undoes nothing; the folder sync after
 //      the removal would add one sync to every table and guard nothing (finish).
-// The other syncs stay, each one orders a write before the next that relies on it: the
-// entries before the seal (a seal proves them whole), the seal with its folder entry before
-// the first byte of the table (a table written with no durable journal could not be rolled
-// back), the table and memo file before the code-page file and the done mark (a done mark
-// before them would forbid the rollback of a table half on the disk), the done mark before the
-// journal's removal (a sealed journal that a power cut brings back would undo a recoding
+//  11. The entries and the seal are made durable by one sync: the seal's checksum stands for
+//      the sync between them. A power cut before that sync ends may keep any of their pages and
+//      lose others; the table is not yet written. A seal lost or torn leaves a journal never
+//      acted on, as before; a seal kept with any byte before it lost or torn no longer matches
+//      them, and a journal whose seal does not match is taken as never acted on, while the table
+//      holds every original byte its whole entries hold, as it does here (commit; the rollback,
+//      JournalRollback.h). Once the sync has ended, the seal matches and every entry is durable.
+// So a table takes four syncs: the journal, its folder, the table (and its memo file), the done
+// mark; each orders a write before the next that relies on it: the journal with its folder
+// entry before the first byte of the table (a table written with no durable journal could not
+// be rolled back), the table and memo file before the code-page file and the done mark (a done
+// mark before them would forbid the rollback of a table half on the disk), the done mark before
+// the journal's removal (a sealed journal that a power cut brings back would undo a recoding
 // reported done).
 #pragma once
 

@@ -14,7 +14,12 @@ std::vector<Journal> journals()
     named.memoName = "t.fpt";
     named.codePageName = "t.cpg";
     named.codePageText = "866";
+    // Sealed, an entry's byte changed: the seal's checksum no longer matches.
+    std::string unmatched = plain.sealed;
+    unmatched[plain.headBytes + 20] ^= 1;
     return {{"sealed", plain.sealed},
+            {"unmatched", unmatched},
+            {"version-2", written_journal::asLayoutTwo(plain)},
             {"done", plain.done},
             {"let-go", letGo},
             {"torn", plain.sealed.substr(0, plain.sealed.size() - journal_format::SEAL_BYTES - 5)},

@@ -16,7 +16,9 @@
 #include "FaultRuns.h"
 #include "FileBytes.h"
 #include "MemoBuilder.h"
+#include "MemoryFile.h"
 #include "TempFolder.h"
+#include "recode/JournalReader.h"
 
 namespace {
 
@@ -214,9 +216,13 @@ std::map<std::string, std::string> tableFiles(bool dos)
     const std::string name = dos ? "\x8C\xAE\xE1\xAA\xA2\xA0" : "\xCC\xEE\xF1\xEA\xE2\xE0";  // "Москва"
     const std::string note = dos ? "\x8F\xE0\xA8\xAC\xA5\xE7\xA0\xAD\xA8\xA5"
                                  : "\xCF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5";
+    // Notes long enough for a journal of more than one page.
+    std::string notes = note;
+    for (int i = 0; i < 11; ++i)
+        notes += " " + note;
     MemoFileLayout memo;
     for (int i = 0; i < 40; ++i)
-        memo.memos.push_back({note + " " + std::to_string(i)});
+        memo.memos.push_back({notes + " " + std::to_string(i)});
     const MemoFileBytes memoBytes = memoFileBytes(memo);
     TableLayout table;
     table.version = 0xF5;
@@ -289,10 +295,18 @@ TEST(CrashStates, EveryPowerCutLeavesTheOriginalOrTheWholeRecoding)
         addCrashStates(before, operations, states);
         std::set<std::map<std::string, std::string>> secondStates;
         std::size_t recodedStates = 0;
+        // The states whose journal ends in a whole seal that the entries before it do not match,
+        // as the one sync of entries and seal leaves them when a page before the seal is lost.
+        std::size_t unmatchedSeals = 0;
         // The program run again on each state: the recovery (the check's rollback, recorded,
         // for the second power cut) and then the recoding.
         const auto tryState = [&](const std::map<std::string, std::string>& state, bool recordRecovery) {
             writeFiles(folder, "state", state);
+            if (const auto journal = state.find("w.dbf.qvjournal"); journal != state.end()) {
+                MemoryFile file(journal->second);
+                JournalReader reader(file);
+                unmatchedSeals += reader.readOpening() && reader.sealUnmatched();
+            }
             std::string names;
             for (const auto& [name, content] : state)
                 names += name + "(" + std::to_string(content.size()) + ") ";
@@ -319,8 +333,10 @@ TEST(CrashStates, EveryPowerCutLeavesTheOriginalOrTheWholeRecoding)
             secondStates.erase(state);
         for (const auto& state : secondStates)
             tryState(state, false);
+        EXPECT_GT(unmatchedSeals, 0u);
         std::cout << mode << ": " << operations.size() << " file operations, " << states.size() << " power-cut states, "
                   << secondStates.size() << " more with a second power cut during the recovery; " << recodedStates
-                  << " left recoded whole, the others as they were\n";
+                  << " left recoded whole, the others as they were; " << unmatchedSeals
+                  << " with a seal that its entries do not match\n";
     }
 }

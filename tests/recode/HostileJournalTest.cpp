@@ -323,35 +323,52 @@ TEST(HostileGround, AJournalHeldOnAnotherMachineIsLeftForARunThere)
 }
 
 // Every state a crash can leave before the journal is durable (its head lost, an entry lost or
-// cut short, its seal not yet written or torn) says nothing was written: the table is recoded
-// as if no journal were there. A sealed journal that lost its head since is damage.
+// cut short, its seal not yet written or torn, or written with a page before it lost, so that its
+// checksum does not match) says nothing was written: the table is recoded as if no journal were
+// there. A sealed journal damaged since, whose whole entries the table no longer holds, stays.
 TEST(HostileGround, AJournalNeverMadeDurableIsAsIfNoneWereThere)
 {
     TempFolder folder;
     const Tables t = wordTables(folder);
     const std::string path = folder.path("w.dbf");
     const std::string sealed = journalBeforeTheTableIsWritten(folder, t);
-    ASSERT_GT(sealed.size(), 4096u + 21);
-    constexpr std::size_t SEAL = 21;
-    const std::string unsealed = sealed.substr(0, sealed.size() - SEAL);
     auto zeroed = [](std::string bytes, std::size_t from, std::size_t count) {
         return bytes.replace(from, count, std::string(count, '\0'));
     };
+    constexpr std::size_t SEAL = journal_format::SEAL_BYTES;
+    constexpr std::size_t PAGE = 4096;
+    ASSERT_GT(sealed.size(), PAGE + SEAL + 1000);
+    const std::string unsealed = sealed.substr(0, sealed.size() - SEAL);
+    // The entries from the second page up to the seal lost, the seal kept.
+    const std::string entriesLost = zeroed(sealed, PAGE, unsealed.size() - PAGE);
+    // The seal whole, the checksum it carries of everything before it not what lies there.
+    std::string unmatched = sealed;
+    unmatched[unsealed.size() + journal_format::ENTRY_HEAD_BYTES + 8] ^= 1;
+    const std::uint64_t sealChecksum = journal_format::checksum(unmatched.data() + unsealed.size(), SEAL - 8);
+    for (int i = 0; i < 8; ++i)
+        unmatched[sealed.size() - 8 + static_cast<std::size_t>(i)] =
+            static_cast<char>((sealChecksum >> (8 * i)) & 0xFF);
     const struct {
         const char* what;
         std::string journal;
         const char* result;
+        bool tableWritten = false;  // the recoding had written the table: recoded, not original
     } cases[] = {
         {"no seal yet", unsealed, "0"},
-        {"the head's page lost", zeroed(unsealed, 0, 4096), "0"},
-        {"a later page lost", zeroed(unsealed, 4096, unsealed.size() - 4096), "0"},
+        {"the head's page lost", zeroed(unsealed, 0, PAGE), "0"},
+        {"a later page lost", zeroed(unsealed, PAGE, unsealed.size() - PAGE), "0"},
         {"cut short inside an entry", unsealed.substr(0, unsealed.size() / 2 + 3), "0"},
         {"the seal torn", zeroed(sealed, sealed.size() - SEAL / 2, SEAL / 2), "0"},
         {"an empty journal", "", "0"},
-        {"sealed, and its head lost since", zeroed(sealed, 0, 4096), "3"},
+        {"sealed, the head's page lost", zeroed(sealed, 0, PAGE), "0"},
+        {"sealed, its entries lost", entriesLost, "0"},
+        {"sealed, its checksum not of what lies before it", unmatched, "0"},
+        {"sealed, its entries lost since the table was written", entriesLost, "3", true},
+        {"sealed, its checksum damaged since the table was written", unmatched, "3", true},
     };
     for (const auto& c : cases) {
-        folder.write("w.dbf", t.table);
+        const std::string table = c.tableWritten ? t.recoded : t.original;
+        folder.write("w.dbf", table);
         folder.write("w.cpg", "866");
         writeFile(journalPathOf(path), c.journal);
         EXPECT_EQ(runProbe(path, {}, "dos", "700"), c.result) << c.what;
@@ -359,7 +376,7 @@ TEST(HostileGround, AJournalNeverMadeDurableIsAsIfNoneWereThere)
             EXPECT_TRUE(fileBytes(path) == t.recoded) << c.what;
             EXPECT_FALSE(std::filesystem::exists(pathOf(journalPathOf(path)))) << c.what;
         } else {
-            EXPECT_TRUE(fileBytes(path) == t.original) << c.what;
+            EXPECT_TRUE(fileBytes(path) == table) << c.what;
             EXPECT_TRUE(fileBytes(journalPathOf(path)) == c.journal) << c.what;
         }
     }

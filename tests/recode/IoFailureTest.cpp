@@ -14,6 +14,7 @@
 #include "FaultRuns.h"
 #include "FileBytes.h"
 #include "MemoBuilder.h"
+#include "recode/JournalFormat.h"
 #include "recode/QuorvexSub.h"
 #include "recode/RecodeJournal.h"
 #include "platform/System.h"
@@ -446,16 +447,13 @@ TEST(IoFailure, AJournalFoundLaterIsHandledWithCare)
     EXPECT_FALSE(std::filesystem::exists(journalPathOf(locked)));
 
     // A journal sealed before the table was written holds every entry whole; one that does not
-    // any more is damaged, not rolled back in part and taken for done.
+    // any more, while the table no longer holds what its whole entries hold, is damaged, not
+    // rolled back in part and taken for done.
     const std::string sealed = crashMidway("sealed.dbf");
     const std::string sealedHalf = fileBytes(sealed);
     std::string journalBytes = fileBytes(journalPathOf(sealed));
-    // No memo file, no code-page file: the magic, the held mark, the holder's token and the rest.
-    const std::size_t token = static_cast<unsigned char>(journalBytes[9])
-                              | static_cast<unsigned char>(journalBytes[10]) << 8;
-    const std::size_t head = 8 + 1 + 2 + token + 8 + 2 + 2 + 4 + 8;
-    ASSERT_GT(journalBytes.size(), head + 40);
-    journalBytes[head + 13 + 20] ^= 0x01;
+    ASSERT_GT(journalBytes.size(), 200u);
+    journalBytes[journalBytes.size() - journal_format::SEAL_BYTES - 1] ^= 0x01;  // the header's entry, not yet written
     writeFile(journalPathOf(sealed), journalBytes);
     EXPECT_EQ(runProbe(sealed, {}, "check"), "3");
     EXPECT_EQ(fileBytes(journalPathOf(sealed)), journalBytes);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "MemoryStorage.h"
+#include "recode/JournalFormat.h"
 
 namespace written_journal {
 
@@ -40,6 +41,22 @@ Written writeJournal(JournalHead head, const std::string& holder)
     check(markJournalDone(journal, reason), reason);
     written.done = *storage.bytesOf(journalPathOf(table));
     return written;
+}
+
+std::string asLayoutTwo(const Written& written)
+{
+    using namespace journal_format;
+    const std::string& sealed = written.sealed;
+    std::string journal = std::string(MAGIC_2, sizeof MAGIC_2)
+                          + sealed.substr(sizeof MAGIC_2, sealed.size() - SEAL_BYTES - sizeof MAGIC_2);
+    std::string seal(1, static_cast<char>(JournalTarget::Seal));
+    for (int i = 0; i < 8; ++i)
+        seal += static_cast<char>((journal.size() >> (8 * i)) & 0xFF);
+    seal += std::string(4, '\0');
+    const std::uint64_t sum = checksum(seal.data(), seal.size());
+    for (int i = 0; i < 8; ++i)
+        seal += static_cast<char>((sum >> (8 * i)) & 0xFF);
+    return journal + seal;
 }
 
 }  // namespace written_journal

@@ -28,4 +28,7 @@ struct Written {
 // naming the holder (empty: this process). Throws when the writer fails.
 Written writeJournal(JournalHead head, const std::string& holder = "");
 
+// The same journal as version 2 wrote it: its magic, its seal without the entries' checksum.
+std::string asLayoutTwo(const Written& written);
+
 }  // namespace written_journal
