@@ -276,18 +276,12 @@ TextEvidence evidenceOf(const std::vector<std::string>& values)
 // ones again in context; nothing where any stays unclear (the table is left as it was).
 std::optional<std::vector<ValueVerdict>> valueVerdicts(const std::vector<std::string>& values)
 {
-    ValueContext context;
-    std::vector<ValueVerdict> verdicts;
+    ValueReading reading;
     for (const std::string& value : values)
-        verdicts.push_back(readValue(context, reinterpret_cast<const unsigned char*>(value.data()), value.size()));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (verdicts[i].page == ValuePage::Unclear)
-            verdicts[i] =
-                readValueInContext(context, reinterpret_cast<const unsigned char*>(values[i].data()), values[i].size());
-    }
-    if (settleVerdicts(verdicts).unclear > 0)
+        readNextValue(reading, reinterpret_cast<const unsigned char*>(value.data()), value.size());
+    if (settleValues(reading).unclear > 0)
         return std::nullopt;
-    return verdicts;
+    return reading.verdicts;
 }
 
 // Whether a table of both pages has a value recoded in the direction.

@@ -219,36 +219,29 @@ bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence,
         reason);
 }
 
-bool forEachMemo(MemoPart& memo, std::size_t windowBytes,
-                 const std::function<void(std::size_t, const char*, std::size_t)>& visit, std::string& reason)
+bool forEachMemo(MemoPart& memo, std::size_t windowBytes, const std::function<void(const char*, std::size_t)>& visit,
+                 std::string& reason)
 {
     // A memo longer than a window comes in pieces: put together before it is visited.
     std::string pieces;
-    std::size_t piecesOf = 0;
     return forEachMemoWindow(
         memo, windowBytes,
-        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans,
-            std::size_t first) {
-            for (std::size_t index = 0; index < spans.size(); ++index) {
+        [&](std::uint64_t start, char* bytes, std::size_t length, const std::vector<MemoSpan>& spans, std::size_t) {
+            forEachText(start, bytes, length, spans, [&](const char* text, std::size_t textLength, std::size_t index) {
                 const MemoSpan& span = spans[index];
-                const std::uint64_t from = std::max(span.offset, start);
-                const std::uint64_t to = std::min(span.offset + span.length, start + length);
-                if (from >= to)
-                    continue;
-                const char* text = bytes + (from - start);
-                const auto textLength = static_cast<std::size_t>(to - from);
-                if (from == span.offset && to == span.offset + span.length) {
-                    visit(first + index, text, textLength);
-                    continue;
+                const std::uint64_t from = start + static_cast<std::uint64_t>(text - bytes);
+                const bool first = from == span.offset;
+                const bool last = from + textLength == span.offset + span.length;
+                if (first && last) {
+                    visit(text, textLength);
+                    return;
                 }
-                if (from == span.offset) {
+                if (first)
                     pieces.clear();
-                    piecesOf = first + index;
-                }
                 pieces.append(text, textLength);
-                if (to == span.offset + span.length)
-                    visit(piecesOf, pieces.data(), pieces.size());
-            }
+                if (last)
+                    visit(pieces.data(), pieces.size());
+            });
             return true;
         },
         reason);

@@ -46,10 +46,9 @@ void notePointers(MemoPart& memo, const TableStructure& structure, const char* r
 // to recode left in textBlocks. Then their text goes to the evidence.
 bool checkMemos(MemoPart& memo, std::size_t windowBytes, TextEvidence& evidence, std::string& reason);
 
-// Calls visit(index, bytes, length) for the text of every memo in textBlocks, whole, by its
-// index there.
-bool forEachMemo(MemoPart& memo, std::size_t windowBytes,
-                 const std::function<void(std::size_t, const char*, std::size_t)>& visit, std::string& reason);
+// Calls visit(bytes, length) for the text of every memo in textBlocks, whole, in their order.
+bool forEachMemo(MemoPart& memo, std::size_t windowBytes, const std::function<void(const char*, std::size_t)>& visit,
+                 std::string& reason);
 
 // The original bytes of every memo in textBlocks where recoding through the table changes
 // them, into the journal (failing with MEMO_CHANGED_WHILE_READ where a window differs from the

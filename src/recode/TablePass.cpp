@@ -87,7 +87,7 @@ TableRecoding::TableRecoding(platform::File& table, const TableStructure& struct
 // Calls visit(offset, bytes, records) for each window of whole records, read from the file;
 // with `only`, for the windows it marks alone.
 template <typename Visit>
-bool TableRecoding::forEachWindow(Visit visit, const std::vector<bool>* only)
+bool TableRecoding::forEachWindow(Visit visit, const std::vector<bool>* only, bool counted)
 {
     const std::uint64_t perWindow =
         std::min<std::uint64_t>(structure_.records, std::max<std::uint64_t>(1, windowBytes_ / structure_.recordLength));
@@ -106,11 +106,11 @@ bool TableRecoding::forEachWindow(Visit visit, const std::vector<bool>* only)
             if (!visit(offset, window_.data(), static_cast<std::size_t>(records)))
                 return false;
         }
-        if (showsProgress_)
+        if (showsProgress_ && counted)
             platform::progress().tableAdvanced(passes_ * structure_.records + first + records,
                                                PASSES * structure_.records);
     }
-    ++passes_;
+    passes_ += counted ? 1 : 0;
     return true;
 }
 
@@ -150,39 +150,30 @@ bool TableRecoding::scan(Scan& result, MemoPart& memo)
 
 bool TableRecoding::forEachValue(const ValueVisit& visit)
 {
-    const std::uint64_t fields = structure_.textFields.size();
-    return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
-        std::uint64_t index = (offset - structure_.headerLength) / structure_.recordLength * fields;
-        forEach(structure_.textFields, bytes, records,
-                [&](const char* field, std::size_t width) { visit(index++, field, valueLength(field, width)); });
-        return true;
-    });
+    return forEachWindow(
+        [&](std::uint64_t, char* bytes, std::size_t records) {
+            forEach(structure_.textFields, bytes, records,
+                    [&](const char* field, std::size_t width) { visit(field, valueLength(field, width)); });
+            return true;
+        },
+        nullptr, false);
 }
 
 // The window's text recoded in place: the runs of text fields translated, or, where a value
-// holds a NUL, every value up to its first NUL, and the NUL and all behind it made blanks; with
-// a plan, only the values it marks.
+// holds a NUL or a plan marks the values to recode, every value (that it marks) up to its first
+// NUL, and the NUL and all behind it made blanks.
 void TableRecoding::recodeWindow(const ByteTable& table, std::uint64_t offset, char* bytes, std::size_t records)
 {
     const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
-    if (only_ != nullptr) {
-        std::uint64_t index = (offset - structure_.headerLength) / structure_.recordLength
-                              * structure_.textFields.size();
-        forEach(structure_.textFields, bytes, records, [&](char* field, std::size_t width) {
-            if (!(*only_)[index++])
-                return;
-            const std::size_t value = valueLength(field, width);
-            translateBytes(table, field, value);
-            std::memset(field + value, ' ', width - value);
-        });
-        return;
-    }
-    if (std::memchr(bytes, '\0', length) == nullptr) {
+    if (only_ == nullptr && std::memchr(bytes, '\0', length) == nullptr) {
         forEach(layout_.textRuns, bytes, records,
                 [&](char* run, std::size_t width) { translateBytes(table, run, width); });
         return;
     }
+    std::uint64_t index = (offset - structure_.headerLength) / structure_.recordLength * structure_.textFields.size();
     forEach(structure_.textFields, bytes, records, [&](char* field, std::size_t width) {
+        if (only_ != nullptr && !(*only_)[index++])
+            return;
         const std::size_t value = valueLength(field, width);
         translateBytes(table, field, value);
         std::memset(field + value, ' ', width - value);

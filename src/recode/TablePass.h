@@ -57,11 +57,11 @@ public:
 
     // Reads every text value into the evidence, and every memo pointer when there is a memo file.
     bool scan(Scan& result, MemoPart& memo);
-    // Calls visit(index, bytes, length) for every text value up to its first NUL, record by
-    // record: index is the record's number times the text fields, plus the field's.
-    using ValueVisit = std::function<void(std::uint64_t, const char*, std::size_t)>;
+    // Calls visit(bytes, length) for every text value up to its first NUL, record by record and
+    // field by field (a look of its own, not one of the recoding's passes the progress counts).
+    using ValueVisit = std::function<void(const char*, std::size_t)>;
     bool forEachValue(const ValueVisit& visit);
-    // From here on only the values `recoded` marks (by forEachValue's index) are recoded, up to
+    // From here on only the values `recoded` marks (in forEachValue's order) are recoded, up to
     // their first NUL and blanks behind it; the others stay as they are. Null: every value.
     void recodeOnly(const std::vector<bool>* recoded) { only_ = recoded; }
     // The original bytes of every window where the recoding changes them, into the journal; the
@@ -77,7 +77,7 @@ public:
 
 private:
     template <typename Visit>
-    bool forEachWindow(Visit visit, const std::vector<bool>* only = nullptr);
+    bool forEachWindow(Visit visit, const std::vector<bool>* only = nullptr, bool counted = true);
     template <typename Visit>
     void forEach(const std::vector<FieldSpan>& spans, char* records, std::size_t count, Visit visit) const;
     void recodeWindow(const ByteTable& table, std::uint64_t offset, char* bytes, std::size_t records);

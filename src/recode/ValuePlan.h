@@ -11,7 +11,7 @@
 #include "recode/TablePass.h"
 
 struct ValuePlan {
-    std::vector<bool> fields;      // by TableRecoding::forEachValue's index: recoded
+    std::vector<bool> fields;      // in TableRecoding::forEachValue's order: recoded
     std::vector<bool> memos;       // by the memos in MemoPart::textBlocks: recoded
     std::uint64_t inPage[2] = {};  // values read as CP866, as CP1251
     std::uint64_t unclear = 0;     // values that read as neither clearly

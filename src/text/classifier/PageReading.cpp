@@ -346,8 +346,6 @@ void scoreValue(ValueScore& score, const unsigned char* bytes, std::size_t lengt
                 // Clear only where it reads as Russian at all: two bad readings can differ widely.
                 const double ahead = word[p] / wordHigh >= WORD_LEVEL ? (p == 0 ? margin : -margin) : 0;
                 score.clearWords[p] += ahead >= WORD_CLEAR ? 1 : 0;
-                score.veryClearWords[p] += ahead >= WORD_VERY_CLEAR ? 1 : 0;
-                score.strongestWord[p] = std::max(score.strongestWord[p], ahead);
                 score.logLikelihood[p] += word[p];
                 word[p] = 0;
             }

@@ -40,15 +40,12 @@ struct ValueScore {
     double letters[2] = {};        // upper-half bytes that are Russian letters in each page
     double otherLetters[2] = {};   // ... Cyrillic letters of other languages
     double clearWords[2] = {};     // words that read clearly as each page
-    double veryClearWords[2] = {};
-    double strongestWord[2] = {};  // the widest margin of a word for each page over the other
     double highInLatinWords = 0;   // upper-half bytes in words with a Latin letter no Cyrillic one looks like
     double eitherPage = 0;         // of its words each read as the likelier of the two, the choice paid for
 };
 
-// Margins (natural log) by which a word reads clearly as one page, and very clearly.
+// The margin (natural log) by which a word reads clearly as one page.
 inline constexpr double WORD_CLEAR = 8;
-inline constexpr double WORD_VERY_CLEAR = 12;
 
 void scoreValue(ValueScore& score, const unsigned char* bytes, std::size_t length);
 

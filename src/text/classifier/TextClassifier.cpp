@@ -498,10 +498,8 @@ void addText(TextEvidence& evidence, const char* text, std::size_t length)
         if (whole || evidence.values % (SAMPLE_EVERY * SCORED_EVERY) == 0) {
             ValueScore score;
             scoreValue(score, bytes, length);
-            for (int page = 0; page < 2; ++page) {
+            for (int page = 0; page < 2; ++page)
                 evidence.sample.clearWords[page] += static_cast<std::uint64_t>(score.clearWords[page]);
-                evidence.sample.veryClearWords[page] += static_cast<std::uint64_t>(score.veryClearWords[page]);
-            }
             evidence.sample.eitherPage += score.eitherPage;
             evidence.sample.scoredBytes += length;
         }
@@ -622,17 +620,15 @@ void noteLostLetters(const TextEvidence& evidence, Reading& reading)
         if (count > 0 && DOS_LACKS[code - 0x80])
             reading.lettersWithoutDos += static_cast<char>(code);
     }
-    for (int code = 0xF8; code < 0x100; ++code) {
-        if (letterOfOtherDosPage(static_cast<unsigned char>(code)) && evidence.sample.dosSignsInWords[code - 0xF8] > 0)
-            reading.signsInDosWords += static_cast<char>(code);
+    for (std::size_t sign = 0; sign < evidence.sample.dosSignsInWords.size(); ++sign) {
+        if (evidence.sample.dosSignsInWords[sign] > 0)
+            reading.signsInDosWords += static_cast<char>(0xF8 + sign);
     }
 }
 
 }  // namespace
 
 bool dosLacksLetter(unsigned char cp1251Byte) { return cp1251Byte >= 0x80 && DOS_LACKS[cp1251Byte - 0x80]; }
-
-bool letterOfOtherDosPage(unsigned char cp866Byte) { return cp866Byte >= 0xF8 && cp866Byte <= 0xFC; }
 
 std::string cp1251Letters(const std::string& bytes)
 {

@@ -82,9 +82,8 @@ Reading readingOf(const TextEvidence& evidence);
 
 // The letters of CP1251 that CP866 has no counterpart for, a flag a byte.
 bool dosLacksLetter(unsigned char cp1251Byte);
-// The CP866 signs that stand for a letter of another DOS page where they stand inside a word.
-bool letterOfOtherDosPage(unsigned char cp866Byte);
-// Letters as UTF-8, joined by ", ": CP1251 bytes, or CP866 bytes read as CP1125 or CP855 letters.
+// Letters as UTF-8, joined by ", ": CP1251 bytes, or CP866 signs F8-FC (otherDosLetterAt) read as
+// CP1125 or CP855 letters.
 std::string cp1251Letters(const std::string& bytes);
 std::string otherDosLetters(const std::string& bytes);
 

@@ -100,7 +100,7 @@ void sampleText(TextSample& sample, const unsigned char* bytes, std::size_t leng
                 ++sample.ending[byte - 0x80];
             if (before == byte && at >= 2 && bytes[at - 2] == byte)
                 ++(at >= 3 && bytes[at - 3] == byte ? sample.fourths : sample.thirds)[byte - 0x80];
-            if (byte >= 0xF8 && byte != 0xFF && dosLetter(before) && dosLetter(after))
+            if (otherDosLetterAt(bytes, length, at))
                 ++sample.dosSignsInWords[byte - 0xF8];
             if (before >= 0x80) {
                 const std::size_t pair = TextSample::pairIndex(before, byte);

@@ -30,9 +30,8 @@ struct TextSample {
     std::uint64_t utf8Unlikely = 0;   // well-formed sequences of characters text hardly holds
     std::uint64_t utf8Cut = 0;        // sequences cut short by a value's end or a blank
 
-    std::array<std::uint32_t, 8> dosSignsInWords{};  // F8-FF between CP866 letters, by byte - 0xF8
+    std::array<std::uint32_t, 5> dosSignsInWords{};  // otherDosLetterAt, by byte - 0xF8
     std::uint64_t clearWords[2] = {};                // words that read clearly as CP866, as CP1251
-    std::uint64_t veryClearWords[2] = {};            // ... very clearly
     double eitherPage = 0;                           // of the words, each read as the likelier page
     std::uint64_t scoredBytes = 0;                   // the bytes these word counts are of
 
@@ -83,6 +82,14 @@ inline constexpr bool looksCyrillic(unsigned char byte)
 inline constexpr bool dosLetter(unsigned char byte)
 {
     return (byte >= 0x80 && byte < 0xB0) || (byte >= 0xE0 && byte < 0xF8);
+}
+
+// A CP866 sign F8-FC (° ∙ · √ №) between two CP866 letters: a letter of another DOS page there
+// (CP1125's Ї ї, CP855's Щ ч Ч).
+inline bool otherDosLetterAt(const unsigned char* bytes, std::size_t length, std::size_t at)
+{
+    return bytes[at] >= 0xF8 && bytes[at] <= 0xFC && at > 0 && at + 1 < length && dosLetter(bytes[at - 1])
+           && dosLetter(bytes[at + 1]);
 }
 
 // Characters that text in UTF-8 holds: the scripts and signs of living languages.

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "text/classifier/PageReading.h"
+#include "text/classifier/TextClassifier.h"
 #include "text/classifier/TextSample.h"
 
 namespace {
@@ -22,6 +23,9 @@ constexpr double CAPITALS_LETTERS = 3;
 constexpr double CAPITALS_LEVEL = -6.5;
 // A page with this many values or fewer in a table is believed only where each reads very clearly.
 constexpr std::uint64_t FEW_VALUES = 2;
+// Values read unclear alone are kept for the second look, up to this many bytes of them; any
+// beyond stay unclear.
+constexpr std::size_t KEPT_UNCLEAR_BYTES = std::size_t{4} << 20;
 
 // Whether every upper-half byte of the value stands in a well-formed UTF-8 sequence of a
 // character text holds, and there is one: text of neither page.
@@ -94,38 +98,28 @@ ValueVerdict verdictOf(const ValueScore& score, double margin, double needed, co
     return verdict;
 }
 
-}  // namespace
-
-ValueVerdict readValue(ValueContext& context, const unsigned char* bytes, std::size_t length)
+// UTF-8, or letters of another language's page in its words: neither page's text.
+bool neitherPage(const ValueScore& score, const unsigned char* bytes, std::size_t length)
 {
-    ValueScore score;
-    scoreValue(score, bytes, length);
-    // UTF-8, or letters of another language's page in its words: neither page's text.
-    if (score.high > 0 && (readsAsUtf8(bytes, length) || score.highInLatinWords > 0))
-        return {ValuePage::Unclear, false};
-    const ValueVerdict verdict =
-        verdictOf(score, score.logLikelihood[0] - score.logLikelihood[1], VALUE_CLEAR, bytes, length);
-    if (verdict.page == ValuePage::Cp866 || verdict.page == ValuePage::Cp1251) {
-        auto& counts = context.bytes[verdict.page == ValuePage::Cp866 ? 0 : 1];
-        for (std::size_t at = 0; at < length; ++at) {
-            if (bytes[at] >= 0x80) {
-                ++counts[bytes[at] - 0x80];
-                ++context.total;
-            }
-        }
-    }
-    return verdict;
+    return score.high > 0 && (readsAsUtf8(bytes, length) || score.highInLatinWords > 0);
 }
 
-ValueVerdict readValueInContext(const ValueContext& context, const unsigned char* bytes, std::size_t length)
+// Notes the letters that recoding the value from its page would lose.
+void noteLost(ValueReading& reading, ValuePage page, const unsigned char* bytes, std::size_t length)
 {
-    ValueScore score;
-    scoreValue(score, bytes, length);
-    if (score.high == 0)
-        return {};
-    if (readsAsUtf8(bytes, length) || score.highInLatinWords > 0)
-        return {ValuePage::Unclear, false};
-    // How often the table's clear values hold each character.
+    if (page != ValuePage::Cp866 && page != ValuePage::Cp1251)
+        return;
+    const bool dos = page == ValuePage::Cp866;
+    std::array<bool, 256>& lost = reading.lost[dos ? 0 : 1];
+    for (std::size_t at = 0; at < length; ++at) {
+        if (dos ? otherDosLetterAt(bytes, length, at) : dosLacksLetter(bytes[at]))
+            lost[bytes[at]] = true;
+    }
+}
+
+// The natural log of the share each character of each page has among the clear values' characters.
+std::array<std::array<double, 128>, 2> contextShares(const ValueContext& context)
+{
     std::unordered_map<char16_t, double> characters;
     for (int page = 0; page < 2; ++page) {
         for (int code = 0; code < 128; ++code) {
@@ -135,21 +129,71 @@ ValueVerdict readValueInContext(const ValueContext& context, const unsigned char
         }
     }
     const double total = static_cast<double>(context.total) + 64;
-    double inContext[2] = {0, 0};
-    for (std::size_t at = 0; at < length; ++at) {
-        if (bytes[at] < 0x80)
-            continue;
-        for (int page = 0; page < 2; ++page) {
-            const auto found = characters.find(characterOf(page, bytes[at]));
-            inContext[page] += std::log(((found == characters.end() ? 0.0 : found->second) + 0.5) / total);
+    std::array<std::array<double, 128>, 2> shares{};
+    for (int page = 0; page < 2; ++page) {
+        for (int code = 0; code < 128; ++code) {
+            const auto found = characters.find(characterOf(page, static_cast<unsigned char>(0x80 + code)));
+            shares[page][code] = std::log(((found == characters.end() ? 0.0 : found->second) + 0.5) / total);
         }
     }
-    const double margin = score.logLikelihood[0] + inContext[0] - score.logLikelihood[1] - inContext[1];
-    return verdictOf(score, margin, CONTEXT_CLEAR, bytes, length);
+    return shares;
 }
 
-ValueCounts settleVerdicts(std::vector<ValueVerdict>& verdicts)
+ValueVerdict readInContext(const std::array<std::array<double, 128>, 2>& shares, const unsigned char* bytes,
+                           std::size_t length)
 {
+    ValueScore score;
+    scoreValue(score, bytes, length);
+    if (neitherPage(score, bytes, length))
+        return {ValuePage::Unclear, false};
+    double inContext[2] = {score.logLikelihood[0], score.logLikelihood[1]};
+    for (std::size_t at = 0; at < length; ++at) {
+        if (bytes[at] >= 0x80) {
+            for (int page = 0; page < 2; ++page)
+                inContext[page] += shares[page][bytes[at] - 0x80];
+        }
+    }
+    return verdictOf(score, inContext[0] - inContext[1], CONTEXT_CLEAR, bytes, length);
+}
+
+}  // namespace
+
+void readNextValue(ValueReading& reading, const unsigned char* bytes, std::size_t length)
+{
+    ValueScore score;
+    scoreValue(score, bytes, length);
+    const ValueVerdict verdict =
+        neitherPage(score, bytes, length)
+            ? ValueVerdict{ValuePage::Unclear, false}
+            : verdictOf(score, score.logLikelihood[0] - score.logLikelihood[1], VALUE_CLEAR, bytes, length);
+    if (verdict.page == ValuePage::Cp866 || verdict.page == ValuePage::Cp1251) {
+        auto& counts = reading.context.bytes[verdict.page == ValuePage::Cp866 ? 0 : 1];
+        for (std::size_t at = 0; at < length; ++at) {
+            if (bytes[at] >= 0x80) {
+                ++counts[bytes[at] - 0x80];
+                ++reading.context.total;
+            }
+        }
+        noteLost(reading, verdict.page, bytes, length);
+    } else if (verdict.page == ValuePage::Unclear && reading.unclearBytes + length <= KEPT_UNCLEAR_BYTES) {
+        reading.unclear.emplace_back(reading.verdicts.size(),
+                                     std::string(reinterpret_cast<const char*>(bytes), length));
+        reading.unclearBytes += length;
+    }
+    reading.verdicts.push_back(verdict);
+}
+
+ValueCounts settleValues(ValueReading& reading)
+{
+    std::vector<ValueVerdict>& verdicts = reading.verdicts;
+    if (!reading.unclear.empty()) {
+        const auto shares = contextShares(reading.context);
+        for (const auto& [index, text] : reading.unclear) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+            verdicts[index] = readInContext(shares, bytes, text.size());
+            noteLost(reading, verdicts[index].page, bytes, text.size());
+        }
+    }
     ValueCounts counts;
     std::uint64_t weak[2] = {};
     for (const ValueVerdict& verdict : verdicts) {
@@ -173,4 +217,15 @@ ValueCounts settleVerdicts(std::vector<ValueVerdict>& verdicts)
         counts.inPage[page] -= weak[page];
     }
     return counts;
+}
+
+std::string lostLetters(const ValueReading& reading, ValuePage page)
+{
+    std::string letters;
+    const std::array<bool, 256>& lost = reading.lost[page == ValuePage::Cp866 ? 0 : 1];
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+        if (lost[byte])
+            letters += static_cast<char>(byte);
+    }
+    return letters;
 }

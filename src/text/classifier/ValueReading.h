@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 enum class ValuePage : unsigned char {
@@ -26,18 +28,29 @@ struct ValueVerdict {
     bool veryClear = false;  // by a margin that no value of the other page reaches alone
 };
 
-// How the value reads alone; a clear one adds its bytes to the context.
-ValueVerdict readValue(ValueContext& context, const unsigned char* bytes, std::size_t length);
+// A table's values read one after another (its fields, then its memos).
+struct ValueReading {
+    ValueContext context;
+    std::vector<ValueVerdict> verdicts;                        // in the order read
+    std::vector<std::pair<std::size_t, std::string>> unclear;  // kept for the second look
+    std::size_t unclearBytes = 0;
+    // The letters each page's values would lose recoded to the other: CP866 signs inside words
+    // (letters of another DOS page), CP1251 letters that CP866 lacks; by byte.
+    std::array<std::array<bool, 256>, 2> lost{};
+};
 
-// How a value that read unclear alone reads with the context of the table's clear values.
-ValueVerdict readValueInContext(const ValueContext& context, const unsigned char* bytes, std::size_t length);
+// Reads the next value alone.
+void readNextValue(ValueReading& reading, const unsigned char* bytes, std::size_t length);
 
 struct ValueCounts {
     std::uint64_t inPage[2] = {};  // values read as CP866, as CP1251
     std::uint64_t unclear = 0;
 };
 
-// After every value was read (and the unclear ones again in context): the values of each page.
-// A page with only a few values, one of them not very clear, is believed in none of them: one
-// stray value that merely leans to the other page is no value of it. Those become unclear.
-ValueCounts settleVerdicts(std::vector<ValueVerdict>& verdicts);
+// After the last value: those unclear alone read again with the table's own letters as context.
+// Then a page with only a few values, one of them not very clear, is believed in none of them
+// (one stray value that merely leans to the other page is no value of it): those become unclear.
+ValueCounts settleValues(ValueReading& reading);
+
+// The letters that recoding the values settled in `page` would lose, as bytes of that page.
+std::string lostLetters(const ValueReading& reading, ValuePage page);
