@@ -68,10 +68,9 @@ Signed masked(Bytes bytes)
 struct Lanes {
     std::uint64_t high;
     std::array<Bytes, TEXT_LANE_COUNTERS> lanes;
-    std::uint64_t* belowC0;  // each byte from 0x80 to 0xBF counted on its own, where asked
+    std::uint64_t* belowC0;  // each byte from 0x80 to 0xBF, where they are counted on their own
 
-    explicit Lanes(TextEvidence& evidence)
-        : high(evidence.high), belowC0(evidence.tallyBelowC0 ? evidence.belowC0 : nullptr)
+    explicit Lanes(TextEvidence& evidence) : high(evidence.high), belowC0(evidence.belowC0)
     {
 #pragma GCC unroll 8
         for (int counter = 0; counter < TEXT_LANE_COUNTERS; ++counter)
@@ -109,8 +108,9 @@ constexpr std::array<unsigned char, 256> BITS_SET = [] {
     return bits;
 }();
 
-// Counts one block; `before` gives the bytes one and two places before each.
-template <typename Before>
+// Counts one block; `before` gives the bytes one and two places before each. With `tally`, each
+// byte from 0x80 to 0xBF is counted on its own as well.
+template <bool tally, typename Before>
 inline void countBlock(Lanes& lanes, Bytes bytes, Before before)
 {
     const unsigned high = highBits(bytes);
@@ -124,7 +124,7 @@ inline void countBlock(Lanes& lanes, Bytes bytes, Before before)
     const Signed belowC0 = below<0xC0>(s);
     const Signed belowE0 = below<0xE0>(s);
     lanes.count(BELOW_C0, belowC0);
-    if (lanes.belowC0 != nullptr) {
+    if constexpr (tally) {
         if (unsigned bits = highBits(reinterpret_cast<Bytes>(belowC0))) {
             unsigned char raw[BLOCK];
             std::memcpy(raw, &bytes, BLOCK);
@@ -194,30 +194,31 @@ constexpr unsigned char LAST_LANES[2 * BLOCK] = {0,    0,    0,    0,    0,    0
 
 // Counts the text's blocks that start from `from` (a multiple of 16) up to `to`, and, when `to`
 // is the text's end and not a block's, its last bytes.
+template <bool tally>
 void countSpan(Lanes& lanes, const unsigned char* text, std::size_t length, std::size_t from, std::size_t to)
 {
     if (length < BLOCK) {
         const Bytes block = loadShort(text, length);
-        countBlock(lanes, block, Shifted{block});
+        countBlock<tally>(lanes, block, Shifted{block});
         return;
     }
     std::size_t at = from;
     if (at == 0) {
         const Bytes block = load(text);
-        countBlock(lanes, block, Shifted{block});
+        countBlock<tally>(lanes, block, Shifted{block});
         at = BLOCK;
     }
     for (; at + BLOCK <= to; at += BLOCK)
-        countBlock(lanes, load(text + at), Preceding{text + at});
+        countBlock<tally>(lanes, load(text + at), Preceding{text + at});
     if (at >= to || to != length)
         return;
     // The last 16 bytes, without those already counted.
     const std::size_t start = length - BLOCK;
     const Bytes block = load(text + start) & load(LAST_LANES + (length - at));
     if (start >= 2)
-        countBlock(lanes, block, Preceding{text + start});
+        countBlock<tally>(lanes, block, Preceding{text + start});
     else
-        countBlock(lanes, block, [&] { return std::pair{load(text), Shifted{load(text)}().first}; });
+        countBlock<tally>(lanes, block, [&] { return std::pair{load(text), Shifted{load(text)}().first}; });
 }
 
 std::uint64_t laneSum(const unsigned char (&lane)[BLOCK])
@@ -471,7 +472,10 @@ void countText(TextEvidence& evidence, const unsigned char* bytes, std::size_t l
         const std::size_t room = MAX_PENDING - evidence.pendingBlocks;
         const std::size_t to = length - from > room * BLOCK ? from + room * BLOCK : length;
         Lanes lanes(evidence);
-        countSpan(lanes, bytes, length, from, to);
+        if (evidence.tallyBelowC0)
+            countSpan<true>(lanes, bytes, length, from, to);
+        else
+            countSpan<false>(lanes, bytes, length, from, to);
         lanes.storeTo(evidence);
         evidence.pendingBlocks += static_cast<unsigned>((to - from + BLOCK - 1) / BLOCK);
         if (evidence.pendingBlocks == MAX_PENDING)
