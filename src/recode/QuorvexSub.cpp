@@ -160,39 +160,41 @@ int prepare(Recoding& r, Preparation& p, bool forUpdate, bool toDos)
     return Recoded;
 }
 
-void noteValues(RecodeDetails& details, const ValuePlan& plan)
-{
-    details.valueByValue = true;
-    details.valuesIn866 = plan.inPage[0];
-    details.valuesIn1251 = plan.inPage[1];
-    details.valuesUnclear = plan.unclear;
-}
-
-// Text of both pages: each value read on its own, and only those in the source page recoded.
-// Recoded when the plan is made and followed from here on; otherwise why the table is left.
-int planMixedTable(Recoding& r, Preparation& p, ValuePlan& plan, bool dosToWindows)
+// Text of both pages: each value read on its own, and noted; false when a read failed.
+bool readValues(Recoding& r, Preparation& p, ValuePlan& plan, bool dosToWindows)
 {
     std::string reason;
     if (!planValues(*p.recoding, p.memo, r.context.options.windowBytes, dosToWindows, plan, reason)) {
         r.details.problem = reason;
-        return OpenFailed;
+        return false;
     }
     p.recoding->releaseWindows();
     RecodeDetails& details = r.details;
-    noteValues(details, plan);
-    if (plan.unclear > 0) {
-        details.whyLeft = "значения в двух кодировках, " + std::to_string(plan.unclear) + " из них не различить";
-        return NotInSourcePage;
-    }
-    if (!plan.lostLetters.empty()) {
-        details.whyLeft = lostLettersReason(plan.lostLetters, dosToWindows);
-        return NotInSourcePage;
-    }
-    if (plan.inSource(dosToWindows) == 0) {
-        details.whyLeft = dosToWindows ? "текст уже в кодировке Windows" : "текст уже в кодировке DOS";
-        return AlreadyInTarget;
-    }
-    details.valuesRecoded = plan.inSource(dosToWindows);
+    details.valueByValue = true;
+    details.valuesIn866 = plan.inPage[0];
+    details.valuesIn1251 = plan.inPage[1];
+    details.valuesUnclear = plan.unclear;
+    return true;
+}
+
+// A table left as it was: why, and which of the outcomes that is.
+int leftAsItWas(Recoding& r, const RecodeDecision& decision)
+{
+    r.details.whyLeft = decision.reason;
+    return decision.alreadyInTarget ? AlreadyInTarget : NotInSourcePage;
+}
+
+// Text of both pages: only the values in the source page recoded. Recoded when the plan is made
+// and followed from here on; otherwise why the table is left.
+int planMixedTable(Recoding& r, Preparation& p, ValuePlan& plan, bool dosToWindows)
+{
+    if (!readValues(r, p, plan, dosToWindows))
+        return OpenFailed;
+    const RecodeDecision decision =
+        decideMixed(plan.inSource(dosToWindows), plan.unclear, plan.lostLetters, dosToWindows);
+    if (!decision.recode)
+        return leftAsItWas(r, decision);
+    r.details.valuesRecoded = plan.inSource(dosToWindows);
     p.recoding->recodeOnly(&plan.fields);
     p.memo.only = &plan.memos;
     return Recoded;
@@ -358,10 +360,8 @@ int runRecoding(Recoding& r, bool dosToWindows)
     const RecodeDecision decision = decideRecoding(
         r.details.reading, {p.structure.languageDriver(), pageOfCodePageFile(r.details.codePageFile)}, dosToWindows);
     const bool force = r.context.options.force;
-    if (!force && !decision.recode) {
-        r.details.whyLeft = decision.reason;
-        return decision.alreadyInTarget ? AlreadyInTarget : NotInSourcePage;
-    }
+    if (!force && !decision.recode)
+        return leftAsItWas(r, decision);
     ValuePlan plan;
     if (!force && decision.valueByValue) {
         if (const int result = planMixedTable(r, p, plan, dosToWindows); result != Recoded)
@@ -398,12 +398,8 @@ int runCheck(Recoding& r)
     // Text of both pages: how many values are in each.
     if (result == Recoded && r.details.reading.page == TextReading::Mixed) {
         ValuePlan plan;
-        std::string reason;
-        if (!planValues(*p.recoding, p.memo, r.context.options.windowBytes, true, plan, reason)) {
-            r.details.problem = reason;
+        if (!readValues(r, p, plan, true))
             return OpenFailed;
-        }
-        noteValues(r.details, plan);
     }
     return result;
 }

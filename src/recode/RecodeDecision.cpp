@@ -51,6 +51,28 @@ std::string lostLettersReason(const std::string& lost, bool dosToWindows)
                         : "буквы, которых нет в кодировке DOS: " + cp1251Letters(lost);
 }
 
+std::string alreadyInTargetReason(bool dosToWindows)
+{
+    return dosToWindows ? "текст уже в кодировке Windows" : "текст уже в кодировке DOS";
+}
+
+RecodeDecision decideMixed(std::uint64_t inSource, std::uint64_t unclear, const std::string& lostLetters,
+                           bool dosToWindows)
+{
+    RecodeDecision decision;
+    if (unclear > 0) {
+        decision.reason = "значения в двух кодировках, " + std::to_string(unclear) + " из них не различить";
+    } else if (!lostLetters.empty()) {
+        decision.reason = lostLettersReason(lostLetters, dosToWindows);
+    } else if (inSource == 0) {
+        decision.alreadyInTarget = true;
+        decision.reason = alreadyInTargetReason(dosToWindows);
+    } else {
+        decision.recode = decision.valueByValue = true;
+    }
+    return decision;
+}
+
 RecodeDecision decideRecoding(const Reading& reading, const TableMarks& marks, bool dosToWindows)
 {
     const TextReading source = dosToWindows ? TextReading::Cp866 : TextReading::Cp1251;
@@ -76,29 +98,27 @@ RecodeDecision decideRecoding(const Reading& reading, const TableMarks& marks, b
     // Frames and lines of CP866 are DOS text, however short.
     if (!dosToWindows && reading.dosFrames) {
         decision.alreadyInTarget = true;
-        decision.reason = "текст уже в кодировке DOS";
-        return decision;
-    }
-    // Letters the recoding would turn into signs, named: in Russian text of the source page, or
-    // where another language's letters stand among Russian ones.
-    const std::string& lost = dosToWindows ? reading.signsInDosWords : reading.lettersWithoutDos;
-    if (!lost.empty() && reading.otherCyrillic) {
-        decision.reason = lostLettersReason(lost, dosToWindows);
+        decision.reason = alreadyInTargetReason(dosToWindows);
         return decision;
     }
     // ASCII text is no page's: what the recoding changes there is NUL tails, made blanks.
-    if (reading.page == TextReading::AsciiOnly || (reading.page == source && (reading.clear || !marksAgainst))
-        || (reading.page == TextReading::Undecided && couldBeSource && !marksAgainst)) {
-        if (!lost.empty()) {
-            decision.reason = lostLettersReason(lost, dosToWindows);
-            return decision;
-        }
+    const bool recodes = reading.page == TextReading::AsciiOnly
+                         || (reading.page == source && (reading.clear || !marksAgainst))
+                         || (reading.page == TextReading::Undecided && couldBeSource && !marksAgainst);
+    // Letters the recoding would turn into signs, named: in Russian text of the source page, or
+    // where another language's letters stand among Russian ones.
+    const std::string& lost = dosToWindows ? reading.signsInDosWords : reading.lettersWithoutDos;
+    if (!lost.empty() && (recodes || reading.otherCyrillic)) {
+        decision.reason = lostLettersReason(lost, dosToWindows);
+        return decision;
+    }
+    if (recodes) {
         decision.recode = true;
         return decision;
     }
     if (reading.page == target) {
         decision.alreadyInTarget = true;
-        decision.reason = dosToWindows ? "текст уже в кодировке Windows" : "текст уже в кодировке DOS";
+        decision.reason = alreadyInTargetReason(dosToWindows);
     } else if (reading.page == source || (reading.page == TextReading::Undecided && couldBeSource)) {
         decision.reason = "текста мало, чтобы уверенно определить кодировку, а метка кодировки таблицы называет другую";
     } else if (reading.page == TextReading::Undecided && reading.could1251 && reading.couldKoi8r) {

@@ -1,6 +1,7 @@
 // Whether a table's text is recoded: how it reads, weighed with what its marks say.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "dbf/CodePageMark.h"
@@ -26,9 +27,17 @@ struct RecodeDecision {
 // Text with letters the recoding would turn into signs is refused. Everything else is left as it is.
 RecodeDecision decideRecoding(const Reading& reading, const TableMarks& marks, bool dosToWindows);
 
+// A table of both pages once each value was read: recoded where every value read clearly as one
+// page, none to recode would lose a letter, and some are in the source page; else left, and why.
+RecodeDecision decideMixed(std::uint64_t inSource, std::uint64_t unclear, const std::string& lostLetters,
+                           bool dosToWindows);
+
 // The reading in words for a report: "CP866", "UTF-8", "другая кодировка (CP1252)", ...
 std::string readingName(const Reading& reading);
 
 // The reason a recoding that would lose letters is refused: the letters of the text that the
 // target page lacks (by CP1251 bytes to DOS; by CP866 bytes standing inside words to Windows).
 std::string lostLettersReason(const std::string& lost, bool dosToWindows);
+
+// "текст уже в кодировке Windows" or "... DOS".
+std::string alreadyInTargetReason(bool dosToWindows);

@@ -28,7 +28,6 @@ bool planValues(TableRecoding& table, MemoPart& memo, std::size_t windowBytes, b
         if (reading.verdicts[index].page == source)
             (index < fields ? plan.fields[index] : plan.memos[index - fields]) = true;
     }
-    if (plan.unclear == 0)
-        plan.lostLetters = lostLetters(reading, source);
+    plan.lostLetters = lostLetters(reading, source);
     return true;
 }

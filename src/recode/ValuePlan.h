@@ -18,7 +18,6 @@ struct ValuePlan {
     std::string lostLetters;       // of the values to recode, the letters the target page lacks
 
     std::uint64_t inSource(bool dosToWindows) const { return inPage[dosToWindows ? 0 : 1]; }
-    std::uint64_t withText() const { return inPage[0] + inPage[1]; }
 };
 
 // Reads every value of the table and of its memo file (when open) and plans what to recode;
