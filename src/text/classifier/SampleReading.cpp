@@ -95,7 +95,7 @@ SampleReading sampleReading(const TextSample& sample)
                    && scores[likeliest].logLikelihood / high >= RUSSIAN_LEVEL) {
             reading.otherPage = OTHER_CYRILLIC_LANGUAGE;
             reading.otherCyrillic = true;
-            result.cyrillic = true;
+            result.wordsMayMix = true;
         } else {
             reading.otherPage = otherPageOf(sample);
         }
@@ -117,7 +117,7 @@ SampleReading sampleReading(const TextSample& sample)
         reading.could1251 = could(CyrillicPage::Cp1251);
         reading.couldKoi8r = could(CyrillicPage::Koi8r);
         result.mayBeMixed = true;
-        result.cyrillic = true;
+        result.wordsMayMix = true;
         return result;
     }
     // Text of both Russian pages can read best as a rarer page as a whole, and far better still with
@@ -133,6 +133,6 @@ SampleReading sampleReading(const TextSample& sample)
     reading.page = PAGES[best];
     reading.clear = margin >= CLEAR;
     result.mayBeMixed = reading.page == TextReading::Cp866 || reading.page == TextReading::Cp1251;
-    result.cyrillic = true;
+    result.wordsMayMix = result.mayBeMixed;
     return result;
 }

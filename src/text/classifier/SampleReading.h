@@ -9,10 +9,10 @@
 struct SampleReading {
     Reading reading;
     bool mayBeMixed = false;
-    bool mixedWords = false;  // read best as KOI8-R or ISO-8859-5, better still word by word as
-                              // CP866 or CP1251
-    bool cyrillic = false;    // read from the Cyrillic pages' scores as Russian, or as another
-                              // language's Cyrillic: words of both Russian pages may be in it
+    bool mixedWords = false;   // read best as KOI8-R or ISO-8859-5, better still word by word as
+                               // CP866 or CP1251
+    bool wordsMayMix = false;  // read as Russian in CP866 or CP1251, as either, or as Russian with
+                               // another language's letters: words of both pages make it mixed
 };
 
 SampleReading sampleReading(const TextSample& sample);

@@ -589,18 +589,6 @@ std::string lettersOf(const std::string& bytes, CharacterOf characterOf)
     return letters;
 }
 
-// The words of both pages: a word clearly of each page in the sample, where the sample reads as
-// Russian in one of them, could be either, or reads as Cyrillic with other letters among the
-// Russian ones (as both pages' letters do read together). Text that reads as a rarer page has
-// words that either page happens to read well.
-bool bothPagesInWords(const TextSample& sample, const Reading& reading)
-{
-    const TextReading page = reading.page;
-    const bool russian = page == TextReading::Cp866 || page == TextReading::Cp1251 || page == TextReading::Undecided
-                         || reading.otherCyrillic;
-    return russian && sample.clearWords[0] > 0 && sample.clearWords[1] > 0;
-}
-
 // Every upper-half byte in B0-DF, where CP866 has its pseudographics, with lines or frame
 // pieces among them that no CP1251 text of capitals holds (B0-BF but ё and №).
 bool framesOnly(const TextEvidence& evidence, const Counts& counts)
@@ -655,7 +643,10 @@ Reading readingOf(const TextEvidence& evidence)
     reading = sample.reading;
     // The sample against every byte of the table: the other page's letters in it, or the whole
     // table clearly the other page, make it both; so do words very clearly of each page.
-    bool mixed = sample.mixedWords || (sample.cyrillic && bothPagesInWords(evidence.sample, reading));
+    // Words of both pages make it mixed where the sample could be either's (never where it reads
+    // as a rarer page: its words either page happens to read well).
+    bool mixed = sample.mixedWords
+                 || (sample.wordsMayMix && evidence.sample.clearWords[0] > 0 && evidence.sample.clearWords[1] > 0);
     if (sample.mayBeMixed && !mixed) {
         const CountedReading counted = countedReading(evidence);
         const bool against = (reading.page == TextReading::Cp866 || reading.page == TextReading::Cp1251)
