@@ -85,11 +85,13 @@ protected:
         reportDue_ = true;
         stop_ = false;
     }
-    // GUI thread. The person asked to stop the job under way, or the one about to start.
+    // GUI thread. The person asked to stop the job under way, the one about to start, or the
+    // search under way (which stops at once: its window has nothing to say of it).
     void requestStop()
     {
         stop_ = true;
-        stopShown();
+        if (!searching_)
+            stopShown();
     }
     // GUI thread, as the frame closes: the job under way stops after its current table, as does
     // the one about to start; true when one is under way or just over, whose report is still to
@@ -101,6 +103,17 @@ protected:
     }
     // GUI thread: the window, if it is up, says that the job will stop.
     virtual void stopShown() = 0;
+    // GUI thread: whether a window made now is to say so.
+    bool stopToShow() const { return stop_ && !searching_; }
+    // GUI thread: the search's count, or the job's table with its path, on the layer's window.
+    template <class Window, class Path>
+    void presentOn(Window& window, const Path& path) const
+    {
+        if (searching_)
+            window.presentSearch(found_);
+        else
+            window.present(number_, count_, path, barPosition());
+    }
 
     // GUI thread.
     bool windowDue() const
@@ -109,9 +122,6 @@ protected:
         return searching_ ? running >= searchShowAfter_ : underway_ && running >= showAfter_;
     }
     bool searching() const { return searching_; }
-    int found() const { return found_; }
-    int number() const { return number_; }
-    int count() const { return count_; }
     int barPosition() const { return progress_window::barPosition(number_, count_, done_, total_); }
 
     std::atomic<bool> stop_ = false;

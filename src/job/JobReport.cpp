@@ -190,11 +190,10 @@ bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
 {
     // The lines that follow a table's line in its section.
     enum class After { Nothing, Mended, WhyLeft, Problem, Journal, IndexFiles };
-    int indexed = 0;  // converted tables with index files
-    TallyList indexedList(jobTally.convertedList.size());
+    TallyList indexedList;  // converted tables with index files
     for (int k = 0; k < listed(jobTally.convertedCount, jobTally.convertedList); ++k) {
         if (!noteOf(jobTally.convertedList[static_cast<std::size_t>(k)]).indexFiles.empty())
-            indexedList[static_cast<std::size_t>(indexed++)] = jobTally.convertedList[static_cast<std::size_t>(k)];
+            indexedList.push_back(jobTally.convertedList[static_cast<std::size_t>(k)]);
     }
     const struct {
         const char* header;
@@ -211,7 +210,8 @@ bool WRITEWORKLOG(const std::string& path, platform::TextFileOutput& log)
          After::Problem, true},
         {"======= Файлы ПОВРЕЖДЕНЫ (не удалось восстановить):", jobTally.damagedCount, jobTally.damagedList,
          After::Journal, false},
-        {"======= Таблицы, индексные файлы которых нужно перестроить:", indexed, indexedList, After::IndexFiles, false},
+        {"======= Таблицы, индексные файлы которых нужно перестроить:", static_cast<int>(indexedList.size()),
+         indexedList, After::IndexFiles, false},
         {"======= Число файлов, до которых не дошло остановленное задание:", jobTally.notReachedCount,
          jobTally.notReachedList, After::Nothing, false},
     };

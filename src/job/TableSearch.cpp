@@ -69,6 +69,19 @@ bool leadsInside(const std::string& folder, std::string_view name)
 // Appends one table to the list being filled: false when the list is full.
 using Append = std::function<bool(std::string&&)>;
 
+// Appends to entries[count], entries[count + 1], ... up to `bound` of them.
+Append boundedAppend(std::span<std::string> entries, int& count, long long bound)
+{
+    const long long limit = std::min<long long>(bound, static_cast<long long>(entries.size()));
+    return [entries, &count, limit](std::string&& path) {
+        if (count < 0 || count >= limit)
+            return false;
+        entries[static_cast<std::size_t>(count)] = std::move(path);
+        ++count;
+        return true;
+    };
+}
+
 bool stopped(const std::string& folder, SearchEnd end)
 {
     searchStop = {end, folder};
@@ -159,14 +172,7 @@ bool findTables(const std::string& folder, const Append& append)
 
 bool FINDTABLES(const std::string& folder)
 {
-    std::span<std::string> entries(jobSettings.fileList.data(),
-                                   std::min(jobSettings.fileList.size(), static_cast<std::size_t>(FILE_LIST_BOUND)));
-    return findTables(folder, [entries](std::string&& path) {
-        if (jobSettings.fileCount >= static_cast<int>(entries.size()))
-            return false;
-        entries[static_cast<std::size_t>(jobSettings.fileCount++)] = std::move(path);
-        return true;
-    });
+    return findTables(folder, boundedAppend(jobSettings.fileList, jobSettings.fileCount, FILE_LIST_BOUND));
 }
 
 bool FINDALLTABLES(const std::string& folder)
@@ -188,14 +194,5 @@ bool FINDFILES(const std::string& folder, std::span<const std::string> extension
     const SearchLevel level;
     const auto table = extensions.first(
         static_cast<std::size_t>(std::clamp<long long>(extensionCount, 0, static_cast<long long>(extensions.size()))));
-    const long long limit = std::min<long long>(bound, static_cast<long long>(entries.size()));
-    return searchFolder(folder, table,
-                        [&](std::string&& path) {
-                            if (count < 0 || count >= limit)
-                                return false;
-                            entries[static_cast<std::size_t>(count)] = std::move(path);
-                            ++count;
-                            return true;
-                        },
-                        {});
+    return searchFolder(folder, table, boundedAppend(entries, count, bound), {});
 }

@@ -22,6 +22,13 @@ char16_t upcasedUnit(char16_t unit)
     return static_cast<char16_t>(unit + run.delta);
 }
 
+std::u16string upcasedKey(std::u16string units)
+{
+    for (char16_t& unit : units)
+        unit = upcasedUnit(unit);
+    return units;
+}
+
 std::u16string upcasedKey(std::string_view utf8)
 {
     std::u16string key;
@@ -34,10 +41,11 @@ std::u16string upcasedKey(std::string_view utf8)
             ++at;
             continue;
         }
-        appendUtf16(key, code < 0x10000 ? upcasedUnit(static_cast<char16_t>(code)) : code);
+        appendUtf16(key, code);
         at += length;
     }
-    return key;
+    // Surrogates, and so the units that stand for stray bytes, are their own capitals.
+    return upcasedKey(std::move(key));
 }
 
 }  // namespace platform

@@ -77,8 +77,7 @@ void JobProgress::stopSearch()
 
 void JobProgress::stopShown()
 {
-    // A search stops at once: its window has nothing to say of it.
-    if (window_ && !searching())
+    if (window_)
         window_->stopping();
 }
 
@@ -88,14 +87,11 @@ void JobProgress::refresh()
         return;
     if (!window_) {
         window_ = std::make_unique<ProgressWindow>(shell_.frame(), [this] { requestStop(); });
-        if (stop_ && !searching())
+        if (stopToShow())
             window_->stopping();
         ticker_.start();  // the next update a whole tick from now
     }
-    if (searching())
-        window_->presentSearch(found());
-    else
-        window_->present(number(), count(), path_, barPosition());
+    presentOn(*window_, path_);
 }
 
 }  // namespace platform::qt

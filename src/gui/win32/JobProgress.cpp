@@ -92,19 +92,14 @@ void JobProgress::makeWindow()
 
 void JobProgress::stopShown()
 {
-    // A search stops at once: its window has nothing to say of it.
-    if (window_ && !searching())
+    if (window_)
         window_->stopping();
 }
 
 void JobProgress::refresh()
 {
-    if (!window_ || !windowDue())
-        return;
-    if (searching())
-        window_->presentSearch(found());
-    else
-        window_->present(number(), count(), path_, barPosition());
+    if (window_ && windowDue())
+        presentOn(*window_, path_);
 }
 
 }  // namespace platform::win32

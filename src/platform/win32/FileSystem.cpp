@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/NameOrder.h"
 #include "platform/Paths.h"
+#include "platform/Utf16.h"
 #include "platform/win32/Wide.h"
 
 namespace platform {
@@ -110,8 +111,10 @@ struct DirectoryListing::State {
             for (std::size_t offset = 0;;) {
                 const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + offset);
                 std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
-                ListedEntry listed{OrderedName(win32::utf8(name)), std::move(name), info->FileAttributes, 0,
-                                   static_cast<std::uint64_t>(info->FileId.QuadPart)};
+                std::u16string units(name.begin(), name.end());
+                std::string text = utf8Of(units);
+                ListedEntry listed{OrderedName(std::move(units), std::move(text)), std::move(name),
+                                   info->FileAttributes, 0, static_cast<std::uint64_t>(info->FileId.QuadPart)};
                 // A reparse point's tag stands where extended attributes' size would.
                 if ((info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
                     listed.reparseTag = info->EaSize;
