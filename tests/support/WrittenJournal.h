@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "recode/RecodeJournal.h"
@@ -30,5 +31,10 @@ Written writeJournal(JournalHead head, const std::string& holder = "");
 
 // The same journal as version 2 wrote it: its magic, its seal without the entries' checksum.
 std::string asLayoutTwo(const Written& written);
+
+// For journals made by hand: `value` as `count` bytes, little-endian; the bytes followed by
+// their checksum.
+std::string littleEndian(std::uint64_t value, int count);
+std::string withChecksum(const std::string& bytes);
 
 }  // namespace written_journal
