@@ -332,12 +332,7 @@ TEST(HostileGround, AJournalNeverMadeDurableIsAsIfNoneWereThere)
     // The entries from the second page up to the seal lost, the seal kept.
     const std::string entriesLost = zeroed(sealed, PAGE, unsealed.size() - PAGE);
     // The seal whole, the checksum it carries of everything before it not what lies there.
-    std::string unmatched = sealed;
-    unmatched[unsealed.size() + journal_format::ENTRY_HEAD_BYTES + 8] ^= 1;
-    const std::uint64_t sealChecksum = journal_format::checksum(unmatched.data() + unsealed.size(), SEAL - 8);
-    for (int i = 0; i < 8; ++i)
-        unmatched[sealed.size() - 8 + static_cast<std::size_t>(i)] =
-            static_cast<char>((sealChecksum >> (8 * i)) & 0xFF);
+    const std::string unmatched = written_journal::withSealUnmatched(sealed);
     const struct {
         const char* what;
         std::string journal;

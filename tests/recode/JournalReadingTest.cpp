@@ -90,9 +90,7 @@ TEST(JournalReading, EachStateAsReadAndAsRolledBack)
     // seal carries, the seal's own made anew; the head (version 2: its magic).
     std::string broken = dead.sealed;
     broken[sealAt - 1] ^= 1;
-    std::string unmatched = dead.sealed;
-    unmatched[sealAt + ENTRY_HEAD_BYTES + 8] ^= 1;
-    unmatched.replace(unmatched.size() - 8, 8, littleEndian(checksum(unmatched.data() + sealAt, SEAL_BYTES - 8), 8));
+    const std::string unmatched = written_journal::withSealUnmatched(dead.sealed);
     std::string zeroHead = dead.sealed;
     zeroHead.replace(0, dead.headBytes, dead.headBytes, '\0');
     std::string brokenTwo = dead.layoutTwo;

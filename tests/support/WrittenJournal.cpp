@@ -54,6 +54,15 @@ std::string asLayoutTwo(const Written& written)
                           + littleEndian(0, 4));
 }
 
+std::string withSealUnmatched(std::string journal)
+{
+    using namespace journal_format;
+    const std::size_t sealAt = journal.size() - SEAL_BYTES;
+    std::string seal = journal.substr(sealAt, SEAL_BYTES - CHECKSUM_BYTES);
+    seal[ENTRY_HEAD_BYTES + 8] ^= 1;
+    return journal.substr(0, sealAt) + withChecksum(seal);
+}
+
 std::string littleEndian(std::uint64_t value, int count)
 {
     std::string bytes;

@@ -31,6 +31,9 @@ Written writeJournal(JournalHead head, const std::string& holder = "");
 
 // The same journal as version 2 wrote it: its magic, its seal without the entries' checksum.
 std::string asLayoutTwo(const Written& written);
+// The journal, sealed, with the checksum its seal carries changed and the seal's own made anew:
+// a whole seal that does not match what lies before it.
+std::string withSealUnmatched(std::string journal);
 
 // For journals made by hand: `value` as `count` bytes, little-endian; the bytes followed by
 // their checksum.
