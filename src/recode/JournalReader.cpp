@@ -52,16 +52,11 @@ bool JournalReader::readOpening()
     }
     if (layout_ != 0)
         readHead();
-    if (sealUnmatched_) {
-        // Its entries, up to the seal, read from where the seal says they begin when the head
-        // is lost: what they hold tells whether the journal was acted on.
-        limit_ = size_ - sealBytes_;
-        if (!head_)
-            at_ = sealedEntriesAt_.value_or(limit_);
-        limit_ = std::max(at_, limit_);
-        return true;
-    }
-    limit_ = ending_ == JournalEnding::Open ? size_ : std::max(at_, size_ - sealBytes_);
+    // A seal that does not match: its entries, up to the seal, read from where the seal says
+    // they begin when the head is lost; what they hold tells whether the journal was acted on.
+    if (sealUnmatched_ && !head_)
+        at_ = sealedEntriesAt_.value_or(size_ - sealBytes_);
+    limit_ = ending_ == JournalEnding::Open && !sealUnmatched_ ? size_ : std::max(at_, size_ - sealBytes_);
     return true;
 }
 

@@ -256,10 +256,20 @@ std::optional<Rollback> putBackEntries(RollbackRun& run, JournalReader& journal,
         if (file == nullptr || (!toMemo && entry.target != static_cast<std::uint64_t>(JournalTarget::Table)))
             return failed("журнал перекодировки повреждён");
         const std::uint64_t size = toMemo ? files.memoSize : files.tableSize;
+        const auto insideOf = [size](std::uint64_t position, std::uint64_t length) {
+            return position < size ? std::min(length, size - position) : std::uint64_t{0};
+        };
+        // Where the entry's runs inside the file end: no window is read past them.
+        std::uint64_t reach = 0;
+        entry.forEachRun([&](std::uint64_t position, const char*, std::uint64_t length) {
+            if (const std::uint64_t inside = insideOf(position, length); inside != 0)
+                reach = std::max(reach, position + inside);
+            return true;
+        });
         const bool put = entry.forEachRun([&](std::uint64_t position, const char* data, std::uint64_t length) {
-            const std::uint64_t inside = position < size ? std::min(length, size - position) : 0;
+            const std::uint64_t inside = insideOf(position, length);
             whole = whole && inside == length;
-            return inside == 0 || window.put(*file, size, position, data, inside, run.reason);
+            return inside == 0 || window.put(*file, reach, position, data, inside, run.reason);
         });
         if (!put)
             return Rollback::Failed;

@@ -5,12 +5,12 @@
 
 #include "text/ByteRuns.h"
 
-bool WindowPutBack::put(platform::File& file, std::uint64_t size, std::uint64_t position, const char* data,
+bool WindowPutBack::put(platform::File& file, std::uint64_t reach, std::uint64_t position, const char* data,
                         std::uint64_t length, std::string& reason)
 {
     while (length != 0) {
         if (file_ != &file || position < start_ || position - start_ >= bytes_.size()) {
-            if (!flush(reason) || !load(file, size, position, reason))
+            if (!flush(reason) || !load(file, reach, position, reason))
                 return false;
         }
         const auto at = static_cast<std::size_t>(position - start_);
@@ -23,10 +23,10 @@ bool WindowPutBack::put(platform::File& file, std::uint64_t size, std::uint64_t 
     return true;
 }
 
-// The window from `position` on, as far as the file goes.
-bool WindowPutBack::load(platform::File& file, std::uint64_t size, std::uint64_t position, std::string& reason)
+// The window from `position` on, up to `reach`.
+bool WindowPutBack::load(platform::File& file, std::uint64_t reach, std::uint64_t position, std::string& reason)
 {
-    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(windowBytes_, size - position));
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(windowBytes_, reach - position));
     read_.resize(length);
     const std::optional<std::size_t> got = file.readAt(position, read_.data(), length);
     if (!got || *got != length) {

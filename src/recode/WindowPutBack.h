@@ -19,15 +19,17 @@ public:
 
     explicit WindowPutBack(std::size_t windowBytes) : windowBytes_(windowBytes) {}
 
-    // The run's bytes put at `position` of the file, which is `size` bytes long and holds the
-    // whole run: written when the window they fall in is left, or by flush().
-    bool put(platform::File& file, std::uint64_t size, std::uint64_t position, const char* data, std::uint64_t length,
+    // The run's bytes put at `position` of the file, which holds the whole run: written when the
+    // window they fall in is left, or by flush(). A window taken for it is read from the run on
+    // up to `reach` at most, where the runs to come in it end (the file's end or before): a
+    // header put back after the windows reads its own bytes, not a window read already.
+    bool put(platform::File& file, std::uint64_t reach, std::uint64_t position, const char* data, std::uint64_t length,
              std::string& reason);
     // The window held now written where it differs from the file, and let go.
     bool flush(std::string& reason);
 
 private:
-    bool load(platform::File& file, std::uint64_t size, std::uint64_t position, std::string& reason);
+    bool load(platform::File& file, std::uint64_t reach, std::uint64_t position, std::string& reason);
 
     const std::size_t windowBytes_;
     platform::File* file_ = nullptr;  // none: no window held

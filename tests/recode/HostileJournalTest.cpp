@@ -11,6 +11,7 @@
 
 #include "FileBytes.h"
 #include "HostileGround.h"
+#include "WrittenJournal.h"
 #include "job/JobSettings.h"
 #include "recode/JournalFormat.h"
 #include "recode/JournalRollback.h"
@@ -18,6 +19,9 @@
 #include "recode/RecodeJournal.h"
 
 namespace {
+
+using written_journal::littleEndian;
+using written_journal::withChecksum;
 
 constexpr bool DOS_TO_WINDOWS = true;
 
@@ -41,26 +45,12 @@ void plantJournal(const std::string& tablePath, const std::string& memoName, con
     letGoOfJournal(journal);
 }
 
-// `value` as `count` bytes, little-endian.
-std::string littleEndian(std::uint64_t value, int count)
-{
-    std::string bytes;
-    for (int i = 0; i < count; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
 std::string varint(std::uint64_t value)
 {
     std::string bytes;
     for (; value >= 0x80; value >>= 7)
         bytes += static_cast<char>(value | 0x80);
     return bytes + static_cast<char>(value);
-}
-
-std::string withChecksum(const std::string& bytes)
-{
-    return bytes + littleEndian(journal_format::checksum(bytes.data(), bytes.size()), 8);
 }
 
 // What the previous program wrote for one file: the bytes of `original` where `now` differs.
@@ -342,12 +332,7 @@ TEST(HostileGround, AJournalNeverMadeDurableIsAsIfNoneWereThere)
     // The entries from the second page up to the seal lost, the seal kept.
     const std::string entriesLost = zeroed(sealed, PAGE, unsealed.size() - PAGE);
     // The seal whole, the checksum it carries of everything before it not what lies there.
-    std::string unmatched = sealed;
-    unmatched[unsealed.size() + journal_format::ENTRY_HEAD_BYTES + 8] ^= 1;
-    const std::uint64_t sealChecksum = journal_format::checksum(unmatched.data() + unsealed.size(), SEAL - 8);
-    for (int i = 0; i < 8; ++i)
-        unmatched[sealed.size() - 8 + static_cast<std::size_t>(i)] =
-            static_cast<char>((sealChecksum >> (8 * i)) & 0xFF);
+    const std::string unmatched = written_journal::withSealUnmatched(sealed);
     const struct {
         const char* what;
         std::string journal;

@@ -15,8 +15,10 @@ namespace {
 
 using namespace journal_format;
 
+using written_journal::littleEndian;
 using written_journal::ORIGINAL;
 using written_journal::RECODED;
+using written_journal::withChecksum;
 
 // The process token of a run that died: this machine's, an earlier boot's.
 std::string deadToken()
@@ -24,19 +26,6 @@ std::string deadToken()
     std::string token = platform::processToken();
     const std::size_t boot = token.find('\t') + 1;
     return token.replace(boot, token.find('\t', boot) - boot, "an-earlier-boot");
-}
-
-std::string littleEndian(std::uint64_t value, int count)
-{
-    std::string bytes;
-    for (int i = 0; i < count; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-std::string withChecksum(const std::string& bytes)
-{
-    return bytes + littleEndian(checksum(bytes.data(), bytes.size()), 8);
 }
 
 // The journals of the table: the writer's, sealed; marked done; let go by its holder; and the
@@ -101,9 +90,7 @@ TEST(JournalReading, EachStateAsReadAndAsRolledBack)
     // seal carries, the seal's own made anew; the head (version 2: its magic).
     std::string broken = dead.sealed;
     broken[sealAt - 1] ^= 1;
-    std::string unmatched = dead.sealed;
-    unmatched[sealAt + ENTRY_HEAD_BYTES + 8] ^= 1;
-    unmatched.replace(unmatched.size() - 8, 8, littleEndian(checksum(unmatched.data() + sealAt, SEAL_BYTES - 8), 8));
+    const std::string unmatched = written_journal::withSealUnmatched(dead.sealed);
     std::string zeroHead = dead.sealed;
     zeroHead.replace(0, dead.headBytes, dead.headBytes, '\0');
     std::string brokenTwo = dead.layoutTwo;

@@ -47,16 +47,33 @@ std::string asLayoutTwo(const Written& written)
 {
     using namespace journal_format;
     const std::string& sealed = written.sealed;
-    std::string journal = std::string(MAGIC_2, sizeof MAGIC_2)
-                          + sealed.substr(sizeof MAGIC_2, sealed.size() - SEAL_BYTES - sizeof MAGIC_2);
-    std::string seal(1, static_cast<char>(JournalTarget::Seal));
-    for (int i = 0; i < 8; ++i)
-        seal += static_cast<char>((journal.size() >> (8 * i)) & 0xFF);
-    seal += std::string(4, '\0');
-    const std::uint64_t sum = checksum(seal.data(), seal.size());
-    for (int i = 0; i < 8; ++i)
-        seal += static_cast<char>((sum >> (8 * i)) & 0xFF);
-    return journal + seal;
+    const std::string journal = std::string(MAGIC_2, sizeof MAGIC_2)
+                                + sealed.substr(sizeof MAGIC_2, sealed.size() - SEAL_BYTES - sizeof MAGIC_2);
+    return journal
+           + withChecksum(static_cast<char>(JournalTarget::Seal) + littleEndian(journal.size(), 8)
+                          + littleEndian(0, 4));
+}
+
+std::string withSealUnmatched(std::string journal)
+{
+    using namespace journal_format;
+    const std::size_t sealAt = journal.size() - SEAL_BYTES;
+    std::string seal = journal.substr(sealAt, SEAL_BYTES - CHECKSUM_BYTES);
+    seal[ENTRY_HEAD_BYTES + 8] ^= 1;
+    return journal.substr(0, sealAt) + withChecksum(seal);
+}
+
+std::string littleEndian(std::uint64_t value, int count)
+{
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+std::string withChecksum(const std::string& bytes)
+{
+    return bytes + littleEndian(journal_format::checksum(bytes.data(), bytes.size()), 8);
 }
 
 }  // namespace written_journal

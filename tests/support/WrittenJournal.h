@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "recode/RecodeJournal.h"
@@ -30,5 +31,13 @@ Written writeJournal(JournalHead head, const std::string& holder = "");
 
 // The same journal as version 2 wrote it: its magic, its seal without the entries' checksum.
 std::string asLayoutTwo(const Written& written);
+// The journal, sealed, with the checksum its seal carries changed and the seal's own made anew:
+// a whole seal that does not match what lies before it.
+std::string withSealUnmatched(std::string journal);
+
+// For journals made by hand: `value` as `count` bytes, little-endian; the bytes followed by
+// their checksum.
+std::string littleEndian(std::uint64_t value, int count);
+std::string withChecksum(const std::string& bytes);
 
 }  // namespace written_journal
