@@ -392,13 +392,7 @@ int smallTables(const std::string& folder)
         job.folder = std::filesystem::canonical(folder + "/tree").string();
         RecodeContext context;
         context.job = &job;
-        TableRun run;
-        run.count = SMALL_TABLES;
-        run.threads = tablePoolSize(SMALL_TABLES);
-        run.unitOf = [&](int table) { return tableUnitOf(small[static_cast<std::size_t>(table)]); };
-        run.recode = [&](int table, bool onPool) {
-            return recodeTable(small[static_cast<std::size_t>(table)], dosToWindows, tableContext(context, onPool));
-        };
+        TableRun run = listedTablesRun(small, dosToWindows, context, true);
         run.waitedFor = [](int) {};
         run.handOver = [&](int, const RecodeOutcome& outcome) {
             if (outcome.result != Recoded)

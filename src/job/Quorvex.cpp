@@ -75,14 +75,8 @@ bool RUNJOB()
     context.options = jobSettings.recodeOptions;
     context.job = &job;
     // A mass job's tables, several at a time; their outcomes come back here in list order.
-    TableRun run;
-    run.count = count;
-    run.threads = jobSettings.mode == ProcessingMode::MassProcessing ? tablePoolSize(count) : 1;
-    run.unitOf = [](int table) { return tableUnitOf(jobSettings.fileList[static_cast<std::size_t>(table)]); };
-    run.recode = [&](int table, bool onPool) {
-        return recodeTable(jobSettings.fileList[static_cast<std::size_t>(table)], dosToWindows,
-                           tableContext(context, onPool));
-    };
+    const std::vector<std::string> listed(jobSettings.fileList.begin(), jobSettings.fileList.begin() + count);
+    TableRun run = listedTablesRun(listed, dosToWindows, context, jobSettings.mode == ProcessingMode::MassProcessing);
     run.waitedFor = [&](int table) {
         progress.tableStarted(table + 1, count, jobSettings.fileList[static_cast<std::size_t>(table)]);
     };

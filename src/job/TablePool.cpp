@@ -1,5 +1,7 @@
 #include "job/TablePool.h"
 
+#include "recode/QuorvexSub.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -17,12 +19,18 @@ constexpr std::chrono::milliseconds STOP_POLL{20};
 // Tables begun or queued ahead of the one handed over next, for each thread.
 constexpr int AHEAD_PER_THREAD = 4;
 
+// A span of tables next to each other in the list, recoded by one thread.
+struct Span {
+    int first = 0;
+    int count = 1;
+};
+
 // The tables queued for the threads and their outcomes, under one lock.
 struct Pool {
     std::mutex guard;
     std::condition_variable queued;
     std::condition_variable finished;
-    std::deque<int> queue;
+    std::deque<Span> queue;
     std::map<int, RecodeOutcome> outcomes;
     bool closing = false;
 };
@@ -30,19 +38,24 @@ struct Pool {
 void serve(Pool& pool, const TableRun& run)
 {
     while (true) {
-        int table = 0;
+        Span span;
         {
             std::unique_lock<std::mutex> lock(pool.guard);
             pool.queued.wait(lock, [&] { return pool.closing || !pool.queue.empty(); });
             if (pool.queue.empty())
                 return;
-            table = pool.queue.front();
+            span = pool.queue.front();
             pool.queue.pop_front();
         }
-        RecodeOutcome outcome = run.recode(table, true);
+        std::vector<RecodeOutcome> outcomes;
+        if (span.count == 1)
+            outcomes.push_back(run.recode(span.first, true));
+        else
+            outcomes = run.recodeGroup(span.first, span.count);
         {
             const std::lock_guard<std::mutex> lock(pool.guard);
-            pool.outcomes.emplace(table, std::move(outcome));
+            for (int i = 0; i < span.count; ++i)
+                pool.outcomes.emplace(span.first + i, std::move(outcomes[static_cast<std::size_t>(i)]));
         }
         pool.finished.notify_all();
     }
@@ -101,6 +114,26 @@ unsigned tablePoolSize(int count)
     return std::min({cores * TABLES_PER_CORE, TABLE_POOL_BOUND, static_cast<unsigned>(count)});
 }
 
+TableRun listedTablesRun(const std::vector<std::string>& listed, bool dosToWindows, const RecodeContext& context,
+                         bool mass)
+{
+    TableRun run;
+    run.count = static_cast<int>(listed.size());
+    run.threads = mass ? tablePoolSize(run.count) : 1;
+    run.unitOf = [&listed](int table) { return tableUnitOf(listed[static_cast<std::size_t>(table)]); };
+    run.recode = [&listed, dosToWindows, context](int table, bool onPool) {
+        return recodeTable(listed[static_cast<std::size_t>(table)], dosToWindows, tableContext(context, onPool));
+    };
+    if (mass) {
+        run.recodeGroup = [&listed, dosToWindows, context](int first, int count) {
+            const auto begin = listed.begin() + first;
+            return recodeTables(std::vector<std::string>(begin, begin + count), dosToWindows,
+                                tableContext(context, true));
+        };
+    }
+    return run;
+}
+
 int runTables(const TableRun& run)
 {
     if (run.count <= 0)
@@ -122,28 +155,41 @@ int runTables(const TableRun& run)
     Pool pool;
     const Threads threads(pool, run);
     const int ahead = static_cast<int>(run.threads) * AHEAD_PER_THREAD;
-    std::map<int, std::string> unitsInHand;  // of the tables queued and not handed over
-    std::optional<std::string> nextUnit;
+    std::map<int, std::string> units;  // of the tables queued and not handed over, and the next
+    const auto unitOf = [&](int table) -> const std::string& {
+        auto found = units.find(table);
+        if (found == units.end())
+            found = units.emplace(table, run.unitOf(table)).first;
+        return found->second;
+    };
+    const auto folderOf = [](const std::string& unit) { return unit.substr(0, unit.rfind('/') + 1); };
     int queued = 1;  // tables 1 to queued - 1 went to the pool
     int handed = 1;
     int waitedFor = -1;
     bool stopping = false;
     while (handed < queued || (!stopping && queued < run.count)) {
         while (!stopping && queued < run.count && queued - handed < ahead) {
-            if (!nextUnit)
-                nextUnit = run.unitOf(queued);
-            const bool sameUnitInHand = std::any_of(unitsInHand.begin(), unitsInHand.end(),
-                                                    [&](const auto& table) { return table.second == *nextUnit; });
-            if (sameUnitInHand)
-                break;  // until the other is handed over
-            unitsInHand.emplace(queued, std::move(*nextUnit));
-            nextUnit.reset();
+            // The next span: one table, or with groups as many of one folder as may go together.
+            const int bound = run.recodeGroup ? TABLE_GROUP_BOUND : 1;
+            int count = 0;
+            while (count < bound && queued + count < run.count && queued + count - handed < ahead) {
+                const int next = queued + count;
+                const std::string& unit = unitOf(next);
+                const bool sameUnitInHand = std::any_of(units.begin(), units.end(), [&](const auto& table) {
+                    return table.first != next && table.first < queued + count && table.second == unit;
+                });
+                if (sameUnitInHand || (count > 0 && folderOf(unit) != folderOf(unitOf(queued))))
+                    break;  // until the other is handed over, or for a span of its own
+                ++count;
+            }
+            if (count == 0)
+                break;
             {
                 const std::lock_guard<std::mutex> lock(pool.guard);
-                pool.queue.push_back(queued);
+                pool.queue.push_back(Span{queued, count});
             }
             pool.queued.notify_one();
-            ++queued;
+            queued += count;
         }
         if (waitedFor != handed) {
             waitedFor = handed;
@@ -157,14 +203,15 @@ int runTables(const TableRun& run)
             const RecodeOutcome outcome = std::move(pool.outcomes.at(handed));
             pool.outcomes.erase(handed);
             lock.unlock();
-            unitsInHand.erase(handed);
+            units.erase(handed);
             ++handed;
             stopping = !run.handOver(handed - 1, outcome) || stopping;
         }
         if (stopping) {
             // The queued tables no thread has begun are left: they are the last queued.
             const std::lock_guard<std::mutex> relock(pool.guard);
-            queued -= static_cast<int>(pool.queue.size());
+            for (const Span& span : pool.queue)
+                queued -= span.count;
             pool.queue.clear();
         }
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "recode/RecodeContext.h"
 #include "recode/RecodeOutcome.h"
@@ -19,6 +20,10 @@ constexpr unsigned TABLES_PER_CORE = 2;
 // The records a table on the pool reads and writes at once, at most: the job's memory stays
 // within the bound's number of windows, whatever its tables.
 constexpr std::size_t TABLE_POOL_WINDOW_BYTES = std::size_t{512} << 10;
+
+// The most tables of one folder recoded together, under one journal made durable once for them
+// all (recode/TableGroup.h): each further table adds little more than its own sync.
+constexpr int TABLE_GROUP_BOUND = 16;
 
 // The context of a job's table: on the pool, it shows no progress and reads at most
 // TABLE_POOL_WINDOW_BYTES at once.
@@ -35,6 +40,10 @@ struct TableRun {
     unsigned threads = 1;
     std::function<std::string(int)> unitOf;  // two tables of one unit never run at once
     std::function<RecodeOutcome(int, bool onPool)> recode;
+    // When given: tables of one folder (their units' up to the last '/') that stand next to each
+    // other in the list, up to TABLE_GROUP_BOUND of them, are recoded together on the pool, by
+    // recodeGroup(first, count), their outcomes in list order.
+    std::function<std::vector<RecodeOutcome>(int first, int count)> recodeGroup;
     std::function<void(int)> waitedFor;  // the table whose outcome comes next, once each
     // Its outcome, in list order: false to start no table after those in hand.
     std::function<bool(int, const RecodeOutcome&)> handOver;
@@ -45,3 +54,9 @@ struct TableRun {
 // pool (with more than one); returns how many were recoded and handed over: all, or those begun
 // before a stop (every table begun is finished and handed over, none is begun after).
 int runTables(const TableRun& run);
+
+// A run over the listed tables, each recoded in the direction with the context: `mass`, a mass
+// job's (on the pool, in groups of one folder); else one after the other on the calling thread.
+// What becomes of their outcomes (waitedFor, handOver, stopRequested) is the caller's.
+TableRun listedTablesRun(const std::vector<std::string>& listed, bool dosToWindows, const RecodeContext& context,
+                         bool mass);

@@ -425,6 +425,15 @@ RecodeOutcome checkTable(const std::string& listed, const RecodeContext& context
     return outcome;
 }
 
+std::vector<RecodeOutcome> recodeTables(const std::vector<std::string>& listed, bool dosToWindows,
+                                        const RecodeContext& context)
+{
+    std::vector<RecodeOutcome> outcomes;
+    for (const std::string& table : listed)
+        outcomes.push_back(recodeTable(table, dosToWindows, context));
+    return outcomes;
+}
+
 int QUORVEXSUB(const std::string& path, bool dosToWindows) { return recodeTable(path, dosToWindows, {}).result; }
 
 int CHECKTABLE(const std::string& path) { return checkTable(path, {}).result; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "recode/RecodeContext.h"
 #include "recode/RecodeOutcome.h"
@@ -9,6 +10,10 @@
 // Recodes every text field of every record of the listed table in place: DOS (866) to Windows
 // (1251) when dosToWindows is true, the other way when false.
 RecodeOutcome recodeTable(const std::string& listed, bool dosToWindows, const RecodeContext& context);
+// The same for listed tables of one folder, together: their original bytes in one journal, made
+// durable once for them all, each table whole or as it was all the same. Their outcomes, in order.
+std::vector<RecodeOutcome> recodeTables(const std::vector<std::string>& listed, bool dosToWindows,
+                                        const RecodeContext& context);
 
 // Reads the table without writing anything (a journal found beside it is rolled back first):
 // the result of the check itself (OpenFailed, Damaged, or Recoded when it could be read), with
