@@ -17,7 +17,8 @@ JobClaim::~JobClaim()
     job_->letGo.notify_all();
 }
 
-JobClaim::Status JobClaim::take(const std::vector<platform::FileIdentity>& files, std::size_t& recodedIndex)
+JobClaim::Status JobClaim::take(const std::vector<platform::FileIdentity>& files, std::size_t& recodedIndex,
+                                bool mayWait)
 {
     if (job_ == nullptr)
         return Status::Taken;
@@ -26,6 +27,8 @@ JobClaim::Status JobClaim::take(const std::vector<platform::FileIdentity>& files
         return std::any_of(files.begin(), files.end(),
                            [&](const platform::FileIdentity& file) { return job_->inHand.contains(file); });
     };
+    if (held() && !mayWait)
+        return Status::Busy;
     if (held()) {
         // What this recoding read may be another's half-done writes: it begins again once
         // the other has ended, the table and memo file still open (a lock let go by a close

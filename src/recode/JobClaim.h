@@ -14,6 +14,7 @@ public:
         Taken,    // the files are this recoding's until it ends
         Recoded,  // one of them was recoded in the job before: the index says which
         Waited,   // another recoding had one in hand and has ended: read everything again
+        Busy,     // another recoding has one in hand, and the caller would not wait
     };
 
     explicit JobClaim(RecodeJob* job) : job_(job) {}
@@ -22,7 +23,7 @@ public:
     JobClaim& operator=(const JobClaim&) = delete;
 
     // The files (table first); with no job, always Taken. `recodedIndex`: which one was recoded.
-    Status take(const std::vector<platform::FileIdentity>& files, std::size_t& recodedIndex);
+    Status take(const std::vector<platform::FileIdentity>& files, std::size_t& recodedIndex, bool mayWait = true);
     // The files taken were recoded: the job lists them when they are let go.
     void succeeded() { succeeded_ = true; }
 

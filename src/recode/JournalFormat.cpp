@@ -60,4 +60,28 @@ std::uint64_t checksum(const char* data, std::size_t length)
     return sum.value();
 }
 
+void putNumber(std::vector<char>& bytes, std::uint64_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void putVarint(std::vector<char>& bytes, std::uint64_t value)
+{
+    for (; value >= 0x80; value >>= 7)
+        bytes.push_back(static_cast<char>(value | 0x80));
+    bytes.push_back(static_cast<char>(value));
+}
+
+void putText(std::vector<char>& bytes, const std::string& text, int lengthBytes)
+{
+    putNumber(bytes, text.size(), lengthBytes);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+void putChecksum(std::vector<char>& bytes, std::size_t from)
+{
+    putNumber(bytes, checksum(bytes.data() + from, bytes.size() - from), 8);
+}
+
 }  // namespace journal_format

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace journal_format {
 
@@ -57,6 +58,13 @@ private:
 };
 
 std::uint64_t checksum(const char* data, std::size_t length);
+
+// Writing the journal's pieces: little-endian numbers, texts after their length, checksums.
+void putNumber(std::vector<char>& bytes, std::uint64_t value, int count);
+void putVarint(std::vector<char>& bytes, std::uint64_t value);
+void putText(std::vector<char>& bytes, const std::string& text, int lengthBytes);
+// The checksum of the bytes from `from` on, put after them.
+void putChecksum(std::vector<char>& bytes, std::size_t from);
 
 // Reading the journal back, bounds checked.
 struct Reader {

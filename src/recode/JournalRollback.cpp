@@ -26,12 +26,15 @@ struct RollbackRun {
     std::string folder;                // the table's own
     bool found;                        // left by an earlier run, not the run's own
     std::string& reason;
+    bool section = false;  // a section of a group journal: the group settles it, nothing is removed
 };
 
 // The name of a journal rolled back goes, while it is still held. Should the folder not be
 // synced after, a journal brought back by a power cut only finds the same bytes in place.
 Rollback removeRolledBack(RollbackRun& run)
 {
+    if (run.section)
+        return Rollback::RolledBack;
     // A run's own journal whose name someone else took away needs no removing.
     if (!run.storage.removeFile(run.path, run.reason) && (run.found || run.storage.nameExists(run.path)))
         return Rollback::Failed;
@@ -39,25 +42,7 @@ Rollback removeRolledBack(RollbackRun& run)
     return Rollback::RolledBack;
 }
 
-// A holder that still runs, or may: in words, why its journal is not another run's to touch;
-// empty when it has ended or let the journal go.
-std::string liveHolder(const JournalHeadRead& head)
-{
-    if (!head.held)
-        return "";
-    switch (platform::processState(head.holder)) {
-    case platform::ProcessState::Ended:
-        return "";
-    case platform::ProcessState::Running:
-        return TABLE_IN_USE;
-    case platform::ProcessState::OtherMachine:
-        return "журнал перекодировки ведёт запуск на компьютере " + platform::machineOf(head.holder)
-               + ": откатить его может только запуск там, когда тот прерван";
-    case platform::ProcessState::Unknown:
-        break;
-    }
-    return "идёт ли перекодировка, начатая другим запуском, узнать не удалось";
-}
+std::string liveHolder(const JournalHeadRead& head) { return liveHolderOf(head.held, head.holder); }
 
 // The journal an earlier run left beside the table, opened and held (or, where it cannot be
 // written to, opened to be read back): nothing then, else what becomes of the rollback.
@@ -367,24 +352,13 @@ JournalBeside journalBeside(recode::Storage& storage, const std::string& tablePa
     return journal.ending() == JournalEnding::Sealed ? JournalBeside::Left : JournalBeside::None;
 }
 
-Rollback rollBackJournal(recode::Storage& storage, const std::string& tablePath, platform::File& table,
-                         const std::string& writingFolder, std::string& reason, platform::File* memo,
-                         platform::File* journalFile)
+namespace {
+
+// The rollback of the journal in the file, held, after the run's rules on how it was found.
+Rollback rollBackHeld(RollbackRun& run, platform::File& table, platform::File* memo, platform::File& journalFile)
 {
-    RollbackRun run{storage,
-                    tablePath,
-                    writingFolder,
-                    journalPathOf(tablePath),
-                    platform::folderOf(tablePath),
-                    journalFile == nullptr,
-                    reason};
-    platform::OpenedFile opened;
-    if (run.found) {
-        if (const std::optional<Rollback> outcome = openFoundJournal(run, opened))
-            return *outcome;
-        journalFile = opened.file.get();
-    }
-    JournalReader journal(*journalFile);
+    std::string& reason = run.reason;
+    JournalReader journal(journalFile);
     if (!journal.readOpening()) {
         reason = "журнал " + run.path + " не прочитан: " + journal.failure();
         return Rollback::Failed;
@@ -417,4 +391,52 @@ Rollback rollBackJournal(recode::Storage& storage, const std::string& tablePath,
     if (const std::optional<Rollback> failed = putBackEntries(run, journal, files, whole))
         return *failed;
     return finishRollback(run, files, head, whole);
+}
+
+}  // namespace
+
+Rollback rollBackJournal(recode::Storage& storage, const std::string& tablePath, platform::File& table,
+                         const std::string& writingFolder, std::string& reason, platform::File* memo,
+                         platform::File* journalFile)
+{
+    RollbackRun run{storage,
+                    tablePath,
+                    writingFolder,
+                    journalPathOf(tablePath),
+                    platform::folderOf(tablePath),
+                    journalFile == nullptr,
+                    reason};
+    platform::OpenedFile opened;
+    if (run.found) {
+        if (const std::optional<Rollback> outcome = openFoundJournal(run, opened))
+            return *outcome;
+        journalFile = opened.file.get();
+    }
+    return rollBackHeld(run, table, memo, *journalFile);
+}
+
+Rollback rollBackSection(recode::Storage& storage, const std::string& tablePath, platform::File& table,
+                         const std::string& writingFolder, std::string& reason, platform::File& section,
+                         const std::string& journalPath, bool found, platform::File* memo)
+{
+    RollbackRun run{storage, tablePath, writingFolder, journalPath, platform::folderOf(tablePath), found, reason, true};
+    return rollBackHeld(run, table, memo, section);
+}
+
+std::string liveHolderOf(bool held, const std::string& holder)
+{
+    if (!held)
+        return "";
+    switch (platform::processState(holder)) {
+    case platform::ProcessState::Ended:
+        return "";
+    case platform::ProcessState::Running:
+        return TABLE_IN_USE;
+    case platform::ProcessState::OtherMachine:
+        return "журнал перекодировки ведёт запуск на компьютере " + platform::machineOf(holder)
+               + ": откатить его может только запуск там, когда тот прерван";
+    case platform::ProcessState::Unknown:
+        break;
+    }
+    return "идёт ли перекодировка, начатая другим запуском, узнать не удалось";
 }

@@ -49,3 +49,12 @@ inline constexpr const char* TABLE_IN_USE = "таблицу сейчас обр�
 Rollback rollBackJournal(recode::Storage& storage, const std::string& tablePath, platform::File& table,
                          const std::string& folder, std::string& reason, platform::File* memo = nullptr,
                          platform::File* journal = nullptr);
+// The same for a section of the group journal at `journalPath` (GroupJournal.h), held: the run's
+// own, or (`found`) one an earlier run left. Nothing is removed: what becomes of the section is
+// the group's.
+Rollback rollBackSection(recode::Storage& storage, const std::string& tablePath, platform::File& table,
+                         const std::string& writingFolder, std::string& reason, platform::File& section,
+                         const std::string& journalPath, bool found, platform::File* memo = nullptr);
+// Why a journal whose head says it is held, by the holder, is not another run's to touch; empty
+// when the holder has ended or let it go.
+std::string liveHolderOf(bool held, const std::string& holder);

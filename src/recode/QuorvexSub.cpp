@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "dbf/CodePageFile.h"
 #include "dbf/FilesBeside.h"
 #include "dbf/TableFile.h"
+#include "recode/GroupJournal.h"
+#include "recode/GroupRollback.h"
 #include "recode/JobClaim.h"
 #include "recode/JournalRollback.h"
 #include "recode/MemoRecoding.h"
@@ -59,10 +62,38 @@ bool checkInside(Recoding& r, platform::File& file, const std::string& name)
     return false;
 }
 
-// Opens the table, inside the folder, and rolls back a journal left beside it. OpenFailed,
-// Damaged, or Recoded when the table is open and as it was before any interrupted recoding.
-int openTable(Recoding& r, platform::OpenedFile& table)
+// What the group journals in the table's folder left for it, once every table they hold that
+// could be was put back: looked at once a job for each folder, before any of its tables opens.
+std::optional<FolderJournals::Left> leftInFolder(Recoding& r)
 {
+    const std::string folder = platform::folderOf(r.path);
+    const std::string name = platform::nameOf(r.path);
+    const auto leftFor = [&](const FolderJournals& journals) {
+        const FolderJournals::Left* left = journals.find(name);
+        return left != nullptr ? std::optional<FolderJournals::Left>(*left) : std::nullopt;
+    };
+    RecodeJob* job = r.context.job;
+    if (job == nullptr)
+        return leftFor(rollBackGroupJournals(r.storage, folder, r.folder));
+    const std::string key = r.storage.realPath(folder.empty() ? "." : folder).value_or(folder);
+    const std::lock_guard<std::mutex> lock(job->journalsGuard);
+    auto lookedAt = job->foldersLookedAt.find(key);
+    if (lookedAt == job->foldersLookedAt.end())
+        lookedAt = job->foldersLookedAt.emplace(key, rollBackGroupJournals(r.storage, folder, r.folder)).first;
+    return leftFor(lookedAt->second);
+}
+
+// Opens the table, inside the folder, and rolls back a journal left beside it (`opens` false:
+// only what the group journals of its folder left for it). OpenFailed,
+// Damaged, or Recoded when the table is open and as it was before any interrupted recoding.
+int openTable(Recoding& r, platform::OpenedFile& table, bool opens = true)
+{
+    if (const std::optional<FolderJournals::Left> left = leftInFolder(r)) {
+        r.details.problem = left->reason;
+        return left->damaged ? Damaged : OpenFailed;
+    }
+    if (!opens)
+        return Recoded;
     table = r.storage.openForUpdate(r.path);
     if (!table.file) {
         r.details.problem = table.status == platform::OpenStatus::Locked ? TABLE_IN_USE : table.reason;
@@ -208,7 +239,7 @@ constexpr int BEGIN_AGAIN = -1000;
 // not the table itself under another name, the claim on both taken; the reason in words when not,
 // or BEGIN_AGAIN in `waited` when another recoding of the job had one in hand.
 bool recodedOnce(Recoding& r, JobClaim& claim, platform::File& table, platform::File* memo, const std::string& memoPath,
-                 bool& waited)
+                 bool mayWait, bool& waited, bool& busy)
 {
     const std::optional<platform::FileIdentity> tableIdentity = table.identity();
     const std::optional<platform::FileIdentity> memoIdentity =
@@ -226,11 +257,14 @@ bool recodedOnce(Recoding& r, JobClaim& claim, platform::File& table, platform::
     if (memoIdentity)
         files.push_back(*memoIdentity);
     std::size_t recoded = 0;
-    switch (claim.take(files, recoded)) {
+    switch (claim.take(files, recoded, mayWait)) {
     case JobClaim::Status::Taken:
         return true;
     case JobClaim::Status::Waited:
         waited = true;
+        return false;
+    case JobClaim::Status::Busy:
+        busy = true;
         return false;
     case JobClaim::Status::Recoded:
         break;
@@ -282,23 +316,54 @@ int givenUp(Recoding& r, RecodeTransaction& transaction, const std::string& fail
     return Damaged;
 }
 
-// The table, its memo file and its code-page file rewritten, step by step of the transaction.
-int recodeInPlace(Recoding& r, Preparation& p, bool dosToWindows)
+// A table's recoding from its opening to its last write, the transaction's steps in turn: on
+// its own, or as one of a group whose journal they share.
+struct TableInHand {
+    RecodeOutcome outcome;
+    Recoding r;
+    JobClaim claim;  // let go after the files are closed
+    Preparation p;
+    ValuePlan plan;
+    std::optional<RecodeTransaction> transaction;
+    unsigned char header[TABLE_HEADER_BYTES] = {};  // as the recoding leaves it
+    bool rewritesCodePage = false;
+
+    TableInHand(const RecodeContext& context, const std::string& listed)
+        : r{context, *context.storage, outcome.details, tableLocation(*context.storage, listed), ""}, claim(context.job)
+    {
+        // Found once: the folder the table was opened in is the one every later write lies in.
+        r.folder = writingFolder(context, r.path);
+    }
+};
+
+// What comes of a table of a group whose files another recoding of the job has in hand: the
+// group's tables are finished first, and it is recoded on its own after them.
+constexpr int IN_OTHER_HANDS = -1001;
+// What comes of a table of a group when the group's journal cannot be made: the same.
+constexpr int NO_GROUP_JOURNAL = -1002;
+
+// The table, its memo file and its code-page file journalled: step 1 of the transaction, in the
+// group's journal when there is one. Recoded when the journal is committed.
+int journalInPlace(TableInHand& t, bool dosToWindows, GroupJournal* group)
 {
+    Recoding& r = t.r;
+    Preparation& p = t.p;
     const std::size_t windowBytes = r.context.options.windowBytes;
     platform::File* memo = p.memo.file.get();
     const std::optional<CodePageFile> codePage = codePageToRewrite(r, dosToWindows);
-    RecodeTransaction transaction(r.context, r.path, r.folder, *p.table.file, memo, p.memo.layout.fileSize);
-    if (!transaction.begin(journalHead(p, codePage), codePage))
+    t.rewritesCodePage = codePage.has_value();
+    std::memcpy(t.header, p.structure.header, TABLE_HEADER_BYTES);
+    updateHeader(t.header, dosToWindows);
+    const SectionProof proof{platform::nameOf(r.path), headerChecksum(p.structure.header), headerChecksum(t.header)};
+    RecodeTransaction& transaction =
+        t.transaction.emplace(r.context, r.path, r.folder, *p.table.file, memo, p.memo.layout.fileSize, group);
+    if (!transaction.begin(journalHead(p, codePage), codePage, proof))
         return givenUp(r, transaction, transaction.reason());
 
     const ByteTable& translation = dosToWindows ? codepages::OEM_TO_ANSI : codepages::ANSI_TO_OEM;
     TableRecoding& recoding = *p.recoding;
-    unsigned char header[TABLE_HEADER_BYTES];
-    std::memcpy(header, p.structure.header, TABLE_HEADER_BYTES);
-    updateHeader(header, dosToWindows);
     const char* headerBefore = reinterpret_cast<const char*>(p.structure.header);
-    const char* headerAfter = reinterpret_cast<const char*>(header);
+    const char* headerAfter = reinterpret_cast<const char*>(t.header);
     std::string reason;
     const bool tableJournalled = recoding.journalWindows(translation, transaction);
     recoding.releaseWindows();
@@ -309,13 +374,25 @@ int recodeInPlace(Recoding& r, Preparation& p, bool dosToWindows)
         || !transaction.journal(JournalTarget::Table, 0, headerBefore, headerAfter, TABLE_HEADER_BYTES, changed)
         || !transaction.commit())
         return givenUp(r, transaction, reason.empty() ? transaction.reason() : reason);
+    return Recoded;
+}
 
+// Steps 2 and 3: the table's and memo file's windows and the header written in place, and the
+// code-page file put in; on its own, the recoding is then done.
+int writeInPlace(TableInHand& t, bool dosToWindows)
+{
+    Recoding& r = t.r;
+    const ByteTable& translation = dosToWindows ? codepages::OEM_TO_ANSI : codepages::ANSI_TO_OEM;
+    TableRecoding& recoding = *t.p.recoding;
+    RecodeTransaction& transaction = *t.transaction;
+    platform::File* memo = t.p.memo.file.get();
+    std::string reason;
     if (!recoding.writeWindows(translation, transaction))
         return givenUp(r, transaction, recoding.reason());
     recoding.releaseWindows();
-    if (memo != nullptr && !writeMemos(p.memo, translation, windowBytes, transaction, reason))
+    if (memo != nullptr && !writeMemos(t.p.memo, translation, r.context.options.windowBytes, transaction, reason))
         return givenUp(r, transaction, reason);
-    if (!transaction.writeHeader(headerAfter, TABLE_HEADER_BYTES) || !transaction.finish())
+    if (!transaction.writeHeader(reinterpret_cast<const char*>(t.header), TABLE_HEADER_BYTES) || !transaction.finish())
         return givenUp(r, transaction, transaction.reason());
     return Recoded;
 }
@@ -337,11 +414,12 @@ void noteIndexFiles(RecodeDetails& details, const std::string& path, const Table
         structural && std::none_of(details.indexFiles.begin(), details.indexFiles.end(), isStructural);
 }
 
-int runRecoding(Recoding& r, bool dosToWindows)
+// The table opened, read and weighed, and (when it is to be recoded) journalled: Recoded then,
+// the transaction committed; any other result ends the recoding.
+int journalTable(TableInHand& t, bool dosToWindows, GroupJournal* group)
 {
-    // Let go after the files are closed.
-    JobClaim claim(r.context.job);
-    Preparation p;
+    Recoding& r = t.r;
+    Preparation& p = t.p;
     if (const int result = openTable(r, p.table); result != Recoded)
         return result;
     if (const int result = prepare(r, p, true, !dosToWindows); result != Recoded)
@@ -355,37 +433,54 @@ int runRecoding(Recoding& r, bool dosToWindows)
     if (memo != nullptr && !checkInside(r, *memo, "мемо-файл " + p.memo.path))
         return OpenFailed;
     bool waited = false;
-    if (!recodedOnce(r, claim, table, memo, p.memo.path, waited))
-        return waited ? BEGIN_AGAIN : OpenFailed;
+    bool busy = false;
+    if (!recodedOnce(r, t.claim, table, memo, p.memo.path, group == nullptr, waited, busy))
+        return waited ? BEGIN_AGAIN : busy ? IN_OTHER_HANDS : OpenFailed;
     const RecodeDecision decision = decideRecoding(
         r.details.reading, {p.structure.languageDriver(), pageOfCodePageFile(r.details.codePageFile)}, dosToWindows);
     const bool force = r.context.options.force;
     if (!force && !decision.recode)
         return leftAsItWas(r, decision);
-    ValuePlan plan;
     if (!force && decision.valueByValue) {
-        if (const int result = planMixedTable(r, p, plan, dosToWindows); result != Recoded)
+        if (const int result = planMixedTable(r, p, t.plan, dosToWindows); result != Recoded)
             return result;
     }
-    if (const int result = recodeInPlace(r, p, dosToWindows); result != Recoded)
-        return result;
-    noteIndexFiles(r.details, r.path, p.structure);
-    claim.succeeded();
+    std::string reason;
+    if (group != nullptr && !group->created()
+        && !group->create(platform::folderOf(r.path), holderOf(r.context), reason))
+        return NO_GROUP_JOURNAL;
+    return journalInPlace(t, dosToWindows, group);
+}
+
+// What is left once the recoding is done.
+void tableRecoded(TableInHand& t)
+{
+    noteIndexFiles(t.r.details, t.r.path, t.p.structure);
+    t.claim.succeeded();
     // Everything is durable by now: a failing close loses nothing.
-    table.close();
-    if (memo != nullptr)
-        memo->close();
+    t.p.table.file->close();
+    if (t.p.memo.file)
+        t.p.memo.file->close();
+}
+
+int runRecoding(TableInHand& t, bool dosToWindows)
+{
+    if (const int result = journalTable(t, dosToWindows, nullptr); result != Recoded)
+        return result;
+    if (const int result = writeInPlace(t, dosToWindows); result != Recoded)
+        return result;
+    tableRecoded(t);
     return Recoded;
 }
 
 int runCheck(Recoding& r)
 {
     Preparation p;
-    if (r.storage.nameExists(journalPathOf(r.path))) {
-        r.folder = writingFolder(r.context, r.path);
-        if (const int result = openTable(r, p.table); result != Recoded)
-            return result;
-    } else {
+    r.folder = writingFolder(r.context, r.path);
+    const bool journalBeside = r.storage.nameExists(journalPathOf(r.path));
+    if (const int result = openTable(r, p.table, journalBeside); result != Recoded)
+        return result;
+    if (!journalBeside) {
         p.table = r.storage.openForReading(r.path);
         if (!p.table.file) {
             r.details.problem = p.table.reason;
@@ -404,17 +499,114 @@ int runCheck(Recoding& r)
     return result;
 }
 
+// Tables of one folder recoded together: their journals sections of one group journal, made
+// durable with one sync (and its name with one folder sync) before the first of them is written,
+// their done marks with one more once all are; between the two, each table and memo file synced
+// on its own, as alone. Each table is whole or as it was all the same: one that fails is rolled
+// back on its own, its section marked done; a sync of the group's that fails gives up every
+// table it stands for.
+class TableGroup {
+public:
+    TableGroup(const RecodeContext& context, bool dosToWindows)
+        : context_(context), dosToWindows_(dosToWindows), journal_(*context.storage)
+    {
+    }
+    ~TableGroup() { finish(); }
+    TableGroup(const TableGroup&) = delete;
+    TableGroup& operator=(const TableGroup&) = delete;
+
+    // Whether a table may still be journalled in the group: not once its journal could not be made.
+    bool usable() const { return usable_; }
+    GroupJournal& journal() { return journal_; }
+    void unusable() { usable_ = false; }
+    // A table journalled, its outcome to be set once it is done.
+    void add(std::unique_ptr<TableInHand> t, RecodeOutcome* outcome) { tables_.push_back({std::move(t), outcome}); }
+
+    // Every table in hand written, durably, and done: then its outcome is set.
+    void finish()
+    {
+        if (!tables_.empty())
+            writeAll();
+        for (InHand& table : tables_) {
+            if (table.t->outcome.result == Recoded)
+                tableRecoded(*table.t);
+            *table.outcome = std::move(table.t->outcome);
+        }
+        tables_.clear();
+        endJournal();
+    }
+
+private:
+    struct InHand {
+        std::unique_ptr<TableInHand> t;
+        RecodeOutcome* outcome;
+    };
+
+    // Gives up every table still under way after the group's step failed.
+    void giveUpAll(const std::string& failure)
+    {
+        for (InHand& table : tables_) {
+            if (table.t->outcome.result == Recoded)
+                table.t->outcome.result = givenUp(table.t->r, *table.t->transaction, failure);
+        }
+    }
+
+    void writeAll()
+    {
+        std::string reason;
+        // Invariant 4 for them all: the sections and the journal's name durable.
+        if (!journal_.makeDurable(reason))
+            return giveUpAll(reason);
+        bool codePagesPut = false;
+        for (InHand& table : tables_) {
+            table.t->outcome.result = writeInPlace(*table.t, dosToWindows_);
+            codePagesPut = codePagesPut || table.t->rewritesCodePage;
+        }
+        // Invariant 7: the code-page files' new names durable before any done mark is written.
+        const std::string folder = platform::folderOf(journal_.path());
+        if (codePagesPut && !context_.storage->syncFolder(folder))
+            return giveUpAll("файл кодовой страницы не заменён: его папка не записана на диск");
+        for (InHand& table : tables_) {
+            RecodeTransaction& transaction = *table.t->transaction;
+            if (table.t->outcome.result == Recoded && !transaction.markDone())
+                table.t->outcome.result = givenUp(table.t->r, transaction, transaction.reason());
+        }
+        // Invariant 10: the done marks, durable with one sync.
+        if (!journal_.makeDurable(reason))
+            return giveUpAll(reason);
+        for (InHand& table : tables_) {
+            if (table.t->outcome.result == Recoded)
+                table.t->transaction->settle();
+        }
+    }
+
+    // No journal is left once its tables are done, unless one of them could not be rolled back.
+    void endJournal()
+    {
+        if (!journal_.created())
+            return;
+        std::string reason;
+        if (journal_.kept() || !journal_.remove(reason))
+            journal_.letGo();
+    }
+
+    const RecodeContext& context_;
+    bool dosToWindows_;
+    GroupJournal journal_;
+    std::vector<InHand> tables_;
+    bool usable_ = true;
+};
+
 }  // namespace
 
 RecodeOutcome recodeTable(const std::string& listed, bool dosToWindows, const RecodeContext& context)
 {
-    RecodeOutcome outcome;
-    Recoding r{context, *context.storage, outcome.details, tableLocation(*context.storage, listed), ""};
-    // Found once: the folder the table was opened in is the one every later write lies in.
-    r.folder = writingFolder(context, r.path);
-    while ((outcome.result = runRecoding(r, dosToWindows)) == BEGIN_AGAIN)
-        outcome.details = RecodeDetails{};
-    return outcome;
+    while (true) {
+        TableInHand t(context, listed);
+        t.outcome.result = runRecoding(t, dosToWindows);
+        if (t.outcome.result != BEGIN_AGAIN)
+            return std::move(t.outcome);
+    }
 }
 
 RecodeOutcome checkTable(const std::string& listed, const RecodeContext& context)
@@ -428,9 +620,29 @@ RecodeOutcome checkTable(const std::string& listed, const RecodeContext& context
 std::vector<RecodeOutcome> recodeTables(const std::vector<std::string>& listed, bool dosToWindows,
                                         const RecodeContext& context)
 {
-    std::vector<RecodeOutcome> outcomes;
-    for (const std::string& table : listed)
-        outcomes.push_back(recodeTable(table, dosToWindows, context));
+    std::vector<RecodeOutcome> outcomes(listed.size());
+    TableGroup group(context, dosToWindows);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        auto t = std::make_unique<TableInHand>(context, listed[i]);
+        const int result = group.usable() ? journalTable(*t, dosToWindows, &group.journal()) : BEGIN_AGAIN;
+        if (result == NO_GROUP_JOURNAL)
+            group.unusable();
+        if (result == Recoded) {
+            group.add(std::move(t), &outcomes[i]);
+            continue;
+        }
+        if (result != BEGIN_AGAIN && result != IN_OTHER_HANDS && result != NO_GROUP_JOURNAL) {
+            t->outcome.result = result;
+            outcomes[i] = std::move(t->outcome);
+            continue;
+        }
+        // Another recoding has its files, or the group has no journal: on its own, after the
+        // group's tables are done and their files let go.
+        t.reset();
+        group.finish();
+        outcomes[i] = recodeTable(listed[i], dosToWindows, context);
+    }
+    group.finish();
     return outcomes;
 }
 

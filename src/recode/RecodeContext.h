@@ -4,10 +4,12 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 
+#include "recode/GroupRollback.h"
 #include "recode/Storage.h"
 #include "platform/System.h"
 
@@ -28,6 +30,10 @@ struct RecodeJob {
     std::condition_variable letGo;
     std::set<platform::FileIdentity> recoded;
     std::set<platform::FileIdentity> inHand;  // the files of the recodings under way
+    // The folders whose group journals were looked at (recode/GroupRollback.h), by real path, and
+    // what those left: each folder's looked at once, before any of its tables is opened.
+    std::mutex journalsGuard;
+    std::map<std::string, FolderJournals> foldersLookedAt;
 };
 
 struct RecodeContext {

@@ -5,39 +5,13 @@
 
 using namespace journal_format;
 
-namespace {
-
-void putNumber(std::vector<char>& bytes, std::uint64_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void putVarint(std::vector<char>& bytes, std::uint64_t value)
-{
-    for (; value >= 0x80; value >>= 7)
-        bytes.push_back(static_cast<char>(value | 0x80));
-    bytes.push_back(static_cast<char>(value));
-}
-
-void putText(std::vector<char>& bytes, const std::string& text, int lengthBytes)
-{
-    putNumber(bytes, text.size(), lengthBytes);
-    bytes.insert(bytes.end(), text.begin(), text.end());
-}
-
-void putChecksum(std::vector<char>& bytes, std::size_t from)
-{
-    putNumber(bytes, checksum(bytes.data() + from, bytes.size() - from), 8);
-}
-
-}  // namespace
-
 std::string journalPathOf(const std::string& tablePath) { return tablePath + ".qvjournal"; }
 
-bool beginJournal(JournalWriter& journal, const std::string& tablePath, const JournalHead& head, std::string& reason)
+namespace {
+
+// The head, into the journal's entry buffer.
+void putHead(JournalWriter& journal, const JournalHead& head)
 {
-    journal.path = journalPathOf(tablePath);
     std::vector<char>& bytes = journal.entry;
     bytes.assign(MAGIC, MAGIC + sizeof MAGIC);
     bytes.push_back(1);
@@ -47,6 +21,24 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
     putText(bytes, head.codePageName, 2);
     putText(bytes, head.codePageText, 4);
     putChecksum(bytes, TOKEN_AT);
+}
+
+// The head written: the entries follow it.
+void headWritten(JournalWriter& journal)
+{
+    const std::vector<char>& bytes = journal.entry;
+    journal.end = journal.entriesAt = bytes.size();
+    journal.written = Checksum{};
+    journal.written.add(bytes.data() + TOKEN_AT, bytes.size() - TOKEN_AT);
+}
+
+}  // namespace
+
+bool beginJournal(JournalWriter& journal, const std::string& tablePath, const JournalHead& head, std::string& reason)
+{
+    journal.path = journalPathOf(tablePath);
+    putHead(journal, head);
+    const std::vector<char>& bytes = journal.entry;
     // The journal takes its name with its head written: no other run ever sees it without its
     // holder. Its bytes are as private as the table's: its owner alone reads them.
     recode::Storage& storage = *journal.storage;
@@ -70,9 +62,22 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
         return false;
     }
     journal.file = std::move(created.file);
-    journal.end = journal.entriesAt = bytes.size();
-    journal.written = Checksum{};
-    journal.written.add(bytes.data() + TOKEN_AT, bytes.size() - TOKEN_AT);
+    headWritten(journal);
+    return true;
+}
+
+bool beginJournalSection(JournalWriter& journal, std::unique_ptr<platform::File> section, const std::string& path,
+                         const JournalHead& head, std::string& reason)
+{
+    journal.path = path;
+    journal.syncsDeferred = true;
+    putHead(journal, head);
+    if (!section->writeAt(0, journal.entry.data(), journal.entry.size())) {
+        reason = "журнал " + path + " не записан: " + section->lastError();
+        return false;
+    }
+    journal.file = std::move(section);
+    headWritten(journal);
     return true;
 }
 
@@ -140,7 +145,7 @@ bool writeSeal(JournalWriter& journal, JournalTarget mark, std::uint64_t at, std
     putNumber(seal, journal.entriesAt, 8);
     putNumber(seal, journal.written.value(), 8);
     putChecksum(seal, 0);
-    if (journal.file->writeAt(at, seal.data(), seal.size()) && journal.file->sync())
+    if (journal.file->writeAt(at, seal.data(), seal.size()) && (journal.syncsDeferred || journal.file->sync()))
         return true;
     reason = journal.file->lastError();
     return false;
@@ -155,7 +160,7 @@ bool commitJournal(JournalWriter& journal, std::string& reason)
     if (!writeSeal(journal, JournalTarget::Seal, journal.end, reason))
         return false;
     journal.end += SEAL_BYTES;
-    if (!journal.storage->syncFolder(platform::folderOf(journal.path))) {
+    if (!journal.syncsDeferred && !journal.storage->syncFolder(platform::folderOf(journal.path))) {
         reason = "папка журнала " + journal.path + " не записана на диск";
         return false;
     }
@@ -167,6 +172,28 @@ bool markJournalDone(JournalWriter& journal, std::string& reason)
     if (writeSeal(journal, JournalTarget::Done, journal.end - SEAL_BYTES, reason))
         return true;
     reason = "журнал " + journal.path + " не отмечен как исполненный: " + reason;
+    return false;
+}
+
+bool markSealedJournalDone(platform::File& file, std::string& reason)
+{
+    const std::optional<std::uint64_t> size = file.size();
+    char seal[SEAL_BYTES];
+    if (!size || *size < SEAL_BYTES || file.readAt(*size - SEAL_BYTES, seal, SEAL_BYTES) != SEAL_BYTES) {
+        reason = file.lastError();
+        return false;
+    }
+    Reader fields{seal, SEAL_BYTES};
+    const std::uint64_t mark = fields.number(1);
+    fields.at = SEAL_BYTES - CHECKSUM_BYTES;
+    if (mark != static_cast<std::uint64_t>(JournalTarget::Seal) || !fields.checked(0))
+        return true;  // no seal of today's layout: nothing it holds is acted on
+    std::vector<char> done(seal, seal + SEAL_BYTES - CHECKSUM_BYTES);
+    done[0] = static_cast<char>(JournalTarget::Done);
+    putChecksum(done, 0);
+    if (file.writeAt(*size - SEAL_BYTES, done.data(), done.size()))
+        return true;
+    reason = file.lastError();
     return false;
 }
 

@@ -58,12 +58,17 @@ struct JournalWriter {
     std::uint64_t end = 0;
     std::uint64_t entriesAt = 0;       // the head's end
     journal_format::Checksum written;  // of all from the head's token on, as the seal carries it
+    bool syncsDeferred = false;        // a section of a group journal: its syncs are the group's
     std::vector<char> entry;
     JournalEntryRuns runs;
 };
 
 // The journal's part of the order of writes. Each returns false with the system's reason.
 bool beginJournal(JournalWriter& journal, const std::string& tablePath, const JournalHead& head, std::string& reason);
+// The same in a section of a group journal (GroupJournal.h), which names the journal by `path`:
+// its seal and done mark are made durable by the group.
+bool beginJournalSection(JournalWriter& journal, std::unique_ptr<platform::File> section, const std::string& path,
+                         const JournalHead& head, std::string& reason);
 // Appends the bytes of `original` that differ from `changed` (both `length` long, standing at
 // `offset` of the target file). Nothing is appended when they are equal.
 bool journalChanges(JournalWriter& journal, JournalTarget target, std::uint64_t offset, const char* original,
@@ -107,6 +112,9 @@ inline auto differingRuns(const char* original, const char* changed, std::size_t
 bool commitJournal(JournalWriter& journal, std::string& reason);
 // Marks it done, durably, over its seal: the recoding is done, whatever becomes of its name.
 bool markJournalDone(JournalWriter& journal, std::string& reason);
+// The same for a journal found, sealed, in the file (a section of a group journal), whose
+// tables are as they were: not made durable here. One not sealed is left as it is.
+bool markSealedJournalDone(platform::File& file, std::string& reason);
 // Removes its name while it is still held, then lets it go; the removal made durable with the
 // folder when `durably` (a journal marked done needs it not: brought back, it undoes nothing).
 bool removeJournal(JournalWriter& journal, std::string& reason, bool durably);

@@ -4,17 +4,20 @@
 
 RecodeTransaction::RecodeTransaction(const RecodeContext& context, const std::string& tablePath,
                                      const std::string& folder, platform::File& table, platform::File* memo,
-                                     std::uint64_t memoSize)
+                                     std::uint64_t memoSize, GroupJournal* group)
     : storage_(*context.storage),
       tablePath_(tablePath),
       folder_(folder),
       table_(table),
       memo_(memo),
       memoSize_(memoSize),
-      newCodePage_(*context.storage)
+      newCodePage_(*context.storage),
+      group_(group)
 {
     journal_.storage = context.storage;
     journal_.holder = holderOf(context);
+    claim_.storage = context.storage;
+    claim_.holder = journal_.holder;
 }
 
 // Invariant 1.
@@ -33,7 +36,8 @@ bool RecodeTransaction::fail(std::string reason)
     return false;
 }
 
-bool RecodeTransaction::begin(const JournalHead& head, const std::optional<CodePageFile>& codePage)
+bool RecodeTransaction::begin(const JournalHead& head, const std::optional<CodePageFile>& codePage,
+                              const SectionProof& proof)
 {
     if (!enter(State::Ready, "begin"))
         return false;
@@ -50,8 +54,13 @@ bool RecodeTransaction::begin(const JournalHead& head, const std::optional<CodeP
         if (!platform::liesInside(newCodePage_.file(), folder_))
             return fail("новый файл кодовой страницы лежит за пределами папки " + folder_ + ": не перекодируется");
     }
-    // Invariant 3.
-    if (!beginJournal(journal_, tablePath_, head, reason))
+    // Invariant 3. In a group, the journal's name beside the table is taken all the same, its
+    // head alone: no other run recodes the table meanwhile, wherever locks are not shared.
+    if (!beginJournal(group_ != nullptr ? claim_ : journal_, tablePath_, head, reason))
+        return fail(reason);
+    if (group_ != nullptr && !platform::liesInside(*claim_.file, folder_))
+        return fail("журнал " + claim_.path + " оказался за пределами папки " + folder_);
+    if (group_ != nullptr && !group_->beginSection(journal_, proof, head, reason))
         return fail(reason);
     if (!platform::liesInside(*journal_.file, folder_))
         return fail("журнал " + journal_.path + " оказался за пределами папки " + folder_);
@@ -80,7 +89,7 @@ bool RecodeTransaction::commit()
         return false;
     std::string reason;
     // Invariant 4: from here on the table and the memo file may be written.
-    if (!commitJournal(journal_, reason))
+    if (!commitJournal(journal_, reason) || (group_ != nullptr && !group_->sealSection(journal_, reason)))
         return fail(reason);
     state_ = State::Committed;
     return true;
@@ -125,15 +134,40 @@ bool RecodeTransaction::finish()
         return false;
     std::string reason;
     // Invariant 7. The code-page file's new name made durable with the folder, or the recoding
-    // fails; then the journal marks the recoding done, whatever becomes of its name.
-    if (codePage_ && (!newCodePage_.put(reason) || !storage_.syncFolder(platform::folderOf(tablePath_))))
+    // fails; then the journal marks the recoding done, whatever becomes of its name. In a group
+    // the group syncs the folder.
+    const std::string folder = platform::folderOf(tablePath_);
+    if (codePage_ && (!newCodePage_.put(reason) || (group_ == nullptr && !storage_.syncFolder(folder))))
         return fail("файл кодовой страницы " + codePage_->path
                     + " не заменён: " + (reason.empty() ? "его папка не записана на диск" : reason));
+    finishing_ = true;
+    if (group_ != nullptr)
+        return true;
     // Invariant 10: the done mark is the recoding's last durable write.
     if (!markJournalDone(journal_, reason) || !removeJournal(journal_, reason, false))
         return fail(reason);
     state_ = State::Finished;
     return true;
+}
+
+bool RecodeTransaction::markDone()
+{
+    if (!enter(State::Written, "markDone") || !finishing_)
+        return false;
+    std::string reason;
+    if (!markJournalDone(journal_, reason))
+        return fail(reason);
+    return true;
+}
+
+void RecodeTransaction::settle()
+{
+    if (enter(State::Written, "settle") && finishing_ && group_ != nullptr) {
+        journal_.file.reset();
+        std::string ignored;
+        removeJournal(claim_, ignored, false);
+        state_ = State::Finished;
+    }
 }
 
 RecodeTransaction::Undo RecodeTransaction::rollBack(const std::string& failure)
@@ -147,6 +181,11 @@ RecodeTransaction::Undo RecodeTransaction::rollBack(const std::string& failure)
     std::string reason = failure;
     // Invariant 9: the journal, its head and entries, is all that was written.
     if (!written) {
+        if (group_ != nullptr && journal_.file)
+            group_->dropSection(journal_);
+        std::string ignored;
+        if (claim_.file)
+            removeJournal(claim_, ignored, false);
         if (journal_.file)
             removeJournal(journal_, reason, true);
         reason_ = reason;
@@ -154,11 +193,26 @@ RecodeTransaction::Undo RecodeTransaction::rollBack(const std::string& failure)
     }
     reason.clear();
     // Invariant 8. Still held: the journal is let go only once its name is gone, or it stays for
-    // later.
-    const Rollback rollback =
-        journal_.file ? rollBackJournal(storage_, tablePath_, table_, folder_, reason, memo_, journal_.file.get())
-                      : Rollback::Failed;
+    // later. A group's section, rolled back, is marked done: nothing in it is left to undo.
+    Rollback rollback = Rollback::Failed;
+    if (journal_.file && group_ != nullptr) {
+        rollback =
+            rollBackSection(storage_, tablePath_, table_, folder_, reason, *journal_.file, journal_.path, false, memo_);
+        journal_.syncsDeferred = false;
+        if (rollback == Rollback::RolledBack && markJournalDone(journal_, reason)) {
+            journal_.file.reset();
+        } else {
+            rollback = Rollback::Failed;
+            group_->keep();
+        }
+    } else if (journal_.file) {
+        rollback = rollBackJournal(storage_, tablePath_, table_, folder_, reason, memo_, journal_.file.get());
+    }
     letGoOfJournal(journal_);
+    // The name beside the table goes once its bytes are back, or are kept in the group's journal.
+    std::string ignored;
+    if (claim_.file)
+        removeJournal(claim_, ignored, false);
     if (rollback != Rollback::RolledBack) {
         reason_ = failure + "; восстановить таблицу не удалось (" + reason + "), её исходные байты в " + journal_.path;
         return Undo::Damaged;

@@ -69,6 +69,7 @@
 
 #include "dbf/CodePageFile.h"
 #include "recode/FileReplacement.h"
+#include "recode/GroupJournal.h"
 #include "recode/RecodeContext.h"
 #include "recode/RecodeJournal.h"
 #include "platform/System.h"
@@ -86,11 +87,15 @@ public:
 
     // The recoding of the table (open for update) and its memo file (none: null) at `tablePath`,
     // `memoSize` bytes long, every file written inside `folder`.
+    // With `group`, the journal is a section of the group's (GroupJournal.h), and the group
+    // takes the syncs of steps 1, 3 and 4 once for all its tables (TableGroup.h).
     RecodeTransaction(const RecodeContext& context, const std::string& tablePath, const std::string& folder,
-                      platform::File& table, platform::File* memo, std::uint64_t memoSize);
+                      platform::File& table, platform::File* memo, std::uint64_t memoSize,
+                      GroupJournal* group = nullptr);
 
-    // Step 0 and the journal's head. `codePage`: the code-page file to rewrite, if any.
-    bool begin(const JournalHead& head, const std::optional<CodePageFile>& codePage);
+    // Step 0 and the journal's head. `codePage`: the code-page file to rewrite, if any; `proof`,
+    // what names the table in a group's journal.
+    bool begin(const JournalHead& head, const std::optional<CodePageFile>& codePage, const SectionProof& proof = {});
     // The original bytes of a window of the table or the memo file where `changed` differs;
     // `appended` tells whether anything differed.
     bool journal(JournalTarget target, std::uint64_t offset, const char* original, const char* changed,
@@ -117,6 +122,11 @@ public:
     // The header, in place; then the table and the memo file made durable.
     bool writeHeader(const char* header, std::size_t length);
     bool finish();
+    // In a group, finish() takes step 3 without its folder sync; once the group has synced the
+    // folder, markDone() writes the done mark, and once the group has made the marks durable,
+    // settle() ends the transaction (until then rollBack() undoes it).
+    bool markDone();
+    void settle();
     // Gives the recoding up after `failure` (its cause, in words): reason() then tells the
     // outcome in words.
     Undo rollBack(const std::string& failure);
@@ -139,8 +149,11 @@ private:
     std::uint64_t memoSize_;
     std::optional<CodePageFile> codePage_;
     recode::FileReplacement newCodePage_;
+    GroupJournal* group_;
     JournalWriter journal_;
+    JournalWriter claim_;  // in a group: the journal's name beside the table, its head alone
     State state_ = State::Ready;
     bool failed_ = false;
+    bool finishing_ = false;  // step 3 taken
     std::string reason_;
 };

@@ -1,0 +1,146 @@
+#include "recode/GroupRollback.h"
+
+#include "dbf/TableFile.h"
+#include "recode/GroupJournal.h"
+#include "recode/JournalFormat.h"
+#include "recode/JournalRollback.h"
+
+namespace {
+
+// One group journal found: what becomes of the tables it holds.
+struct FoundGroup {
+    recode::Storage& storage;
+    const std::string& folder;
+    const std::string& writingFolder;
+    const std::string& path;
+    FolderJournals& left;
+};
+
+void leave(FoundGroup& found, const std::string& name, bool damaged, std::string reason)
+{
+    found.left.tables[name] = FolderJournals::Left{damaged, std::move(reason)};
+}
+
+// The section's table put back, once it is proven the one journalled; true when nothing in the
+// section is left to undo.
+bool settleSection(FoundGroup& found, platform::File& journal, const GroupJournalRead::Section& section)
+{
+    const std::string& name = section.proof.tableName;
+    const std::string tablePath = found.folder + name;
+    const std::string kept = "; её исходные байты в журнале " + found.path;
+    platform::OpenedFile table = found.storage.openForUpdate(tablePath);
+    if (!table.file) {
+        if (table.status == platform::OpenStatus::Locked) {
+            leave(found, name, false, TABLE_IN_USE);
+        } else {
+            leave(found, name, true, "прерванную перекодировку не удалось откатить: таблица " + tablePath
+                                         + " не открыта (" + table.reason + ")" + kept);
+        }
+        return false;
+    }
+    if (!platform::liesInside(*table.file, found.writingFolder)) {
+        leave(found, name, false, tablePath + " лежит за пределами папки " + found.writingFolder + ": не перекодируется");
+        return false;
+    }
+    // A table copied over or replaced since is not the one journalled: nothing is put into it.
+    unsigned char header[TABLE_HEADER_BYTES] = {};
+    const std::optional<std::size_t> got = table.file->readAt(0, reinterpret_cast<char*>(header), sizeof header);
+    const std::uint64_t now = headerChecksum(header);
+    if (!got || *got != sizeof header || (now != section.proof.headerBefore && now != section.proof.headerAfter)) {
+        leave(found, name, true,
+              "прерванную перекодировку не удалось откатить: таблица " + tablePath + " заменена после сбоя" + kept);
+        return false;
+    }
+    JournalSection held(journal, section.at, section.length);
+    std::string reason;
+    switch (rollBackSection(found.storage, tablePath, *table.file, found.writingFolder, reason, held, found.path, true)) {
+    case Rollback::RolledBack:
+    case Rollback::NoJournal:
+        break;
+    case Rollback::InUse:
+        leave(found, name, false, reason);
+        return false;
+    case Rollback::Foreign:
+    case Rollback::Failed:
+        leave(found, name, true, "прерванную перекодировку не удалось откатить: " + reason + kept);
+        return false;
+    }
+    if (!markSealedJournalDone(held, reason)) {
+        leave(found, name, true, "прерванную перекодировку не удалось откатить: " + reason + kept);
+        return false;
+    }
+    return true;
+}
+
+// Every table the journal holds put back, and the journal gone once nothing in it is left.
+void settleGroup(FoundGroup& found)
+{
+    recode::Storage& storage = found.storage;
+    const auto unreadable = [&](const std::string& why) {
+        leave(found, "", false, "журнал перекодировки " + found.path + " не прочитан: " + why);
+    };
+    platform::OpenedFile opened = storage.openRemovableForUpdate(found.path);
+    // Held by another run: the tables it names are that run's.
+    const bool held = !opened.file && opened.status == platform::OpenStatus::Locked;
+    if (held)
+        opened = storage.openForReading(found.path);
+    if (!opened.file) {
+        unreadable(opened.reason);
+        return;
+    }
+    GroupJournalRead read;
+    std::string failure;
+    const GroupReading reading = readGroupJournal(*opened.file, read, failure);
+    if (held) {
+        for (const GroupJournalRead::Section& section : read.sections)
+            leave(found, section.proof.tableName, false, TABLE_IN_USE);
+        return;
+    }
+    switch (reading) {
+    case GroupReading::Foreign:
+        return;  // no journal of ours: left alone
+    case GroupReading::Failed:
+        unreadable(failure);
+        return;
+    case GroupReading::Torn:
+        read.sections.clear();  // never reached the disk: nothing was written under it
+        break;
+    case GroupReading::Read:
+        if (std::string live = liveHolderOf(read.held, read.holder); !live.empty()) {
+            for (const GroupJournalRead::Section& section : read.sections)
+                leave(found, section.proof.tableName, false, live);
+            return;
+        }
+        break;
+    }
+    bool settled = true;
+    for (const GroupJournalRead::Section& section : read.sections)
+        settled = settleSection(found, *opened.file, section) && settled;
+    // The done marks durable before the name goes: brought back, the journal undoes nothing.
+    if (!read.sections.empty() && !opened.file->sync())
+        settled = false;
+    std::string reason;
+    if (settled && storage.removeFile(found.path, reason))
+        storage.syncFolder(found.folder);
+}
+
+}  // namespace
+
+std::uint64_t headerChecksum(const unsigned char* header)
+{
+    return journal_format::checksum(reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES);
+}
+
+FolderJournals rollBackGroupJournals(recode::Storage& storage, const std::string& folder,
+                                     const std::string& writingFolder)
+{
+    FolderJournals left;
+    for (int slot = 1; slot <= GROUP_SLOTS; ++slot) {
+        const std::string path = groupJournalPath(folder, slot);
+        if (storage.nameType(path) != platform::NameType::RegularFile)
+            continue;
+        FoundGroup found{storage, folder, writingFolder, path, left};
+        settleGroup(found);
+    }
+    return left;
+}
