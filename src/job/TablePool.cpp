@@ -170,7 +170,11 @@ int runTables(const TableRun& run)
     while (handed < queued || (!stopping && queued < run.count)) {
         while (!stopping && queued < run.count && queued - handed < ahead) {
             // The next span: one table, or with groups as many of one folder as may go together.
-            const int bound = run.recodeGroup ? TABLE_GROUP_BOUND : 1;
+            // A span is begun only with room for a whole one: freed a table at a time, the room
+            // would be taken by spans of one.
+            const int bound = run.recodeGroup ? std::min(TABLE_GROUP_BOUND, ahead) : 1;
+            if (ahead - (queued - handed) < std::min(bound, run.count - queued))
+                break;
             int count = 0;
             while (count < bound && queued + count < run.count && queued + count - handed < ahead) {
                 const int next = queued + count;

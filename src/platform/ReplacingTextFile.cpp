@@ -142,21 +142,43 @@ OpenedFile createBeside(const std::string& path, std::string& name, bool ownerOn
     return taken;
 }
 
-void removeStaleBeside(const std::string& path)
+namespace {
+
+// Removes the regular files of the folder whose names are ".", a name that `named` takes, ".new-"
+// and eight hex digits.
+template <typename Named>
+void removeStale(const std::string& folder, Named named)
 {
-    const std::string folder = folderOf(path);
-    std::string prefix = ".";
-    prefix += nameOf(path);
-    prefix += ".new-";
+    constexpr std::string_view NEW = ".new-";
+    constexpr std::size_t DIGITS = 8;
     const std::optional<std::vector<std::string>> names = namesIn(folder);
     for (const std::string& name : names.value_or(std::vector<std::string>())) {
-        if (name.size() == prefix.size() + 8 && name.starts_with(prefix)
-            && name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos
-            && nameType(folder + name) == NameType::RegularFile) {
+        if (name.size() <= 1 + NEW.size() + DIGITS || name[0] != '.')
+            continue;
+        const std::size_t digitsAt = name.size() - DIGITS;
+        if (name.compare(digitsAt - NEW.size(), NEW.size(), NEW) != 0
+            || name.find_first_not_of("0123456789abcdef", digitsAt) != std::string::npos
+            || !named(std::string_view(name).substr(1, digitsAt - NEW.size() - 1)))
+            continue;
+        if (nameType(folder + name) == NameType::RegularFile) {
             std::string ignored;
             removeFile(folder + name, ignored);
         }
     }
+}
+
+}  // namespace
+
+void removeStaleBeside(const std::string& path)
+{
+    const std::string name = nameOf(path);
+    removeStale(folderOf(path), [&](std::string_view stale) { return stale == name; });
+}
+
+void removeStaleIn(const std::string& folder, const std::string& suffix)
+{
+    removeStale(folder,
+                [&](std::string_view stale) { return stale.size() > suffix.size() && stale.ends_with(suffix); });
 }
 
 Replacement::~Replacement()

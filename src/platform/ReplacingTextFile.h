@@ -17,6 +17,9 @@ OpenedFile createBeside(const std::string& path, std::string& name, bool ownerOn
 // Removes the regular files of that hidden pattern beside the named one, left by a run that
 // was cut off.
 void removeStaleBeside(const std::string& path);
+// The same for every name in the folder (as folderOf gives it) that ends in the suffix, with one
+// look at the folder.
+void removeStaleIn(const std::string& folder, const std::string& suffix);
 
 // A file's new content made ready beside it, durable, to be put in its place in one step; until
 // then, and when it is dropped unused, the file is as it was.

@@ -49,7 +49,7 @@ bool JournalSection::writeAt(std::uint64_t offset, const char* data, std::size_t
     return true;
 }
 
-bool GroupJournal::create(const std::string& folder, const std::string& holder, std::string& reason)
+bool GroupJournal::create(const std::string& folder, const std::string& holder, bool staleRemoved, std::string& reason)
 {
     std::vector<char> head(GROUP_MAGIC, GROUP_MAGIC + sizeof GROUP_MAGIC);
     head.push_back(1);
@@ -57,7 +57,8 @@ bool GroupJournal::create(const std::string& folder, const std::string& holder, 
     putChecksum(head, TOKEN_AT);
     // Named with its head written, as a table's journal is: no other run sees it without its holder.
     const std::string first = groupJournalPath(folder, 1);
-    storage_.removeStaleBeside(first);
+    if (!staleRemoved)
+        storage_.removeStaleBeside(first);
     std::string temporary;
     platform::OpenedFile created = storage_.createBeside(first, temporary, true);
     if (!created.file) {

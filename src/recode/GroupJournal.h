@@ -69,8 +69,9 @@ public:
     GroupJournal(const GroupJournal&) = delete;
     GroupJournal& operator=(const GroupJournal&) = delete;
 
-    // Created in the folder, its head naming the holder, under the first free slot's name.
-    bool create(const std::string& folder, const std::string& holder, std::string& reason);
+    // Created in the folder, its head naming the holder, under the first free slot's name;
+    // `staleRemoved`: what cut-off runs left in the folder was removed before.
+    bool create(const std::string& folder, const std::string& holder, bool staleRemoved, std::string& reason);
     bool created() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }
 
@@ -95,7 +96,7 @@ private:
     recode::Storage& storage_;
     std::string path_;
     std::unique_ptr<platform::File> file_;
-    std::uint64_t end_ = 0;       // where the next section begins
+    std::uint64_t end_ = 0;          // where the next section begins
     std::uint64_t sectionAt_ = 0;    // the frame of the section being written
     std::uint64_t sectionBase_ = 0;  // where its journal begins
     bool nameDurable_ = false;

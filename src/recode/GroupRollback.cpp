@@ -33,13 +33,15 @@ bool settleSection(FoundGroup& found, platform::File& journal, const GroupJourna
         if (table.status == platform::OpenStatus::Locked) {
             leave(found, name, false, TABLE_IN_USE);
         } else {
-            leave(found, name, true, "прерванную перекодировку не удалось откатить: таблица " + tablePath
-                                         + " не открыта (" + table.reason + ")" + kept);
+            leave(found, name, true,
+                  "прерванную перекодировку не удалось откатить: таблица " + tablePath + " не открыта (" + table.reason
+                      + ")" + kept);
         }
         return false;
     }
     if (!platform::liesInside(*table.file, found.writingFolder)) {
-        leave(found, name, false, tablePath + " лежит за пределами папки " + found.writingFolder + ": не перекодируется");
+        leave(found, name, false,
+              tablePath + " лежит за пределами папки " + found.writingFolder + ": не перекодируется");
         return false;
     }
     // A table copied over or replaced since is not the one journalled: nothing is put into it.
@@ -53,7 +55,8 @@ bool settleSection(FoundGroup& found, platform::File& journal, const GroupJourna
     }
     JournalSection held(journal, section.at, section.length);
     std::string reason;
-    switch (rollBackSection(found.storage, tablePath, *table.file, found.writingFolder, reason, held, found.path, true)) {
+    switch (
+        rollBackSection(found.storage, tablePath, *table.file, found.writingFolder, reason, held, found.path, true)) {
     case Rollback::RolledBack:
     case Rollback::NoJournal:
         break;

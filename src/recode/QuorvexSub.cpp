@@ -75,11 +75,19 @@ std::optional<FolderJournals::Left> leftInFolder(Recoding& r)
     RecodeJob* job = r.context.job;
     if (job == nullptr)
         return leftFor(rollBackGroupJournals(r.storage, folder, r.folder));
-    const std::string key = r.storage.realPath(folder.empty() ? "." : folder).value_or(folder);
     const std::lock_guard<std::mutex> lock(job->journalsGuard);
-    auto lookedAt = job->foldersLookedAt.find(key);
-    if (lookedAt == job->foldersLookedAt.end())
-        lookedAt = job->foldersLookedAt.emplace(key, rollBackGroupJournals(r.storage, folder, r.folder)).first;
+    // By the folder as named, and by its real path where two names lead to one folder.
+    auto lookedAt = job->foldersLookedAt.find(folder);
+    if (lookedAt == job->foldersLookedAt.end()) {
+        const std::string real = r.storage.realPath(folder.empty() ? "." : folder).value_or(folder);
+        lookedAt = job->foldersLookedAt.find(real);
+        if (lookedAt == job->foldersLookedAt.end()) {
+            lookedAt = job->foldersLookedAt.emplace(real, rollBackGroupJournals(r.storage, folder, r.folder)).first;
+            // What cut-off runs left half made, removed with one look at the folder for all its tables.
+            r.storage.removeStaleIn(folder, ".qvjournal");
+        }
+        lookedAt = job->foldersLookedAt.emplace(folder, lookedAt->second).first;
+    }
     return leftFor(lookedAt->second);
 }
 
@@ -447,7 +455,7 @@ int journalTable(TableInHand& t, bool dosToWindows, GroupJournal* group)
     }
     std::string reason;
     if (group != nullptr && !group->created()
-        && !group->create(platform::folderOf(r.path), holderOf(r.context), reason))
+        && !group->create(platform::folderOf(r.path), holderOf(r.context), true, reason))
         return NO_GROUP_JOURNAL;
     return journalInPlace(t, dosToWindows, group);
 }

@@ -42,7 +42,8 @@ bool beginJournal(JournalWriter& journal, const std::string& tablePath, const Jo
     // The journal takes its name with its head written: no other run ever sees it without its
     // holder. Its bytes are as private as the table's: its owner alone reads them.
     recode::Storage& storage = *journal.storage;
-    storage.removeStaleBeside(journal.path);
+    if (!journal.staleRemoved)
+        storage.removeStaleBeside(journal.path);
     std::string temporary;
     platform::OpenedFile created = storage.createBeside(journal.path, temporary, true);
     if (!created.file) {

@@ -59,6 +59,7 @@ struct JournalWriter {
     std::uint64_t entriesAt = 0;       // the head's end
     journal_format::Checksum written;  // of all from the head's token on, as the seal carries it
     bool syncsDeferred = false;        // a section of a group journal: its syncs are the group's
+    bool staleRemoved = false;         // what cut-off runs left beside it was removed before
     std::vector<char> entry;
     JournalEntryRuns runs;
 };

@@ -18,6 +18,8 @@ RecodeTransaction::RecodeTransaction(const RecodeContext& context, const std::st
     journal_.holder = holderOf(context);
     claim_.storage = context.storage;
     claim_.holder = journal_.holder;
+    // A job removes what cut-off runs left in a folder before it opens any of its tables.
+    journal_.staleRemoved = claim_.staleRemoved = context.job != nullptr;
 }
 
 // Invariant 1.

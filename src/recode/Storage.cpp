@@ -18,6 +18,10 @@ public:
         return platform::createBeside(path, name, ownerOnly);
     }
     void removeStaleBeside(const std::string& path) override { platform::removeStaleBeside(path); }
+    void removeStaleIn(const std::string& folder, const std::string& suffix) override
+    {
+        platform::removeStaleIn(folder, suffix);
+    }
     std::optional<platform::FileHold> lookAtHold(const std::string& path) override
     {
         return platform::lookAtHold(path);

@@ -21,6 +21,7 @@ public:
     // run left (platform/ReplacingTextFile.h).
     virtual platform::OpenedFile createBeside(const std::string& path, std::string& name, bool ownerOnly) = 0;
     virtual void removeStaleBeside(const std::string& path) = 0;
+    virtual void removeStaleIn(const std::string& folder, const std::string& suffix) = 0;
     virtual std::optional<platform::FileHold> lookAtHold(const std::string& path) = 0;
     virtual bool removeFile(const std::string& path, std::string& reason) = 0;
     virtual bool replaceFile(const std::string& from, const std::string& to, std::string& reason) = 0;

@@ -64,6 +64,13 @@ void FaultyStorage::removeStaleBeside(const std::string& path)
         storage_.removeStaleBeside(path);
 }
 
+void FaultyStorage::removeStaleIn(const std::string& folder, const std::string& suffix)
+{
+    calling();
+    if (!plan_->stopped)
+        storage_.removeStaleIn(folder, suffix);
+}
+
 std::optional<platform::FileHold> FaultyStorage::lookAtHold(const std::string& path)
 {
     calling();

@@ -68,6 +68,15 @@ void MemoryStorage::removeStaleBeside(const std::string& path)
         files_.erase(newName(path, number));
 }
 
+void MemoryStorage::removeStaleIn(const std::string& folder, const std::string& suffix)
+{
+    std::erase_if(files_, [&](const auto& file) {
+        const std::string& name = file.first;
+        return name.starts_with(folder + ".") && name.find('/', folder.size()) == std::string::npos
+               && name.find(suffix + ".new-", folder.size()) != std::string::npos;
+    });
+}
+
 std::optional<platform::FileHold> MemoryStorage::lookAtHold(const std::string& path)
 {
     const auto file = files_.find(path);

@@ -30,6 +30,7 @@ public:
     platform::OpenedFile openForReading(const std::string& path) override { return open(path); }
     platform::OpenedFile createBeside(const std::string& path, std::string& name, bool ownerOnly) override;
     void removeStaleBeside(const std::string& path) override;
+    void removeStaleIn(const std::string& folder, const std::string& suffix) override;
     std::optional<platform::FileHold> lookAtHold(const std::string& path) override;
     bool removeFile(const std::string& path, std::string& reason) override;
     bool replaceFile(const std::string& from, const std::string& to, std::string& reason) override;
