@@ -18,8 +18,8 @@ std::vector<char> frameOf(const SectionProof& proof)
     std::vector<char> frame;
     putNumber(frame, 0, FRAME_LENGTH_BYTES);
     putText(frame, proof.tableName, 2);
-    putNumber(frame, proof.headerBefore, 8);
-    putNumber(frame, proof.headerAfter, 8);
+    putText(frame, proof.headerBefore, 1);
+    putText(frame, proof.headerAfter, 1);
     putChecksum(frame, FRAME_LENGTH_BYTES);
     return frame;
 }
@@ -200,13 +200,14 @@ GroupReading readGroupJournal(platform::File& file, GroupJournalRead& read, std:
     read.sections.clear();
     while (true) {
         piece.clear();
-        if (!take(FRAME_LENGTH_BYTES + 2) || !take(number(FRAME_LENGTH_BYTES, 2) + 8 + 8 + CHECKSUM_BYTES))
+        if (!take(FRAME_LENGTH_BYTES + 2) || !take(number(FRAME_LENGTH_BYTES, 2) + 1)
+            || !take(number(piece.size() - 1, 1) + 1) || !take(number(piece.size() - 1, 1) + CHECKSUM_BYTES))
             break;
         Reader frame{piece.data(), piece.size(), FRAME_LENGTH_BYTES};
         GroupJournalRead::Section section;
         section.proof.tableName = frame.text(2);
-        section.proof.headerBefore = frame.number(8);
-        section.proof.headerAfter = frame.number(8);
+        section.proof.headerBefore = frame.text(1);
+        section.proof.headerAfter = frame.text(1);
         section.length = number(0, FRAME_LENGTH_BYTES);
         section.at = at;
         if (!frame.checked(FRAME_LENGTH_BYTES) || section.length == 0 || section.length > *size - at)

@@ -7,14 +7,14 @@
 //   head:    "QVXGRUP1", u8 held, u16 + the holder's process token, u64 checksum of all from the
 //            token on (as a table's journal begins: JournalFormat.h)
 //   section: u64 length of its journal (0 until it is sealed), u16 + the table's name in the
-//            folder, u64 checksum of the table's header as it was, u64 the same as the recoding
-//            leaves it, u64 checksum of all from the name on; then the table's journal, exactly
+//            folder, u8 + its header as it was, u8 + its header as the recoding leaves it, u64
+//            checksum of all from the name on; then the table's journal, exactly
 //            as one beside the table would be, its offsets counted from its own start
 // Sections follow each other; the first frame that does not read whole, or that is not sealed,
 // ends them: a section is sealed only once every one before it is, and the group makes them
 // all durable with one sync before the first table is written. What proves a section's table
-// the one journalled: its name, its size (in the section's head) and its header, as it was or
-// as the recoding leaves it.
+// the one journalled: its name, its size (in the section's head) and its header, as it was, as
+// the recoding leaves it, or that write cut off after its first bytes.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +36,8 @@ std::string groupJournalPath(const std::string& folder, int slot);
 // What proves a table the one a section journals.
 struct SectionProof {
     std::string tableName;
-    std::uint64_t headerBefore = 0;  // checksum of its header as it was
-    std::uint64_t headerAfter = 0;   // as the recoding leaves it
+    std::string headerBefore;  // its header as it was
+    std::string headerAfter;   // as the recoding leaves it
 };
 
 // A section of a group journal read as a file of its own, as long as what was written to it.

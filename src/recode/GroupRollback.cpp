@@ -7,6 +7,18 @@
 
 namespace {
 
+bool headerOfProof(const std::string& header, const SectionProof& proof)
+{
+    const std::string& before = proof.headerBefore;
+    const std::string& after = proof.headerAfter;
+    if (before.size() != header.size() || after.size() != header.size())
+        return false;
+    std::size_t written = 0;  // of the header the recoding leaves
+    while (written < header.size() && header[written] == after[written])
+        ++written;
+    return header.compare(written, header.npos, before, written) == 0;
+}
+
 // One group journal found: what becomes of the tables it holds.
 struct FoundGroup {
     recode::Storage& storage;
@@ -45,10 +57,11 @@ bool settleSection(FoundGroup& found, platform::File& journal, const GroupJourna
         return false;
     }
     // A table copied over or replaced since is not the one journalled: nothing is put into it.
-    unsigned char header[TABLE_HEADER_BYTES] = {};
-    const std::optional<std::size_t> got = table.file->readAt(0, reinterpret_cast<char*>(header), sizeof header);
-    const std::uint64_t now = headerChecksum(header);
-    if (!got || *got != sizeof header || (now != section.proof.headerBefore && now != section.proof.headerAfter)) {
+    // Its header is the one it had, the one the recoding leaves, or a write of the latter cut
+    // off after its first bytes.
+    std::string header(TABLE_HEADER_BYTES, '\0');
+    const std::optional<std::size_t> got = table.file->readAt(0, header.data(), header.size());
+    if (!got || *got != header.size() || !headerOfProof(header, section.proof)) {
         leave(found, name, true,
               "прерванную перекодировку не удалось откатить: таблица " + tablePath + " заменена после сбоя" + kept);
         return false;
@@ -128,11 +141,6 @@ void settleGroup(FoundGroup& found)
 }
 
 }  // namespace
-
-std::uint64_t headerChecksum(const unsigned char* header)
-{
-    return journal_format::checksum(reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES);
-}
 
 FolderJournals rollBackGroupJournals(recode::Storage& storage, const std::string& folder,
                                      const std::string& writingFolder)

@@ -31,6 +31,3 @@ struct FolderJournals {
 // all of whose sections are settled goes. Every file written lies inside `writingFolder`.
 FolderJournals rollBackGroupJournals(recode::Storage& storage, const std::string& folder,
                                      const std::string& writingFolder);
-
-// The checksum of a table's header, as a group journal's section names it.
-std::uint64_t headerChecksum(const unsigned char* header);

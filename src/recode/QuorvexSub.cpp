@@ -362,7 +362,10 @@ int journalInPlace(TableInHand& t, bool dosToWindows, GroupJournal* group)
     t.rewritesCodePage = codePage.has_value();
     std::memcpy(t.header, p.structure.header, TABLE_HEADER_BYTES);
     updateHeader(t.header, dosToWindows);
-    const SectionProof proof{platform::nameOf(r.path), headerChecksum(p.structure.header), headerChecksum(t.header)};
+    const auto headerText = [](const unsigned char* header) {
+        return std::string(reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES);
+    };
+    const SectionProof proof{platform::nameOf(r.path), headerText(p.structure.header), headerText(t.header)};
     RecodeTransaction& transaction =
         t.transaction.emplace(r.context, r.path, r.folder, *p.table.file, memo, p.memo.layout.fileSize, group);
     if (!transaction.begin(journalHead(p, codePage), codePage, proof))

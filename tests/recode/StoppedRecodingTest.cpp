@@ -16,31 +16,11 @@
 #include "recode/QuorvexSub.h"
 #include "recode/RecodeJournal.h"
 
-namespace {
-
-// The process token of a run that has ended: this machine's, of an earlier boot.
-std::string tokenOfARunThatEnded()
-{
-    std::string token = platform::processToken();
-    const std::size_t boot = token.find('\t') + 1;
-    return token.replace(boot, token.find('\t', boot) - boot, "an-earlier-boot");
-}
-
-// The fault of one run: the write or sync `at` fails once, or stops everything (after writing
-// `tornBytes` of that write).
-struct Fault {
-    const char* what;
-    FileCall call;
-    bool stop;
-    std::size_t tornBytes;
-};
-
-}  // namespace
 
 TEST(StoppedRecoding, EveryWriteCutOffLeavesTheOriginalOrTheWholeRecoding)
 {
     TempFolder folder;
-    const Fault faults[] = {
+    const CutOff faults[] = {
         {"stopped at write ", FileCall::Write, true, 0},
         {"stopped, torn, at write ", FileCall::Write, true, 10},
         {"failed write ", FileCall::Write, false, 0},
@@ -76,7 +56,7 @@ TEST(StoppedRecoding, EveryWriteCutOffLeavesTheOriginalOrTheWholeRecoding)
         ASSERT_NE(recoded, original);
         ASSERT_GT(clean->writes, 10);  // several windows of each file
 
-        for (const Fault& fault : faults) {
+        for (const CutOff& fault : faults) {
             const int calls = fault.call == FileCall::Write ? clean->writes : clean->syncs;
             // Only the mark that the recoding is done, the last write, torn, leaves the whole
             // recoding: everything else was durable before it.

@@ -115,3 +115,10 @@ std::optional<std::string> FaultyStorage::realPath(const std::string& path)
     calling();
     return plan_->stopped ? std::nullopt : storage_.realPath(path);
 }
+
+std::string tokenOfARunThatEnded()
+{
+    std::string token = platform::processToken();
+    const std::size_t boot = token.find('\t') + 1;
+    return token.replace(boot, token.find('\t', boot) - boot, "an-earlier-boot");
+}

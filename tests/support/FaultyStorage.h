@@ -40,3 +40,15 @@ private:
     std::shared_ptr<FaultPlan> plan_;
     recode::Storage& storage_;
 };
+
+// The process token of a run that has ended: this machine's, of an earlier boot.
+std::string tokenOfARunThatEnded();
+
+// The fault of one run: the write or sync `at` fails once, or stops everything (after writing
+// `tornBytes` of that write).
+struct CutOff {
+    const char* what;
+    FileCall call;
+    bool stop;
+    std::size_t tornBytes;
+};
