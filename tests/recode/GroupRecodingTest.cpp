@@ -46,7 +46,10 @@ struct Group {
         };
         return bytes(stem + ".dbf") + "|" + bytes(stem + ".fpt") + "|" + bytes(stem + ".cpg");
     }
-    std::vector<std::string> tables() const { return {folder.path("a.dbf"), folder.path("b.dbf"), folder.path("c.dbf")}; }
+    std::vector<std::string> tables() const
+    {
+        return {folder.path("a.dbf"), folder.path("b.dbf"), folder.path("c.dbf")};
+    }
     // The names in the folder that are journals.
     std::set<std::string> journals() const
     {
@@ -77,12 +80,6 @@ struct Group {
 
 TEST(GroupRecoding, EveryCutOffLeavesEachTableAsItWasOrRecodedWhole)
 {
-    const CutOff faults[] = {
-        {"stopped at write ", FileCall::Write, true, 0},
-        {"stopped, torn, at write ", FileCall::Write, true, 10},
-        {"failed write ", FileCall::Write, false, 0},
-        {"failed sync ", FileCall::Sync, false, 0},
-    };
     for (const bool dos : {true, false}) {
         Group group(dos);
         group.writeAll();
@@ -105,7 +102,7 @@ TEST(GroupRecoding, EveryCutOffLeavesEachTableAsItWasOrRecodedWhole)
         // Cut off between the done marks: one table done and the other rolled back, the third
         // never begun, all in one journal.
         bool oneDoneOneBack = false;
-        for (const CutOff& fault : faults) {
+        for (const CutOff& fault : CUT_OFFS) {
             const int calls = fault.call == FileCall::Write ? clean->writes : clean->syncs;
             for (int n = 0; n <= calls; ++n) {
                 const std::string at = (dos ? "to Windows, " : "to DOS, ") + (fault.what + std::to_string(n));
@@ -182,7 +179,8 @@ TEST(GroupRecoding, ATableRenamedOrCopiedOverSinceIsNeverWrittenInto)
         if (b == original || b == recoded)
             continue;
         // The group's journal, and the names beside the tables that it held them by.
-        ASSERT_EQ(group.journals(), (std::set<std::string>{"a.dbf.qvjournal", "b.dbf.qvjournal", "quorvex-group-01.qvjournal"}))
+        ASSERT_EQ(group.journals(),
+                  (std::set<std::string>{"a.dbf.qvjournal", "b.dbf.qvjournal", "quorvex-group-01.qvjournal"}))
             << n;
         // "a" renamed, "b" replaced by a copy of "c".
         std::filesystem::rename(pathOf(group.folder.path("a.dbf")), pathOf(group.folder.path("moved.dbf")));

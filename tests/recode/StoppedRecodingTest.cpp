@@ -20,12 +20,6 @@
 TEST(StoppedRecoding, EveryWriteCutOffLeavesTheOriginalOrTheWholeRecoding)
 {
     TempFolder folder;
-    const CutOff faults[] = {
-        {"stopped at write ", FileCall::Write, true, 0},
-        {"stopped, torn, at write ", FileCall::Write, true, 10},
-        {"failed write ", FileCall::Write, false, 0},
-        {"failed sync ", FileCall::Sync, false, 0},
-    };
     for (const bool dos : {true, false}) {
         const StreetTableFiles before = streetTableFiles(dos);
         const std::string path = folder.path("t.dbf");
@@ -56,7 +50,7 @@ TEST(StoppedRecoding, EveryWriteCutOffLeavesTheOriginalOrTheWholeRecoding)
         ASSERT_NE(recoded, original);
         ASSERT_GT(clean->writes, 10);  // several windows of each file
 
-        for (const CutOff& fault : faults) {
+        for (const CutOff& fault : CUT_OFFS) {
             const int calls = fault.call == FileCall::Write ? clean->writes : clean->syncs;
             // Only the mark that the recoding is done, the last write, torn, leaves the whole
             // recoding: everything else was durable before it.

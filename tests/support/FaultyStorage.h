@@ -52,3 +52,11 @@ struct CutOff {
     bool stop;
     std::size_t tornBytes;
 };
+
+// Every kind of cut-off: a run stopped at a write, whole or torn; a write or a sync that fails.
+inline constexpr CutOff CUT_OFFS[] = {
+    {"stopped at write ", FileCall::Write, true, 0},
+    {"stopped, torn, at write ", FileCall::Write, true, 10},
+    {"failed write ", FileCall::Write, false, 0},
+    {"failed sync ", FileCall::Sync, false, 0},
+};
