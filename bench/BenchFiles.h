@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -36,6 +37,23 @@ inline void closeOrFail(int fd, bool durable, const std::string& path)
 {
     if ((durable && ::fdatasync(fd) != 0) || ::close(fd) != 0)
         fail(path);
+}
+
+// The folder a benchmark writes in: the first argument, else a new temporary folder named after
+// the benchmark, its own to remove when done.
+struct WorkFolder {
+    std::string path;
+    bool own = false;
+};
+
+inline WorkFolder workFolder(int argc, char** argv, const std::string& bench)
+{
+    if (argc > 1)
+        return {argv[1], false};
+    std::string pattern = (std::filesystem::temp_directory_path() / (bench + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        fail("temporary folder");
+    return {pattern, true};
 }
 
 template <typename Work>

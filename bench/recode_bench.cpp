@@ -27,7 +27,8 @@
 #include <vector>
 
 #include "BenchFiles.h"
-#include "job/JobSettings.h"
+#include "BenchTables.h"
+#include "MassJob.h"
 #include "job/TablePool.h"
 #include "recode/QuorvexSub.h"
 #include "recode/RecodeJournal.h"
@@ -41,88 +42,6 @@ namespace {
 using namespace bench;
 
 constexpr int RECORDS = 1'000'000;
-
-struct Field {
-    const char* name;
-    char type;
-    int width;
-};
-constexpr Field FIELDS[] = {{"NAME", 'C', 40},   {"ADDRESS", 'C', 80}, {"NOTE", 'C', 30},
-                            {"AMOUNT", 'N', 10}, {"SINCE", 'D', 8},    {"ACTIVE", 'L', 1}};
-
-// Russian words in code page 866.
-const char* const WORDS[] = {"\x8F\xA5\xE2\xE0\xAE\xA2",
-                             "\x88\xA2\xA0\xAD\xAE\xA2",
-                             "\x8C\xAE\xE1\xAA\xA2\xA0",
-                             "\xE3\xAB\xA8\xE6\xA0",
-                             "\xA4\xAE\xAC",
-                             "\x91\xA8\xA4\xAE\xE0\xAE\xA2",
-                             "\xAA\xA2\xA0\xE0\xE2\xA8\xE0\xA0",
-                             "\x8D\xAE\xA2\xAE\xE1\xA8\xA1\xA8\xE0\xE1\xAA"};
-constexpr int WORD_COUNT = sizeof WORDS / sizeof WORDS[0];
-
-void putField(std::string& record, std::string text, int width)
-{
-    text.resize(static_cast<std::size_t>(width), ' ');
-    record += text;
-}
-
-std::string words(int seed, int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            text += ' ';
-        text += WORDS[(seed + i * 3) % WORD_COUNT];
-    }
-    return text;
-}
-
-std::string header(int recordLength, int records)
-{
-    const int fields = sizeof FIELDS / sizeof FIELDS[0];
-    const int headerLength = 32 + 32 * fields + 1;
-    std::string bytes(32, '\0');
-    bytes[0] = 0x03;
-    bytes[1] = 123;
-    bytes[2] = 4;
-    bytes[3] = 5;
-    for (int i = 0; i < 4; ++i)
-        bytes[4 + i] = static_cast<char>((records >> (8 * i)) & 0xFF);
-    bytes[8] = static_cast<char>(headerLength & 0xFF);
-    bytes[9] = static_cast<char>(headerLength >> 8);
-    bytes[10] = static_cast<char>(recordLength & 0xFF);
-    bytes[11] = static_cast<char>(recordLength >> 8);
-    bytes[29] = 0x65;
-    for (const Field& field : FIELDS) {
-        std::string descriptor(32, '\0');
-        std::memcpy(descriptor.data(), field.name, std::strlen(field.name));
-        descriptor[11] = field.type;
-        descriptor[16] = static_cast<char>(field.width);
-        bytes += descriptor;
-    }
-    return bytes + '\r';
-}
-
-void appendRecord(std::string& chunk, int r)
-{
-    chunk += r % 50 == 0 ? '*' : ' ';
-    putField(chunk, words(r, 3), 40);
-    putField(chunk, "  " + std::to_string(r % 997) + ", " + words(r + 1, 6), 80);
-    putField(chunk, words(r + 2, 2), 30);
-    const std::string amount = std::to_string(r);
-    putField(chunk, std::string(10 - amount.size(), ' ') + amount, 10);
-    putField(chunk, "20230405", 8);
-    putField(chunk, r % 2 ? "T" : "F", 1);
-}
-
-int recordLengthOfFields()
-{
-    int recordLength = 1;
-    for (const Field& field : FIELDS)
-        recordLength += field.width;
-    return recordLength;
-}
 
 void writeTable(const std::string& path)
 {
@@ -212,28 +131,7 @@ PassWork passWork(const std::string& path, const std::string& folder)
 }
 
 constexpr int SMALL_TABLES = 2000;
-constexpr int SMALL_RECORDS = 290;  // about 50 KB each
-
-// 2,000 tables of about 50 KB in 20 folders.
-std::vector<std::string> writeSmallTables(const std::string& folder)
-{
-    std::vector<std::string> paths;
-    const int recordLength = recordLengthOfFields();
-    for (int i = 0; i < SMALL_TABLES; ++i) {
-        const std::string sub = folder + "/tree/f" + std::to_string(i % 20);
-        std::filesystem::create_directories(sub);
-        paths.push_back(sub + "/t" + std::to_string(i) + ".dbf");
-        std::string bytes = header(recordLength, SMALL_RECORDS);
-        for (int r = 0; r < SMALL_RECORDS; ++r)
-            appendRecord(bytes, r + i);
-        bytes += '\x1A';
-        std::FILE* file = std::fopen(paths.back().c_str(), "wb");
-        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()
-            || std::fclose(file) != 0)
-            fail(paths.back());
-    }
-    return paths;
-}
+constexpr int SMALL_FOLDERS = 20;
 
 constexpr std::uint32_t MEMO_BLOCK = 64;
 
@@ -385,23 +283,7 @@ int bigTable(const std::string& folder)
 int smallTables(const std::string& folder)
 {
     int result = Recoded;
-    const std::vector<std::string> small = writeSmallTables(folder);
-    // The mass job's way: several tables at a time, their outcomes handed back in list order.
-    const auto massJob = [&](bool dosToWindows) {
-        RecodeJob job;
-        job.folder = std::filesystem::canonical(folder + "/tree").string();
-        RecodeContext context;
-        context.job = &job;
-        TableRun run = listedTablesRun(small, dosToWindows, context, true);
-        run.waitedFor = [](int) {};
-        run.handOver = [&](int, const RecodeOutcome& outcome) {
-            if (outcome.result != Recoded)
-                result = outcome.result;
-            return true;
-        };
-        run.stopRequested = [] { return false; };
-        runTables(run);
-    };
+    const std::vector<std::string> small = writeSmallTables(folder + "/tree", SMALL_TABLES, SMALL_FOLDERS);
     const std::vector<double> many = bestInTurns({
                                                      [&](int) { readAndWriteBackEach(small, false); },
                                                      [&](int) { readAndWriteBackEach(small, true); },
@@ -413,7 +295,11 @@ int smallTables(const std::string& folder)
                                                                  result = r;
                                                          }
                                                      },
-                                                     [&](int) { massJob(false); },
+                                                     [&](int) {
+                                                         const int r = massJob(small, folder + "/tree", false);
+                                                         if (r != Recoded)
+                                                             result = r;
+                                                     },
                                                  },
                                                  3);
     std::printf("2,000 tables of 50 KB, read and written back each:  %.3f s\n", many[0]);
@@ -464,17 +350,8 @@ int memoTable(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    std::string folder;
-    bool ownFolder = false;
-    if (argc > 1) {
-        folder = argv[1];
-    } else {
-        std::string pattern = (std::filesystem::temp_directory_path() / "recode-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            fail("temporary folder");
-        folder = pattern;
-        ownFolder = true;
-    }
+    const WorkFolder written = workFolder(argc, argv, "recode-bench");
+    const std::string& folder = written.path;
     const std::string only = argc > 2 ? argv[2] : "";
     if (!only.empty() && only != "big" && only != "small" && only != "memo" && only != "profile") {
         std::fprintf(stderr, "no section %s: big, small, memo or profile\n", only.c_str());
@@ -494,7 +371,7 @@ int main(int argc, char** argv)
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory after all:     %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::printf("result of the recodings: %d\n", result);
-    if (ownFolder)
+    if (written.own)
         std::filesystem::remove(folder);
     return result == Recoded ? 0 : 1;
 }

@@ -39,7 +39,8 @@ std::string originalTable()
     table[0] = 0x03;
     table[HEADER_BYTES - 1] = '\r';
     for (int r = 0; r < RECORDS; ++r) {
-        std::string record = " " + std::to_string(r) + " ";
+        // Spaces as chars: g++ 12 -O3 warns wrongly of " " + a string (-Wrestrict).
+        std::string record = ' ' + std::to_string(r) + ' ';
         for (int word = 0; record.size() < RECORD_BYTES - 10; ++word)
             record += std::string(WORDS[(r + word * 5) % 6]) + (word % 3 == 2 ? ", " : " ");
         record.resize(RECORD_BYTES, ' ');
