@@ -97,19 +97,19 @@ int main(int argc, char** argv)
     int result = Recoded;
     Flushes loopFlushes;
     Flushes jobFlushes;
-    const std::vector<double> times = bestInTurns(
-        {
-            [&](int) { countedInto(loopFlushes, counts, [&] { readAndWriteBackEach(tables, true); }); },
-            // The tables are in CP866 at first: each round recodes them the other way.
-            [&](int round) {
-                countedInto(jobFlushes, counts, [&] {
-                    const int r = massJob(tables, tree, round % 2 == 0);
-                    if (r != Recoded)
-                        result = r;
-                });
-            },
-        },
-        ROUNDS);
+    const std::vector<double> times =
+        bestInTurns({
+                        [&](int) { countedInto(loopFlushes, counts, [&] { readAndWriteBackEach(tables, true); }); },
+                        // The tables are in CP866 at first: each round recodes them the other way.
+                        [&](int round) {
+                            countedInto(jobFlushes, counts, [&] {
+                                const int r = massJob(tables, tree, round % 2 == 0);
+                                if (r != Recoded)
+                                    result = r;
+                            });
+                        },
+                    },
+                    ROUNDS);
     std::filesystem::remove_all(tree);
 
     printLine("durable loop (read, write back, fdatasync):", times[0], times[0], loopFlushes, count, counts != nullptr);

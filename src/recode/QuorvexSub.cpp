@@ -456,6 +456,8 @@ int journalTable(TableInHand& t, bool dosToWindows, GroupJournal* group)
         if (const int result = planMixedTable(r, p, t.plan, dosToWindows); result != Recoded)
             return result;
     }
+    // What the reading counted is weighed: a group keeps many tables in hand.
+    p.scan = Scan{};
     std::string reason;
     if (group != nullptr && !group->created()
         && !group->create(platform::folderOf(r.path), holderOf(r.context), true, reason))

@@ -340,3 +340,108 @@ TEST(CrashStates, EveryPowerCutLeavesTheOriginalOrTheWholeRecoding)
                   << " with a seal that its entries do not match\n";
     }
 }
+
+namespace {
+
+// The table's files under another stem.
+std::map<std::string, std::string> renamed(const std::map<std::string, std::string>& files, const std::string& stem)
+{
+    std::map<std::string, std::string> named;
+    for (const auto& [name, content] : files)
+        named[stem + name.substr(1)] = content;
+    return named;
+}
+
+// The files of a folder of tables as one text each, by stem.
+std::map<std::string, std::string> groupState(const TempFolder& folder, const std::string& sub)
+{
+    std::map<std::string, std::string> state;
+    for (const char* stem : {"a", "b", "c"}) {
+        for (const char* extension : {".dbf", ".fpt", ".cpg"}) {
+            const std::string path = folder.path(sub + "/" + stem + extension);
+            state[stem] += (std::filesystem::exists(pathOf(path)) ? fileBytes(path) : "(none)") + "|";
+        }
+    }
+    return state;
+}
+
+// The journals left in the folder.
+std::string journalsIn(const TempFolder& folder, const std::string& sub)
+{
+    std::string found;
+    for (const auto& entry : std::filesystem::directory_iterator(pathOf(folder.path(sub)))) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".qvjournal"))
+            found += name + " ";
+    }
+    return found;
+}
+
+}  // namespace
+
+// The same for a mass job's group: two tables recoded under one group journal, a third already
+// in the target page, never begun. After every power cut, and a second one during the recovery
+// from some of them, each table is as it was or recoded whole, whichever the other is, and no
+// journal is left.
+TEST(CrashStates, EveryPowerCutLeavesEachTableOfAGroupAsItWasOrRecodedWhole)
+{
+    TempFolder folder;
+    for (const bool dos : {true, false}) {
+        const std::string mode = dos ? "dos" : "windows";
+        std::map<std::string, std::string> before = renamed(tableFiles(dos), "a");
+        before.merge(renamed(tableFiles(dos), "b"));
+        before.merge(renamed(tableFiles(!dos), "c"));
+        writeFiles(folder, "run", before);
+        const std::map<std::string, std::string> original = groupState(folder, "run");
+        const std::string record = folder.path("record-group-" + mode);
+        const std::string results = runProbe(folder.path("run"), {"QUORVEX_RECORD=" + record}, "group-" + mode, "700");
+        ASSERT_TRUE(results.starts_with("0,0,")) << results;
+        const std::map<std::string, std::string> recoded = groupState(folder, "run");
+        ASSERT_NE(recoded.at("a"), original.at("a"));
+        ASSERT_EQ(recoded.at("c"), original.at("c"));
+        const std::vector<Operation> operations = readRecord(record);
+
+        std::set<std::map<std::string, std::string>> states;
+        addCrashStates(before, operations, states);
+        std::set<std::map<std::string, std::string>> secondStates;
+        std::size_t mixedStates = 0;  // one table recoded, the other as it was
+        const auto tryState = [&](const std::map<std::string, std::string>& state, bool recordRecovery) {
+            writeFiles(folder, "state", state);
+            std::string names;
+            for (const auto& [name, content] : state)
+                names += name + "(" + std::to_string(content.size()) + ") ";
+            const std::string recovery = folder.path("record-recovery");
+            std::filesystem::remove(pathOf(recovery));
+            std::vector<std::string> faults;
+            if (recordRecovery)
+                faults.push_back("QUORVEX_RECORD=" + recovery);
+            for (const char* table : {"a.dbf", "b.dbf", "c.dbf"})
+                EXPECT_EQ(runProbe(folder.path(std::string("state/") + table), faults, "check"), "0") << names;
+            if (recordRecovery && std::filesystem::exists(pathOf(recovery)))
+                addCrashStates(state, readRecord(recovery), secondStates);
+            const std::map<std::string, std::string> after = groupState(folder, "state");
+            for (const char* stem : {"a", "b"})
+                EXPECT_TRUE(after.at(stem) == original.at(stem) || after.at(stem) == recoded.at(stem))
+                    << stem << ": " << names;
+            EXPECT_EQ(after.at("c"), original.at("c")) << names;
+            mixedStates += (after.at("a") == recoded.at("a")) != (after.at("b") == recoded.at("b"));
+            EXPECT_EQ(journalsIn(folder, "state"), "") << names;
+            runProbe(folder.path("state"), {}, "group-" + mode, "700");
+            EXPECT_TRUE(groupState(folder, "state") == recoded) << names;
+        };
+        // A second power cut during the recovery from every fourth state: the recoveries of a
+        // group are many, and alike.
+        std::size_t tried = 0;
+        for (const auto& state : states)
+            tryState(state, tried++ % 4 == 0);
+        for (const auto& state : states)
+            secondStates.erase(state);
+        for (const auto& state : secondStates)
+            tryState(state, false);
+        EXPECT_GT(mixedStates, 0u);
+        std::cout << mode << ", a group: " << operations.size() << " file operations, " << states.size()
+                  << " power-cut states, " << secondStates.size()
+                  << " more with a second power cut during the recovery; " << mixedStates
+                  << " left one table recoded whole and the other as it was\n";
+    }
+}
