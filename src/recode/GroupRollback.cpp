@@ -3,6 +3,7 @@
 #include "dbf/TableFile.h"
 #include "recode/GroupJournal.h"
 #include "recode/JournalFormat.h"
+#include "recode/JournalReader.h"
 #include "recode/JournalRollback.h"
 
 namespace {
@@ -33,10 +34,20 @@ void leave(FoundGroup& found, const std::string& name, bool damaged, std::string
     found.left.tables[name] = FolderJournals::Left{damaged, std::move(reason)};
 }
 
+// The section ends in its done mark: its table was recoded whole, and nothing of it is looked at.
+bool markedDone(platform::File& journal, const GroupJournalRead::Section& section)
+{
+    JournalSection held(journal, section.at, section.length);
+    JournalReader reader(held);
+    return reader.readOpening() && reader.layout() == journal_format::LAYOUT && reader.ending() == JournalEnding::Done;
+}
+
 // The section's table put back, once it is proven the one journalled; true when nothing in the
 // section is left to undo.
 bool settleSection(FoundGroup& found, platform::File& journal, const GroupJournalRead::Section& section)
 {
+    if (markedDone(journal, section))
+        return true;
     const std::string& name = section.proof.tableName;
     const std::string tablePath = found.folder + name;
     const std::string kept = "; её исходные байты в журнале " + found.path;
