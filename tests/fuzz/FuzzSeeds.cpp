@@ -1,6 +1,6 @@
 // Writes the fuzz targets' seed corpora, one folder a target: sound tables of each kind (a memo
 // file's bytes behind the records of a table that has one), the texts of .cpg files, and the
-// journals a recoding leaves.
+// journals a recoding leaves, alone and in a group.
 //   quorvex_fuzz_seeds FOLDER
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GroupSeeds.h"
 #include "JournalSeeds.h"
 #include "MemoBuilder.h"
 #include "MemoryFile.h"
@@ -110,6 +111,8 @@ int main(int argc, char** argv)
         seeds.push_back(std::move(seed));
     for (journal_seeds::Journal& journal : journal_seeds::journals())
         seeds.push_back({"journal", std::move(journal.name), std::move(journal.bytes)});
+    for (journal_seeds::Journal& input : group_seeds::inputs())
+        seeds.push_back({"group_journal", std::move(input.name), std::move(input.bytes)});
     for (const Seed& seed : seeds) {
         if (seed.target == std::string("table_check")) {
             MemoryFile table(seed.bytes);

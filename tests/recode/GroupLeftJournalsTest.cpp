@@ -88,8 +88,8 @@ TEST(GroupLeftJournals, ASectionMarkedDoneNeedsNothingOfItsTable)
          [](const LeftGroup& group) {
              std::string bytes = fileBytes(group.folder.path("a.dbf"));
              bytes[4] = static_cast<char>(bytes[4] + 1);
-             const std::size_t record =
-                 static_cast<unsigned char>(bytes[10]) | std::size_t{static_cast<unsigned char>(bytes[11])} << 8;
+             const std::size_t record = static_cast<unsigned char>(bytes[10])
+                                        | std::size_t{static_cast<unsigned char>(bytes[11])} << 8;
              bytes.insert(bytes.size() - 1, std::string(record, ' '));
              group.folder.write("a.dbf", bytes);
          }},
