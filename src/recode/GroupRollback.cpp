@@ -1,12 +1,22 @@
 #include "recode/GroupRollback.h"
 
+#include <algorithm>
+
 #include "dbf/TableFile.h"
 #include "recode/GroupJournal.h"
 #include "recode/JournalFormat.h"
 #include "recode/JournalReader.h"
 #include "recode/JournalRollback.h"
+#include "platform/NameOrder.h"
 
 namespace {
+
+// A name the group's writer gives a table: its own in the folder, no path.
+bool plainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".."
+           && std::none_of(name.begin(), name.end(), [](char c) { return c == '\0' || platform::isSeparator(c); });
+}
 
 bool headerOfProof(const std::string& header, const SectionProof& proof)
 {
@@ -49,6 +59,12 @@ bool settleSection(FoundGroup& found, platform::File& journal, const GroupJourna
     if (markedDone(journal, section))
         return true;
     const std::string& name = section.proof.tableName;
+    if (!plainName(name)) {
+        leave(found, name, false,
+              "журнал перекодировки " + found.path + " называет " + name
+                  + ", а не таблицу своей папки: он и таблица оставлены как есть");
+        return false;
+    }
     const std::string tablePath = found.folder + name;
     const std::string kept = "; её исходные байты в журнале " + found.path;
     platform::OpenedFile table = found.storage.openForUpdate(tablePath);
@@ -152,6 +168,22 @@ void settleGroup(FoundGroup& found)
 }
 
 }  // namespace
+
+const FolderJournals::Left* FolderJournals::find(const std::string& name) const
+{
+    auto found = tables.find(name);
+    // A folder that ignores letter case (any on Windows, one of FAT or a share anywhere) gives a
+    // table under any spelling of its name.
+    if (found == tables.end()) {
+        const std::u16string key = platform::upcasedKey(name);
+        found = std::find_if(tables.begin(), tables.end(), [&](const auto& table) {
+            return !table.first.empty() && platform::upcasedKey(table.first) == key;
+        });
+    }
+    if (found == tables.end())
+        found = tables.find("");
+    return found == tables.end() ? nullptr : &found->second;
+}
 
 FolderJournals rollBackGroupJournals(recode::Storage& storage, const std::string& folder,
                                      const std::string& writingFolder)

@@ -16,14 +16,8 @@ struct FolderJournals {
     };
     std::map<std::string, Left> tables;
 
-    // What was left for the table of the name, if anything.
-    const Left* find(const std::string& name) const
-    {
-        auto found = tables.find(name);
-        if (found == tables.end())
-            found = tables.find("");
-        return found == tables.end() ? nullptr : &found->second;
-    }
+    // What was left for the table of the name, or of the name in other letter case, if anything.
+    const Left* find(const std::string& name) const;
 };
 
 // Puts back every table that the group journals in the folder (as platform::folderOf gives it)

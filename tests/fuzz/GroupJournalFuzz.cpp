@@ -63,8 +63,7 @@ GroupJournalRead readJournal(const std::string& journal)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const group_seeds::GroupFiles files =
-        group_seeds::filesOf(std::string(reinterpret_cast<const char*>(data), size));
+    const group_seeds::GroupFiles files = group_seeds::filesOf(std::string(reinterpret_cast<const char*>(data), size));
     const GroupJournalRead read = readJournal(files.journal);
 
     MemoryStorage storage(written_journal::folder());

@@ -32,8 +32,8 @@ GroupFiles filesOf(const std::string& input)
     for (std::string& table : files.tables) {
         if (input.size() - at < 2)
             return files;
-        const std::size_t length =
-            static_cast<unsigned char>(input[at]) | std::size_t{static_cast<unsigned char>(input[at + 1])} << 8;
+        const std::size_t length = static_cast<unsigned char>(input[at])
+                                   | std::size_t{static_cast<unsigned char>(input[at + 1])} << 8;
         at += 2;
         table = input.substr(at, length);
         at += table.size();
