@@ -75,9 +75,12 @@ bool GroupJournal::create(const std::string& folder, const std::string& holder, 
         const std::string path = groupJournalPath(folder, slot);
         switch (storage_.renameToNew(temporary, path, reason)) {
         case platform::OpenStatus::Opened:
+            // A journal of its own, whatever became of the group's one before.
             path_ = path;
             file_ = std::move(created.file);
             end_ = head.size();
+            nameDurable_ = false;
+            kept_ = false;
             return true;
         case platform::OpenStatus::Exists:
             continue;

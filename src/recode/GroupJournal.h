@@ -69,8 +69,9 @@ public:
     GroupJournal(const GroupJournal&) = delete;
     GroupJournal& operator=(const GroupJournal&) = delete;
 
-    // Created in the folder, its head naming the holder, under the first free slot's name;
-    // `staleRemoved`: what cut-off runs left in the folder was removed before.
+    // Created in the folder, its head naming the holder, under the first free slot's name (again
+    // once the one before is removed or let go); `staleRemoved`: what cut-off runs left in the
+    // folder was removed before.
     bool create(const std::string& folder, const std::string& holder, bool staleRemoved, std::string& reason);
     bool created() const { return file_ != nullptr; }
     const std::string& path() const { return path_; }

@@ -45,8 +45,8 @@ void writeGroupJournal(MemoryStorage& storage, const std::string& name)
 TEST(GroupRollbackRules, OnlyATableOfTheJournalsOwnFolderIsPutBack)
 {
     const struct {
-        const char* name;      // in the section
-        const char* table;     // the table's name under the folder
+        const char* name;   // in the section
+        const char* table;  // the table's name under the folder
         bool putBack;
     } cases[] = {
         {"t.dbf", "t.dbf", true},

@@ -1,0 +1,77 @@
+// A group journal made again by the same group once its first is gone, as a group does when a
+// table of it was in another recoding's hands: the new one's name is made durable with its folder
+// before any table is written under it, and it goes at the end as the first did.
+#include <gtest/gtest.h>
+
+#include "MemoryStorage.h"
+#include "WrittenJournal.h"
+#include "recode/GroupJournal.h"
+
+namespace {
+
+// The storage of memory, its folder syncs counted.
+class FolderSyncs final : public recode::Storage {
+public:
+    MemoryStorage files{written_journal::folder()};
+    int syncs = 0;
+
+    platform::OpenedFile openForUpdate(const std::string& path) override { return files.openForUpdate(path); }
+    platform::OpenedFile openRemovableForUpdate(const std::string& path) override
+    {
+        return files.openRemovableForUpdate(path);
+    }
+    platform::OpenedFile openForReading(const std::string& path) override { return files.openForReading(path); }
+    platform::OpenedFile createBeside(const std::string& path, std::string& name, bool ownerOnly) override
+    {
+        return files.createBeside(path, name, ownerOnly);
+    }
+    void removeStaleBeside(const std::string& path) override { files.removeStaleBeside(path); }
+    void removeStaleIn(const std::string& folder, const std::string& suffix) override
+    {
+        files.removeStaleIn(folder, suffix);
+    }
+    std::optional<platform::FileHold> lookAtHold(const std::string& path) override { return files.lookAtHold(path); }
+    bool removeFile(const std::string& path, std::string& reason) override { return files.removeFile(path, reason); }
+    bool replaceFile(const std::string& from, const std::string& to, std::string& reason) override
+    {
+        return files.replaceFile(from, to, reason);
+    }
+    platform::OpenStatus renameToNew(const std::string& from, const std::string& to, std::string& reason) override
+    {
+        return files.renameToNew(from, to, reason);
+    }
+    bool syncFolder(const std::string& folder) override { return ++syncs, files.syncFolder(folder); }
+    bool nameExists(const std::string& path) override { return files.nameExists(path); }
+    platform::NameType nameType(const std::string& path) override { return files.nameType(path); }
+    std::optional<std::string> realPath(const std::string& path) override { return files.realPath(path); }
+};
+
+}  // namespace
+
+// The first journal removed, or kept for a table it could not put back; either way the next
+// one's name is synced with the folder, and it is removed at its end, not kept.
+TEST(GroupJournalAgain, ANewJournalIsMadeDurableAndEndsOnItsOwn)
+{
+    for (const bool firstKept : {false, true}) {
+        FolderSyncs storage;
+        const std::string folder = storage.files.folder() + "/";
+        GroupJournal group(storage);
+        std::string reason;
+        ASSERT_TRUE(group.create(folder, "holder", true, reason)) << reason;
+        ASSERT_TRUE(group.makeDurable(reason)) << reason;
+        EXPECT_EQ(storage.syncs, 1);
+        if (firstKept) {
+            group.keep();
+            group.letGo();
+        } else {
+            ASSERT_TRUE(group.remove(reason)) << reason;
+        }
+
+        ASSERT_TRUE(group.create(folder, "holder", true, reason)) << reason;
+        EXPECT_FALSE(group.kept()) << firstKept;
+        ASSERT_TRUE(group.makeDurable(reason)) << reason;
+        EXPECT_EQ(storage.syncs, 2) << firstKept;
+        ASSERT_TRUE(group.makeDurable(reason)) << reason;
+        EXPECT_EQ(storage.syncs, 2) << firstKept;
+    }
+}
