@@ -7,6 +7,7 @@
 #include "recode/JournalFormat.h"
 #include "recode/JournalReader.h"
 #include "recode/JournalRollback.h"
+#include "recode/RecodeJournal.h"
 #include "platform/NameOrder.h"
 
 namespace {
@@ -52,12 +53,33 @@ bool markedDone(platform::File& journal, const GroupJournalRead::Section& sectio
     return reader.readOpening() && reader.layout() == journal_format::LAYOUT && reader.ending() == JournalEnding::Done;
 }
 
+// The name beside the table that the group held it by, its head alone, goes once the table is
+// settled, whether or not the table itself is looked at again: one held by a run that still runs,
+// or of anything more than a head, stays for the table's own rollback.
+void dropTableClaim(FoundGroup& found, const std::string& tablePath, platform::File* table)
+{
+    if (!found.storage.nameExists(journalPathOf(tablePath))
+        || journalBeside(found.storage, tablePath) != JournalBeside::None)
+        return;
+    platform::OpenedFile opened;
+    if (table == nullptr) {
+        opened = found.storage.openForUpdate(tablePath);
+        table = opened.file.get();
+    }
+    std::string ignored;
+    if (table != nullptr && platform::liesInside(*table, found.writingFolder))
+        rollBackJournal(found.storage, tablePath, *table, found.writingFolder, ignored);
+}
+
 // The section's table put back, once it is proven the one journalled; true when nothing in the
 // section is left to undo.
 bool settleSection(FoundGroup& found, platform::File& journal, const GroupJournalRead::Section& section)
 {
-    if (markedDone(journal, section))
+    if (markedDone(journal, section)) {
+        if (plainName(section.proof.tableName))
+            dropTableClaim(found, found.folder + section.proof.tableName, nullptr);
         return true;
+    }
     const std::string& name = section.proof.tableName;
     if (!plainName(name)) {
         leave(found, name, false,
@@ -112,6 +134,7 @@ bool settleSection(FoundGroup& found, platform::File& journal, const GroupJourna
         leave(found, name, true, "прерванную перекодировку не удалось откатить: " + reason + kept);
         return false;
     }
+    dropTableClaim(found, tablePath, table.file.get());
     return true;
 }
 

@@ -115,3 +115,53 @@ TEST(GroupLeftJournals, ASectionMarkedDoneNeedsNothingOfItsTable)
         }
     }
 }
+
+namespace {
+
+// The tables that the folder's group journal holds in sealed sections.
+std::set<std::string> sealedIn(const LeftGroup& group)
+{
+    std::set<std::string> names;
+    const platform::OpenedFile opened = recode::systemStorage().openForReading(group.folder.path(GROUP_JOURNAL));
+    GroupJournalRead read;
+    std::string failure;
+    if (opened.file && readGroupJournal(*opened.file, read, failure) == GroupReading::Read) {
+        for (const GroupJournalRead::Section& section : read.sections)
+            names.insert(section.proof.tableName);
+    }
+    return names;
+}
+
+}  // namespace
+
+// Cut off at each write and sync, then only "b" looked at: "a" is put back all the same, and the
+// names that the group held its tables by go with the group journal. (A table journalled but not
+// sealed, as alone, keeps its name until it is looked at itself.)
+TEST(GroupLeftJournals, NoJournalIsLeftBesideATableOfTheFolderOnceTheGroupIsSettled)
+{
+    LeftGroup group;
+    const auto clean = std::make_shared<FaultPlan>();
+    FaultyStorage cleanStorage(clean);
+    group.recode(&cleanStorage, "");
+    const std::string recoded = fileBytes(group.folder.path("a.dbf"));
+    for (const FileCall call : {FileCall::Write, FileCall::Sync}) {
+        const int calls = call == FileCall::Write ? clean->writes : clean->syncs;
+        for (int n = 0; n < calls; ++n) {
+            for (const char* stem : {"a", "b"}) {
+                group.folder.write(std::string(stem) + ".dbf", group.source.table);
+                group.folder.write(std::string(stem) + ".fpt", group.source.memo);
+            }
+            const auto plan = std::make_shared<FaultPlan>(FaultPlan{call, n, true, 0});
+            FaultyStorage storage(plan);
+            group.recode(&storage, tokenOfARunThatEnded());
+            const std::set<std::string> sealed = sealedIn(group);
+            const RecodeOutcome check = checkTable(group.folder.path("b.dbf"), {});
+            EXPECT_EQ(check.result, Recoded) << n << ": " << check.details.problem;
+            const std::string a = fileBytes(group.folder.path("a.dbf"));
+            EXPECT_TRUE(a == group.source.table || a == recoded) << n;
+            EXPECT_FALSE(group.exists(GROUP_JOURNAL)) << n;
+            EXPECT_FALSE(group.exists("b.dbf.qvjournal")) << n;
+            EXPECT_TRUE(!sealed.contains("a.dbf") || !group.exists("a.dbf.qvjournal")) << n;
+        }
+    }
+}
