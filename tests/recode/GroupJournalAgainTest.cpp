@@ -3,9 +3,15 @@
 // before any table is written under it, and it goes at the end as the first did.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "MemoryStorage.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
+#include "TownTables.h"
 #include "WrittenJournal.h"
 #include "recode/GroupJournal.h"
+#include "recode/QuorvexSub.h"
 
 namespace {
 
@@ -74,4 +80,28 @@ TEST(GroupJournalAgain, ANewJournalIsMadeDurableAndEndsOnItsOwn)
         ASSERT_TRUE(group.makeDurable(reason)) << reason;
         EXPECT_EQ(storage.syncs, 2) << firstKept;
     }
+}
+
+// The second of a group's tables a link to the first: the group's first journal ends with the
+// first, the link is found recoded, and the third is journalled in a journal made again; the
+// tables are each recoded once, and no journal is left.
+TEST(GroupJournalAgain, ATableInTheGroupsOwnHandsEndsTheJournalAndTheNextBeginsOne)
+{
+    TempFolder folder;
+    const std::string a = folder.write("a.dbf", townsInDos());
+    const std::string b = folder.path("b.dbf");
+    std::filesystem::create_hard_link(pathOf(a), pathOf(b));
+    const std::string c = folder.write("c.dbf", townsInDos());
+    RecodeJob job;
+    job.folder = std::filesystem::canonical(pathOf(folder.path())).string();
+    RecodeContext context;
+    context.job = &job;
+    const std::vector<RecodeOutcome> outcomes = recodeTables({a, b, c}, true, context);
+    EXPECT_EQ(outcomes[0].result, Recoded) << outcomes[0].details.problem;
+    EXPECT_NE(outcomes[1].result, Recoded);
+    EXPECT_EQ(outcomes[2].result, Recoded) << outcomes[2].details.problem;
+    EXPECT_TRUE(holdsTownsInWindows(a));
+    EXPECT_TRUE(holdsTownsInWindows(c));
+    for (const auto& entry : std::filesystem::directory_iterator(pathOf(folder.path())))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".qvjournal")) << entry.path();
 }
