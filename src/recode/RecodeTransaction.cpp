@@ -172,6 +172,26 @@ void RecodeTransaction::settle()
     }
 }
 
+void RecodeTransaction::dropJournal(std::string& reason, bool durably)
+{
+    if (group_ != nullptr && journal_.file)
+        group_->dropSection(journal_);
+    std::string ignored;
+    if (claim_.file)
+        removeJournal(claim_, ignored, false);
+    if (journal_.file)
+        removeJournal(journal_, reason, durably);
+}
+
+void RecodeTransaction::abandon()
+{
+    if (state_ != State::Begun)
+        return;
+    state_ = State::GivenUp;
+    std::string ignored;
+    dropJournal(ignored, false);
+}
+
 RecodeTransaction::Undo RecodeTransaction::rollBack(const std::string& failure)
 {
     if (state_ == State::Finished || state_ == State::GivenUp) {
@@ -181,15 +201,8 @@ RecodeTransaction::Undo RecodeTransaction::rollBack(const std::string& failure)
     const bool written = state_ == State::Committed || state_ == State::Written;
     state_ = State::GivenUp;
     std::string reason = failure;
-    // Invariant 9: the journal, its head and entries, is all that was written.
     if (!written) {
-        if (group_ != nullptr && journal_.file)
-            group_->dropSection(journal_);
-        std::string ignored;
-        if (claim_.file)
-            removeJournal(claim_, ignored, false);
-        if (journal_.file)
-            removeJournal(journal_, reason, true);
+        dropJournal(reason, true);
         reason_ = reason;
         return Undo::NothingWritten;
     }

@@ -88,7 +88,7 @@ public:
     // The recoding of the table (open for update) and its memo file (none: null) at `tablePath`,
     // `memoSize` bytes long, every file written inside `folder`.
     // With `group`, the journal is a section of the group's (GroupJournal.h), and the group
-    // takes the syncs of steps 1, 3 and 4 once for all its tables (TableGroup.h).
+    // takes the syncs of steps 1, 3 and 4 once for all its tables (class TableGroup, QuorvexSub.cpp).
     RecodeTransaction(const RecodeContext& context, const std::string& tablePath, const std::string& folder,
                       platform::File& table, platform::File* memo, std::uint64_t memoSize,
                       GroupJournal* group = nullptr);
@@ -130,6 +130,9 @@ public:
     // Gives the recoding up after `failure` (its cause, in words): reason() then tells the
     // outcome in words.
     Undo rollBack(const std::string& failure);
+    // Gives up a recoding begun and not committed that is not to be made after all: its journal
+    // goes, not made durable (a journal without a seal was never acted on).
+    void abandon();
 
     State state() const { return state_; }
     // Why the last call failed, or (after rollBack) what became of the recoding.
@@ -139,6 +142,8 @@ private:
     bool enter(State expected, const char* step);
     bool enterJournal(JournalTarget target);
     bool fail(std::string reason);
+    // Invariant 9: the journal, its head and entries, is all that was written; it goes.
+    void dropJournal(std::string& reason, bool durably);
 
     recode::Storage& storage_;
     const std::string tablePath_;
