@@ -51,6 +51,10 @@ public:
     bool writeAt(std::uint64_t offset, const char* data, std::size_t bytes) override;
     std::optional<std::uint64_t> size() override { return length_; }
     bool sync() override { return group_.sync(); }
+    void startWriting(std::uint64_t offset, std::uint64_t length) override
+    {
+        group_.startWriting(base_ + offset, length);
+    }
     bool close() override { return true; }  // the group's file is closed by the group
     std::string lastError() const override { return group_.lastError(); }
     std::optional<platform::FileIdentity> identity() override { return group_.identity(); }

@@ -114,6 +114,7 @@ bool RecodeTransaction::write(JournalTarget target, std::uint64_t offset, const 
     }
     if (!file->writeAt(offset, bytes, length))
         return fail(file->lastError());
+    file->startWriting(offset, length);
     return true;
 }
 
