@@ -94,6 +94,9 @@ public:
     void letGo();
     // A section could not be undone: the journal is let go at the end, not removed.
     void keep() { kept_ = true; }
+    // A section sealed and made durable stands for a table never written: the journal's removal is
+    // made durable, lest a power cut bring it back after another run recoded that table.
+    void removeDurably() { durableRemoval_ = true; }
     bool kept() const { return kept_; }
 
 private:
@@ -105,6 +108,7 @@ private:
     std::uint64_t sectionBase_ = 0;  // where its journal begins
     bool nameDurable_ = false;
     bool kept_ = false;
+    bool durableRemoval_ = false;
 };
 
 // A group journal found, as it stands.

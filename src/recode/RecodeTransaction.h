@@ -40,8 +40,9 @@
 //   8. A journal's name goes while it is still held: the run's own journal is rolled back while
 //      held and let go only after, with its name only when the rollback failed (finish,
 //      rollBack).
-//   9. Given up before the seal was durable, nothing but the journal's removal is written: the
-//      table and memo file were never touched (rollBack).
+//   9. Given up before the seal was durable, or before the first write to the table or memo
+//      file, nothing but the journal's removal is written, made durable: the files were never
+//      touched, and a sealed journal brought back could undo another run's recoding (rollBack).
 //  10. The done mark is the last write made durable: from it on, the recoding is done whatever
 //      a power cut does. A journal that a power cut brings back after its removal is marked
 //      done, so the run that finds it takes it away and undoes nothing; the folder sync after
@@ -160,5 +161,6 @@ private:
     State state_ = State::Ready;
     bool failed_ = false;
     bool finishing_ = false;  // step 3 taken
+    bool touched_ = false;    // a write to the table or the memo file was begun
     std::string reason_;
 };
