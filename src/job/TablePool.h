@@ -22,7 +22,7 @@ constexpr unsigned TABLES_PER_CORE = 2;
 constexpr std::size_t TABLE_POOL_WINDOW_BYTES = std::size_t{512} << 10;
 
 // The most tables of one folder recoded together, under one journal made durable once for them
-// all (recode/TableGroup.h): each further table adds little more than its own sync.
+// all (class TableGroup in recode/QuorvexSub.cpp): each further table adds little more than its own sync.
 constexpr int TABLE_GROUP_BOUND = 16;
 
 // The context of a job's table: on the pool, it shows no progress and reads at most

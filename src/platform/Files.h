@@ -33,6 +33,13 @@ public:
     virtual std::optional<std::uint64_t> size() = 0;
     // Makes what was written durable.
     virtual bool sync() = 0;
+    // Starts writing what was written in the range to the disk and returns at once: a sync after
+    // has less left to wait for. A hint only; where the system has no such call, nothing.
+    virtual void startWriting(std::uint64_t offset, std::uint64_t length)
+    {
+        (void)offset;
+        (void)length;
+    }
     // Closes the file (releasing its lock); the destructor closes it too, ignoring failure.
     virtual bool close() = 0;
     virtual std::string lastError() const = 0;

@@ -79,8 +79,7 @@ bool GroupJournal::create(const std::string& folder, const std::string& holder, 
             path_ = path;
             file_ = std::move(created.file);
             end_ = head.size();
-            nameDurable_ = false;
-            kept_ = false;
+            nameDurable_ = kept_ = durableRemoval_ = false;
             return true;
         case platform::OpenStatus::Exists:
             continue;
@@ -146,6 +145,8 @@ bool GroupJournal::remove(std::string& reason)
         return false;
     file_->close();
     file_.reset();
+    if (durableRemoval_)
+        storage_.syncFolder(platform::folderOf(path_));
     return true;
 }
 

@@ -51,6 +51,10 @@ public:
     bool writeAt(std::uint64_t offset, const char* data, std::size_t bytes) override;
     std::optional<std::uint64_t> size() override { return length_; }
     bool sync() override { return group_.sync(); }
+    void startWriting(std::uint64_t offset, std::uint64_t length) override
+    {
+        group_.startWriting(base_ + offset, length);
+    }
     bool close() override { return true; }  // the group's file is closed by the group
     std::string lastError() const override { return group_.lastError(); }
     std::optional<platform::FileIdentity> identity() override { return group_.identity(); }
@@ -91,6 +95,9 @@ public:
     void letGo();
     // A section could not be undone: the journal is let go at the end, not removed.
     void keep() { kept_ = true; }
+    // A section sealed and made durable stands for a table never written: the journal's removal is
+    // made durable, lest a power cut bring it back after another run recoded that table.
+    void removeDurably() { durableRemoval_ = true; }
     bool kept() const { return kept_; }
 
 private:
@@ -102,6 +109,7 @@ private:
     std::uint64_t sectionBase_ = 0;  // where its journal begins
     bool nameDurable_ = false;
     bool kept_ = false;
+    bool durableRemoval_ = false;
 };
 
 // A group journal found, as it stands.

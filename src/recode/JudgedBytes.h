@@ -1,16 +1,14 @@
-// What the reading judged, window by window, for the journal's pass to hold its windows up to:
-// the bytes a recoding journals and rewrites are the bytes its decision was made on.
+// What the reading judged, window by window, for a journal's pass apart from it to hold its
+// windows up to: the bytes a recoding journals and rewrites are the bytes its decision was made on.
 //
-// The journal's pass is where the compare closes the race with another run that reads the same
-// table where locks are not shared. A run writes the table only while its journal has the name
-// beside it: renameToNew gives that name to one run at a time, and a journal whose holder still
-// runs is never rolled back by another run. This run's journal has the name before its journal's
-// pass begins, so every write of another run falls before it (the other run recoded and finished
-// between this run's reading and its journal) or after this run is done. A window written before
-// the reading got to it was judged as written; one written after shows here, its sum differing.
-// From here on nothing else writes the table, so the writing pass, which reads the windows a
-// third time, finds what this pass compared. A compare before the journal took its name would
-// leave a gap between the two.
+// A run writes the table only while its journal has the name beside it: renameToNew gives that
+// name to one run at a time, and a journal whose holder still runs is never rolled back by
+// another run. A recoding takes the name before it reads the table, and mostly journals the
+// table as it reads it (TableRecoding::scan); so every write of another run falls before the
+// reading or after this run is done. Where the journal's pass comes apart from the reading (the
+// first window did not read as text to recode, the memo file), it compares each window with the
+// one judged all the same: where locks are not shared, a memo file another table shares is the
+// one thing another run may write meanwhile.
 #pragma once
 
 #include <cstddef>

@@ -149,9 +149,9 @@ struct Preparation {
     std::optional<TableRecoding> recoding;  // none when the table holds no text to recode
 };
 
-// Reads the table's structure, opens its memo file and reads all of its text: a result other
-// than Recoded ends the recoding before it wrote anything.
-int prepare(Recoding& r, Preparation& p, bool forUpdate, bool toDos)
+// Reads the table's structure and opens its memo file: a result other than Recoded ends the
+// recoding before it wrote anything; p.recoding is left empty when the table holds no text.
+int prepareStructure(Recoding& r, Preparation& p, bool forUpdate)
 {
     const RecodeOptions& options = r.context.options;
     std::string reason;
@@ -184,19 +184,27 @@ int prepare(Recoding& r, Preparation& p, bool forUpdate, bool toDos)
         return Recoded;
     }
     p.recoding.emplace(*p.table.file, structure, options.windowBytes, r.context.showsProgress);
+    return Recoded;
+}
+
+// Reads all of the table's text and its memos' (journalling the table's as it reads, when
+// `journalling` says so): false when a read failed.
+bool readText(Recoding& r, Preparation& p, bool toDos, TableRecoding::Journalling* journalling = nullptr)
+{
     // A recoding to CP866 must find every letter it would lose, not only a sample's.
     p.scan.evidence.tallyBelowC0 = toDos;
-    if (!p.recoding->scan(p.scan, p.memo)) {
+    if (!p.recoding->scan(p.scan, p.memo, journalling)) {
         r.details.problem = p.recoding->reason();
-        return OpenFailed;
+        return false;
     }
     p.recoding->releaseWindows();
-    if (p.memo.file && !checkMemos(p.memo, options.windowBytes, p.scan.evidence, reason)) {
+    std::string reason;
+    if (p.memo.file && !checkMemos(p.memo, r.context.options.windowBytes, p.scan.evidence, reason)) {
         r.details.problem = reason;
-        return OpenFailed;
+        return false;
     }
     r.details.reading = readingOf(p.scan.evidence);
-    return Recoded;
+    return true;
 }
 
 // Text of both pages: each value read on its own, and noted; false when a read failed.
@@ -350,14 +358,13 @@ constexpr int IN_OTHER_HANDS = -1001;
 // What comes of a table of a group when the group's journal cannot be made: the same.
 constexpr int NO_GROUP_JOURNAL = -1002;
 
-// The table, its memo file and its code-page file journalled: step 1 of the transaction, in the
-// group's journal when there is one. Recoded when the journal is committed.
-int journalInPlace(TableInHand& t, bool dosToWindows, GroupJournal* group)
+// Step 1 of the transaction begun, in the group's journal when there is one, before the table's
+// text is read: from then on no other run writes the table (the journal's name beside it is this
+// recoding's), and the reading may journal what it reads. Recoded when begun.
+int beginInPlace(TableInHand& t, bool dosToWindows, GroupJournal* group)
 {
     Recoding& r = t.r;
     Preparation& p = t.p;
-    const std::size_t windowBytes = r.context.options.windowBytes;
-    platform::File* memo = p.memo.file.get();
     const std::optional<CodePageFile> codePage = codePageToRewrite(r, dosToWindows);
     t.rewritesCodePage = codePage.has_value();
     std::memcpy(t.header, p.structure.header, TABLE_HEADER_BYTES);
@@ -366,20 +373,33 @@ int journalInPlace(TableInHand& t, bool dosToWindows, GroupJournal* group)
         return std::string(reinterpret_cast<const char*>(header), TABLE_HEADER_BYTES);
     };
     const SectionProof proof{platform::nameOf(r.path), headerText(p.structure.header), headerText(t.header)};
-    RecodeTransaction& transaction =
-        t.transaction.emplace(r.context, r.path, r.folder, *p.table.file, memo, p.memo.layout.fileSize, group);
+    RecodeTransaction& transaction = t.transaction.emplace(r.context, r.path, r.folder, *p.table.file,
+                                                           p.memo.file.get(), p.memo.layout.fileSize, group);
     if (!transaction.begin(journalHead(p, codePage), codePage, proof))
         return givenUp(r, transaction, transaction.reason());
+    return Recoded;
+}
 
+// The rest of step 1: the table's windows, unless the reading journalled them, the memos and the
+// header journalled, and the journal committed. Recoded when committed.
+int journalInPlace(TableInHand& t, bool dosToWindows, bool tableJournalled)
+{
+    Recoding& r = t.r;
+    Preparation& p = t.p;
+    RecodeTransaction& transaction = *t.transaction;
+    const std::size_t windowBytes = r.context.options.windowBytes;
+    platform::File* memo = p.memo.file.get();
     const ByteTable& translation = dosToWindows ? codepages::OEM_TO_ANSI : codepages::ANSI_TO_OEM;
     TableRecoding& recoding = *p.recoding;
     const char* headerBefore = reinterpret_cast<const char*>(p.structure.header);
     const char* headerAfter = reinterpret_cast<const char*>(t.header);
     std::string reason;
-    const bool tableJournalled = recoding.journalWindows(translation, transaction);
-    recoding.releaseWindows();
-    if (!tableJournalled)
-        return givenUp(r, transaction, recoding.reason());
+    if (!tableJournalled) {
+        tableJournalled = recoding.journalWindows(translation, transaction);
+        recoding.releaseWindows();
+        if (!tableJournalled)
+            return givenUp(r, transaction, recoding.reason());
+    }
     bool changed = false;
     if ((memo != nullptr && !journalMemos(p.memo, translation, windowBytes, transaction, reason))
         || !transaction.journal(JournalTarget::Table, 0, headerBefore, headerAfter, TABLE_HEADER_BYTES, changed)
@@ -433,9 +453,9 @@ int journalTable(TableInHand& t, bool dosToWindows, GroupJournal* group)
     Preparation& p = t.p;
     if (const int result = openTable(r, p.table); result != Recoded)
         return result;
-    if (const int result = prepare(r, p, true, !dosToWindows); result != Recoded)
+    if (const int result = prepareStructure(r, p, true); result != Recoded)
         return result;
-    if (!p.recoding || !p.scan.changes())
+    if (!p.recoding)
         return NothingToRecode;
     platform::File& table = *p.table.file;
     platform::File* memo = p.memo.file.get();
@@ -447,22 +467,39 @@ int journalTable(TableInHand& t, bool dosToWindows, GroupJournal* group)
     bool busy = false;
     if (!recodedOnce(r, t.claim, table, memo, p.memo.path, group == nullptr, waited, busy))
         return waited ? BEGIN_AGAIN : busy ? IN_OTHER_HANDS : OpenFailed;
-    const RecodeDecision decision = decideRecoding(
-        r.details.reading, {p.structure.languageDriver(), pageOfCodePageFile(r.details.codePageFile)}, dosToWindows);
-    const bool force = r.context.options.force;
-    if (!force && !decision.recode)
-        return leftAsItWas(r, decision);
-    if (!force && decision.valueByValue) {
-        if (const int result = planMixedTable(r, p, t.plan, dosToWindows); result != Recoded)
-            return result;
-    }
-    // What the reading counted is weighed: a group keeps many tables in hand.
-    p.scan = Scan{};
     std::string reason;
     if (group != nullptr && !group->created()
         && !group->create(platform::folderOf(r.path), holderOf(r.context), true, reason))
         return NO_GROUP_JOURNAL;
-    return journalInPlace(t, dosToWindows, group);
+    if (const int result = beginInPlace(t, dosToWindows, group); result != Recoded)
+        return result;
+    RecodeTransaction& transaction = *t.transaction;
+    // Read once: where its first window already reads as text to recode, the table is journalled
+    // as it is read; should the whole say otherwise, the journal is only dropped.
+    const TableMarks marks{p.structure.languageDriver(), pageOfCodePageFile(r.details.codePageFile)};
+    const bool force = r.context.options.force;
+    TableRecoding::Journalling journalling{
+        transaction, dosToWindows ? codepages::OEM_TO_ANSI : codepages::ANSI_TO_OEM,
+        [&] { return force || decideRecoding(readingOf(p.scan.evidence), marks, dosToWindows).recode; }};
+    if (!readText(r, p, !dosToWindows, &journalling))
+        return givenUp(r, transaction, r.details.problem);
+    // Left before a byte of the table was written: the journal goes.
+    const auto left = [&](int result) {
+        transaction.abandon();
+        return result;
+    };
+    if (!p.scan.changes())
+        return left(NothingToRecode);
+    const RecodeDecision decision = decideRecoding(r.details.reading, marks, dosToWindows);
+    if (!force && !decision.recode)
+        return left(leftAsItWas(r, decision));
+    if (!force && decision.valueByValue) {
+        if (const int result = planMixedTable(r, p, t.plan, dosToWindows); result != Recoded)
+            return left(result);
+    }
+    // What the reading counted is weighed: a group keeps many tables in hand.
+    p.scan = Scan{};
+    return journalInPlace(t, dosToWindows, journalling.journalled);
 }
 
 // What is left once the recoding is done.
@@ -500,7 +537,9 @@ int runCheck(Recoding& r)
             return OpenFailed;
         }
     }
-    int result = prepare(r, p, false, false);
+    int result = prepareStructure(r, p, false);
+    if (result == Recoded && p.recoding && !readText(r, p, false))
+        result = OpenFailed;
     if (result == Recoded)
         noteIndexFiles(r.details, r.path, p.structure);
     // Text of both pages: how many values are in each.

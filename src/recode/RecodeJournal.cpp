@@ -122,6 +122,12 @@ bool appendEntry(JournalWriter& journal, std::string& reason)
     }
     journal.end += bytes.size();
     journal.written.add(bytes.data(), bytes.size());
+    // A large journal goes to the disk while the recoding reads on: its sync waits for less.
+    constexpr std::uint64_t WRITING_STEP = std::uint64_t{8} << 20;
+    if (journal.end - journal.writingStarted >= WRITING_STEP) {
+        journal.file->startWriting(journal.writingStarted, journal.end - journal.writingStarted);
+        journal.writingStarted = journal.end;
+    }
     return true;
 }
 

@@ -60,6 +60,7 @@ struct JournalWriter {
     journal_format::Checksum written;  // of all from the head's token on, as the seal carries it
     bool syncsDeferred = false;        // a section of a group journal: its syncs are the group's
     bool staleRemoved = false;         // what cut-off runs left beside it was removed before
+    std::uint64_t writingStarted = 0;  // up to where the disk was set writing it
     std::vector<char> entry;
     JournalEntryRuns runs;
 };

@@ -112,8 +112,10 @@ bool RecodeTransaction::write(JournalTarget target, std::uint64_t offset, const 
                                      : "размер таблицы изменился во время перекодировки";
         return fail(size ? changed : file->lastError());
     }
+    touched_ = true;
     if (!file->writeAt(offset, bytes, length))
         return fail(file->lastError());
+    file->startWriting(offset, length);
     return true;
 }
 
@@ -122,6 +124,7 @@ bool RecodeTransaction::writeHeader(const char* header, std::size_t length)
     if (!enter(State::Committed, "writeHeader"))
         return false;
     // Invariant 6: the last write to the table, then both files durable.
+    touched_ = true;
     if (!table_.writeAt(0, header, length) || !table_.sync())
         return fail(table_.lastError());
     if (memo_ != nullptr && !memo_->sync())
@@ -172,24 +175,42 @@ void RecodeTransaction::settle()
     }
 }
 
+void RecodeTransaction::dropJournal(std::string& reason, bool durably)
+{
+    if (group_ != nullptr && journal_.file)
+        group_->dropSection(journal_);
+    std::string ignored;
+    if (claim_.file)
+        removeJournal(claim_, ignored, false);
+    if (journal_.file)
+        removeJournal(journal_, reason, durably);
+}
+
+void RecodeTransaction::abandon()
+{
+    if (state_ != State::Begun)
+        return;
+    state_ = State::GivenUp;
+    std::string ignored;
+    dropJournal(ignored, false);
+}
+
 RecodeTransaction::Undo RecodeTransaction::rollBack(const std::string& failure)
 {
     if (state_ == State::Finished || state_ == State::GivenUp) {
         reason_ = "шаг перекодировки не по порядку: rollBack";
         return Undo::Refused;
     }
-    const bool written = state_ == State::Committed || state_ == State::Written;
+    const bool sealed = state_ == State::Committed || state_ == State::Written;
     state_ = State::GivenUp;
     std::string reason = failure;
-    // Invariant 9: the journal, its head and entries, is all that was written.
-    if (!written) {
-        if (group_ != nullptr && journal_.file)
-            group_->dropSection(journal_);
-        std::string ignored;
-        if (claim_.file)
-            removeJournal(claim_, ignored, false);
-        if (journal_.file)
-            removeJournal(journal_, reason, true);
+    // Invariant 9, and a journal sealed whose table was never written: it goes, durably.
+    if (!touched_) {
+        if (sealed && group_ != nullptr) {
+            group_->removeDurably();
+            journal_.file.reset();
+        }
+        dropJournal(reason, true);
         reason_ = reason;
         return Undo::NothingWritten;
     }

@@ -40,8 +40,9 @@
 //   8. A journal's name goes while it is still held: the run's own journal is rolled back while
 //      held and let go only after, with its name only when the rollback failed (finish,
 //      rollBack).
-//   9. Given up before the seal was durable, nothing but the journal's removal is written: the
-//      table and memo file were never touched (rollBack).
+//   9. Given up before the seal was durable, or before the first write to the table or memo
+//      file, nothing but the journal's removal is written, made durable: the files were never
+//      touched, and a sealed journal brought back could undo another run's recoding (rollBack).
 //  10. The done mark is the last write made durable: from it on, the recoding is done whatever
 //      a power cut does. A journal that a power cut brings back after its removal is marked
 //      done, so the run that finds it takes it away and undoes nothing; the folder sync after
@@ -88,7 +89,7 @@ public:
     // The recoding of the table (open for update) and its memo file (none: null) at `tablePath`,
     // `memoSize` bytes long, every file written inside `folder`.
     // With `group`, the journal is a section of the group's (GroupJournal.h), and the group
-    // takes the syncs of steps 1, 3 and 4 once for all its tables (TableGroup.h).
+    // takes the syncs of steps 1, 3 and 4 once for all its tables (class TableGroup, QuorvexSub.cpp).
     RecodeTransaction(const RecodeContext& context, const std::string& tablePath, const std::string& folder,
                       platform::File& table, platform::File* memo, std::uint64_t memoSize,
                       GroupJournal* group = nullptr);
@@ -130,6 +131,9 @@ public:
     // Gives the recoding up after `failure` (its cause, in words): reason() then tells the
     // outcome in words.
     Undo rollBack(const std::string& failure);
+    // Gives up a recoding begun and not committed that is not to be made after all: its journal
+    // goes, not made durable (a journal without a seal was never acted on).
+    void abandon();
 
     State state() const { return state_; }
     // Why the last call failed, or (after rollBack) what became of the recoding.
@@ -139,6 +143,8 @@ private:
     bool enter(State expected, const char* step);
     bool enterJournal(JournalTarget target);
     bool fail(std::string reason);
+    // Invariant 9: the journal, its head and entries, is all that was written; it goes.
+    void dropJournal(std::string& reason, bool durably);
 
     recode::Storage& storage_;
     const std::string tablePath_;
@@ -155,5 +161,6 @@ private:
     State state_ = State::Ready;
     bool failed_ = false;
     bool finishing_ = false;  // step 3 taken
+    bool touched_ = false;    // a write to the table or the memo file was begun
     std::string reason_;
 };

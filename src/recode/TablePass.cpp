@@ -124,11 +124,15 @@ void TableRecoding::forEach(const std::vector<FieldSpan>& spans, char* records, 
     }
 }
 
-bool TableRecoding::scan(Scan& result, MemoPart& memo)
+bool TableRecoding::scan(Scan& result, MemoPart& memo, Journalling* journalling)
 {
-    return forEachWindow([&](std::uint64_t, char* bytes, std::size_t records) {
+    bool journals = false;
+    std::vector<std::uint64_t> textBits;
+    std::uint64_t windows = 0;
+    const bool read = forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
         const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
-        noteJudged(judged_, bytes, length);
+        if (!journals)
+            noteJudged(judged_, bytes, length);
         if (std::memchr(bytes, '\0', length) == nullptr) {
             // No value is cut short by a NUL: whole runs of text at a time.
             forEach(layout_.textRuns, bytes, records,
@@ -144,8 +148,20 @@ bool TableRecoding::scan(Scan& result, MemoPart& memo)
             for (std::size_t r = 0; r < records; ++r)
                 notePointers(memo, structure_, bytes + r * structure_.recordLength);
         }
-        return true;
+        if (journalling != nullptr && windows++ == 0 && journalling->recodes()) {
+            journals = true;
+            changedWindows_.clear();
+            if (keepsLowerHalf(journalling->table))
+                textBits = recordTextBits(structure_, layout_);
+        }
+        return !journals
+               || journalWindow(journalling->table, journalling->transaction, offset, bytes, records, textBits);
     });
+    if (journals && read) {
+        journalling->journalled = true;
+        ++passes_;  // the journal's pass is done with it
+    }
+    return read;
 }
 
 bool TableRecoding::forEachValue(const ValueVisit& visit)
@@ -180,39 +196,44 @@ void TableRecoding::recodeWindow(const ByteTable& table, std::uint64_t offset, c
     });
 }
 
+bool TableRecoding::journalWindow(const ByteTable& table, RecodeTransaction& transaction, std::uint64_t offset,
+                                  char* bytes, std::size_t records, const std::vector<std::uint64_t>& textBits)
+{
+    const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
+    bool changed = false;
+    bool journalled = false;
+    // Where the lower half stays as it is, what a window without a NUL changes is its text's bytes
+    // from 0x80 up: they are found where they stand, with no copy recoded to compare.
+    if (!textBits.empty() && only_ == nullptr && std::memchr(bytes, '\0', length) == nullptr) {
+        journalled = transaction.journalRuns(JournalTarget::Table, offset, bytes,
+                                             upperTextRuns(bytes, length, textBits), changed);
+    } else {
+        original_.assign(bytes, bytes + length);
+        recodeWindow(table, offset, bytes, records);
+        journalled = transaction.journal(JournalTarget::Table, offset, original_.data(), bytes, length, changed);
+    }
+    if (!journalled) {
+        reason_ = transaction.reason();
+        return false;
+    }
+    changedWindows_.push_back(changed);
+    return true;
+}
+
 bool TableRecoding::journalWindows(const ByteTable& table, RecodeTransaction& transaction)
 {
     changedWindows_.clear();
     if (structure_.textFields.empty())
         return true;
-    // Where the lower half stays as it is, what a window without a NUL changes is its text's bytes
-    // from 0x80 up: they are found where they stand, with no copy recoded to compare.
-    const bool byUpperBytes = keepsLowerHalf(table);
-    const std::vector<std::uint64_t> textBits = byUpperBytes ? recordTextBits(structure_, layout_)
-                                                             : std::vector<std::uint64_t>{};
+    const std::vector<std::uint64_t> textBits = keepsLowerHalf(table) ? recordTextBits(structure_, layout_)
+                                                                      : std::vector<std::uint64_t>{};
     return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
-        const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
         // Where the race with another run closes (JudgedBytes.h).
-        if (!sameAsJudged(judged_, bytes, length)) {
+        if (!sameAsJudged(judged_, bytes, records * static_cast<std::size_t>(structure_.recordLength))) {
             reason_ = TABLE_CHANGED_WHILE_READ;
             return false;
         }
-        bool changed = false;
-        bool journalled = false;
-        if (byUpperBytes && only_ == nullptr && std::memchr(bytes, '\0', length) == nullptr) {
-            journalled = transaction.journalRuns(JournalTarget::Table, offset, bytes,
-                                                 upperTextRuns(bytes, length, textBits), changed);
-        } else {
-            original_.assign(bytes, bytes + length);
-            recodeWindow(table, offset, bytes, records);
-            journalled = transaction.journal(JournalTarget::Table, offset, original_.data(), bytes, length, changed);
-        }
-        if (!journalled) {
-            reason_ = transaction.reason();
-            return false;
-        }
-        changedWindows_.push_back(changed);
-        return true;
+        return journalWindow(table, transaction, offset, bytes, records, textBits);
     });
 }
 

@@ -55,8 +55,18 @@ public:
     // platform's job progress hears of each window when `showsProgress`.
     TableRecoding(platform::File& table, const TableStructure& structure, std::size_t windowBytes, bool showsProgress);
 
+    // What the reading pass may journal as it reads: when recodes(), asked once the first window
+    // is counted, says so, every window's original bytes where the recoding changes them (all of
+    // its text, whatever a plan leaves later) go into the transaction, as journalWindows() would
+    // put them; `journalled` then tells that the journal's pass is done.
+    struct Journalling {
+        RecodeTransaction& transaction;
+        const ByteTable& table;
+        std::function<bool()> recodes;
+        bool journalled = false;
+    };
     // Reads every text value into the evidence, and every memo pointer when there is a memo file.
-    bool scan(Scan& result, MemoPart& memo);
+    bool scan(Scan& result, MemoPart& memo, Journalling* journalling = nullptr);
     // Calls visit(bytes, length) for every text value up to its first NUL, record by record and
     // field by field (a look of its own, not one of the recoding's passes the progress counts).
     using ValueVisit = std::function<void(const char*, std::size_t)>;
@@ -81,6 +91,9 @@ private:
     template <typename Visit>
     void forEach(const std::vector<FieldSpan>& spans, char* records, std::size_t count, Visit visit) const;
     void recodeWindow(const ByteTable& table, std::uint64_t offset, char* bytes, std::size_t records);
+    // One window's part of the journal's pass; `textBits` empty where the lower half moves.
+    bool journalWindow(const ByteTable& table, RecodeTransaction& transaction, std::uint64_t offset, char* bytes,
+                       std::size_t records, const std::vector<std::uint64_t>& textBits);
 
     // The reading, the journal's and the writing pass: what the progress counts.
     static constexpr std::uint64_t PASSES = 3;

@@ -1,7 +1,7 @@
-// A table or its memo file changed by another writer after the reading judged it: the journal's
-// pass finds the bytes it would journal differ from those judged, and the recoding is given up
-// before anything is written, the files left as the other writer left them, no journal beside
-// them. The other writer works in this process, through the storage's hook on its calls.
+// A table or its memo file changed by another writer while a recoding is under way: the reading
+// comes after the journal has its name, so what it judges is what it journals, and another run
+// leaves a table whose journal is there alone. The other writer works in this process, through
+// the storage's hook on its calls.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +14,7 @@
 #include "RussianText.h"
 #include "StreetTables.h"
 #include "TempFolder.h"
-#include "recode/JudgedBytes.h"
+#include "recode/JournalRollback.h"
 #include "recode/QuorvexSub.h"
 #include "recode/RecodeJournal.h"
 
@@ -91,9 +91,10 @@ RecodeOutcome recodeWatched(const std::string& path, bool dos, std::function<voi
 
 }  // namespace
 
-// The other writer changes the files just before the journal's pass reads them, after the journal
-// took its name: from this run's side the same as a change between its reading and its journal.
-TEST(ChangedWhileRead, AChangeAfterTheReadingGivesTheRecodingUpBeforeAnyWrite)
+// The other writer changes the files as the journal takes its name, before the table is read: the
+// recoding reads, weighs and recodes what the other left, exactly as a recoding of those files
+// alone does.
+TEST(ChangedWhileRead, TheReadingComesAfterTheJournalsName)
 {
     // The other writer recodes all three files as a job would, or changes one Russian word in
     // the table or in the memo file, in the source page.
@@ -103,15 +104,11 @@ TEST(ChangedWhileRead, AChangeAfterTheReadingGivesTheRecodingUpBeforeAnyWrite)
         bool inMemo;
         const char* from;
         const char* to;
-        const char* reason;
     };
     const Change changes[] = {
-        {"another job recoded the table, its memo file and its code-page file", true, false, "", "",
-         TABLE_CHANGED_WHILE_READ},
-        {"another program changed the last record's street, in the last window", false, false, "Мира 11", "Мина 11",
-         TABLE_CHANGED_WHILE_READ},
-        {"another program changed the last memo, the table as it was", false, true, "дому 11-а", "дому 11-б",
-         MEMO_CHANGED_WHILE_READ},
+        {"another job recoded the table, its memo file and its code-page file", true, false, "", ""},
+        {"another program changed the last record's street, in the last window", false, false, "Мира 11", "Мина 11"},
+        {"another program changed the last memo, the table as it was", false, true, "дому 11-а", "дому 11-б"},
     };
     StreetFolder f;
     for (const bool dos : {true, false}) {
@@ -125,6 +122,10 @@ TEST(ChangedWhileRead, AChangeAfterTheReadingGivesTheRecodingUpBeforeAnyWrite)
                 file = withLastReplaced(file, change.from, change.to, dos);
             }
             ASSERT_FALSE(other == before) << what;
+            // What a recoding of the other writer's files alone gives.
+            f.write(other);
+            const RecodeOutcome alone = recodeTable(f.path, dos, inWindowsOf300());
+            const StreetTableFiles aloneFiles = f.now();
             f.write(before);
             // The table and the memo file by name, as the recoding has them open: the other
             // writer writes through them (Windows lets no other handle write them meanwhile).
@@ -142,9 +143,8 @@ TEST(ChangedWhileRead, AChangeAfterTheReadingGivesTheRecodingUpBeforeAnyWrite)
                 writeFile(f.folder.path("t.cpg"), other.codePage);
             });
             ASSERT_TRUE(changed) << what;
-            EXPECT_EQ(outcome.result, OpenFailed) << what;
-            EXPECT_EQ(outcome.details.problem, change.reason) << what;
-            EXPECT_TRUE(f.now() == other) << what;
+            EXPECT_EQ(outcome.result, alone.result) << what << ": " << outcome.details.problem;
+            EXPECT_TRUE(f.now() == aloneFiles) << what;
             EXPECT_FALSE(f.journalLeft()) << what;
             EXPECT_EQ(f.entries(), 3) << what;
         }
@@ -152,17 +152,16 @@ TEST(ChangedWhileRead, AChangeAfterTheReadingGivesTheRecodingUpBeforeAnyWrite)
 }
 
 // Another job of this process recodes the table at one call of this one's on its storage (a read,
-// a write, a look at a name), at every call in turn: while this one reads and judges, between its
-// reading and its journal, and while its journal is there (when the other finds the table in
-// use). Every time, the table ends recoded once, by one of the two, and the other reports it not
-// converted.
+// a write, a look at a name), at every call in turn: before this one takes its journal's name,
+// and while its journal is there (when the other finds the table in use). Every time, the table
+// ends recoded once, by one of the two, and the other reports it not converted.
 TEST(ChangedWhileRead, AnotherJobAtEveryCallLeavesTheTableRecodedOnce)
 {
     StreetFolder f;
     for (const bool dos : {true, false}) {
         const StreetTableFiles before = streetTableFiles(dos);
         const StreetTableFiles recoded = recodedOnce(f, before, dos);
-        int givenUp = 0;
+        int leftToThisOne = 0;
         for (int n = 0;; ++n) {
             const std::string at = std::string(dos ? "to Windows, " : "to DOS, ") + "the other at call "
                                    + std::to_string(n);
@@ -183,11 +182,10 @@ TEST(ChangedWhileRead, AnotherJobAtEveryCallLeavesTheTableRecodedOnce)
             EXPECT_NE(outcome.result == Recoded, other->result == Recoded)
                 << at << ": " << outcome.result << " " << outcome.details.problem << "; the other " << other->result
                 << " " << other->details.problem;
-            if (outcome.details.problem == TABLE_CHANGED_WHILE_READ
-                || outcome.details.problem == MEMO_CHANGED_WHILE_READ)
-                ++givenUp;
+            if (other->details.problem == TABLE_IN_USE)
+                ++leftToThisOne;
         }
-        // The other job ran between this one's reading and its journal at least once.
-        EXPECT_GT(givenUp, 0) << dos;
+        // The other job ran while this one held the table's journal, at least once.
+        EXPECT_GT(leftToThisOne, 0) << dos;
     }
 }

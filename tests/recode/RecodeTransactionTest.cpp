@@ -108,8 +108,8 @@ TEST(RecodeTransaction, ACallOutOfOrderDoesNothingAndSaysWhy)
 }
 
 // Given up in each state before its end, the transaction leaves the table and its code-page file
-// as they were and no journal: before the seal by removing the journal, after by rolling the
-// table back.
+// as they were and no journal: before its first write to the table by removing the journal, after
+// by rolling the table back.
 TEST(RecodeTransaction, GivenUpInEachStateItLeavesTheFilesAsTheyWere)
 {
     for (std::size_t taken = 0; taken <= 5; ++taken) {
@@ -120,7 +120,7 @@ TEST(RecodeTransaction, GivenUpInEachStateItLeavesTheFilesAsTheyWere)
             ASSERT_TRUE(steps[step].call(transaction)) << steps[step].name;
         const std::string what = "after " + std::to_string(taken) + " steps";
         EXPECT_EQ(transaction.rollBack("given up"),
-                  taken < 3 ? RecodeTransaction::Undo::NothingWritten : RecodeTransaction::Undo::RolledBack)
+                  taken <= 3 ? RecodeTransaction::Undo::NothingWritten : RecodeTransaction::Undo::RolledBack)
             << what << ": " << transaction.reason();
         EXPECT_EQ(transaction.reason(), "given up") << what;
         EXPECT_EQ(transaction.state(), RecodeTransaction::State::GivenUp) << what;
@@ -132,7 +132,7 @@ TEST(RecodeTransaction, GivenUpInEachStateItLeavesTheFilesAsTheyWere)
 }
 
 // A step that failed leaves the rollback alone to be taken: a table that another program grew
-// is not written, and what lies inside it is put back, the journal kept beside it.
+// is not written, and is left as that program left it, the journal gone with nothing to undo.
 TEST(RecodeTransaction, AfterAFailedStepOnlyTheRollbackIsTaken)
 {
     InMemory files;
@@ -146,8 +146,8 @@ TEST(RecodeTransaction, AfterAFailedStepOnlyTheRollbackIsTaken)
     EXPECT_FALSE(steps[4].call(transaction));
     EXPECT_NE(transaction.reason().find("не по порядку"), std::string::npos) << transaction.reason();
     EXPECT_EQ(transaction.state(), RecodeTransaction::State::Committed);
-    EXPECT_EQ(transaction.rollBack("размер таблицы изменился"), RecodeTransaction::Undo::Damaged)
+    EXPECT_EQ(transaction.rollBack("размер таблицы изменился"), RecodeTransaction::Undo::NothingWritten)
         << transaction.reason();
     EXPECT_EQ(files.storage.bytesOf(files.table), ORIGINAL + "grown");
-    EXPECT_TRUE(files.storage.bytesOf(journalPathOf(files.table)));
+    EXPECT_FALSE(files.storage.bytesOf(journalPathOf(files.table)));
 }

@@ -14,7 +14,7 @@
 #include "FileBytes.h"
 #include "HostileGround.h"
 #include "RussianText.h"
-#include "recode/JudgedBytes.h"
+#include "recode/JournalRollback.h"
 #include "recode/RecodeJournal.h"
 
 namespace {
@@ -76,10 +76,10 @@ constexpr const char* CONVERTED = "Число отконвертированны
 
 }  // namespace
 
-// Both jobs start together. The second stops before it journals its first table, the first
-// before it journals its 49th: each has read and judged the table it stops at, and the other
-// recodes that table meanwhile (the second while the first runs on, the first while the second
-// runs to its end once continued). Each then finds the table changed since it read it.
+// Both jobs start together. The second stops as it makes its first journal, the first as it
+// makes its 49th: each holds the name of the table it stops at, before it reads it, and the
+// other finds that table in its hands (the second while the first runs on, the first while the
+// second runs to its end once continued) and leaves it.
 TEST(TwoJobs, WithoutSharedLocksEveryTableIsRecodedOnceAndTheReportsAreTrue)
 {
     TempFolder folder;
@@ -109,7 +109,7 @@ TEST(TwoJobs, WithoutSharedLocksEveryTableIsRecodedOnceAndTheReportsAreTrue)
 
     const std::map<std::string, Listed> firstListed = listedTables(firstRun.output, folder.path());
     const std::map<std::string, Listed> secondListed = listedTables(secondRun.output, folder.path());
-    int changedWhileRead = 0;
+    int inOtherHands = 0;
     for (int i = 0; i < TABLES; ++i) {
         const std::string& path = paths[i];
         const std::string now = fileBytes(path);
@@ -123,8 +123,9 @@ TEST(TwoJobs, WithoutSharedLocksEveryTableIsRecodedOnceAndTheReportsAreTrue)
         // Converted by one job when recoded, by none when as it was.
         EXPECT_EQ((a.heading == CONVERTED) + (b.heading == CONVERTED), recodedOnce ? 1 : 0)
             << path << ": " << a.heading << " (" << a.reason << "); " << b.heading << " (" << b.reason << ")";
-        changedWhileRead += (a.reason == TABLE_CHANGED_WHILE_READ) + (b.reason == TABLE_CHANGED_WHILE_READ);
+        inOtherHands += (a.reason == TABLE_IN_USE) + (b.reason == TABLE_IN_USE);
     }
-    // The first job's 49th table at least: the race was run.
-    EXPECT_GE(changedWhileRead, 1) << firstRun.output << secondRun.output;
+    // The table each stopped at at least: the race was run, and a table in the other's hands
+    // was left to it.
+    EXPECT_GE(inOtherHands, 1) << firstRun.output << secondRun.output;
 }

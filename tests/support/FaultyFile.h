@@ -40,6 +40,7 @@ public:
     // The file itself is closed all the same (its locks go, as at the end of a process).
     bool close() override;
     std::string lastError() const override;
+    void startWriting(std::uint64_t offset, std::uint64_t length) override { file_->startWriting(offset, length); }
     std::optional<platform::FileIdentity> identity() override { return file_->identity(); }
     std::optional<std::string> openedPath() override { return file_->openedPath(); }
 

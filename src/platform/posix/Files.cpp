@@ -77,6 +77,11 @@ public:
         return static_cast<std::uint64_t>(info.st_size);
     }
 
+    void startWriting(std::uint64_t offset, std::uint64_t length) override
+    {
+        ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+    }
+
     bool sync() override
     {
         if (::fdatasync(fd_) == 0)

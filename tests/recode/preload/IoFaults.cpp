@@ -17,7 +17,7 @@
 //   QUORVEX_STOP_AT_WRITE=n      before write number n the process stops (SIGSTOP) until continued
 //   QUORVEX_STOP_AT_NEW_JOURNAL=n  before it creates its journal number n (from 0: the new file
 //                                that then takes a *.qvjournal name) the process stops (SIGSTOP)
-//                                until continued: it has read and judged that table
+//                                until continued: it has opened that table, and not yet read it
 //   QUORVEX_LOCKS_NOT_SHARED=1   every record lock is taken at once and none is ever seen held, as
 //                                where two views of one folder do not share their locks
 //   QUORVEX_RECORD=path          every file operation that changes what a power cut can leave is
