@@ -110,11 +110,16 @@ bool GroupJournal::sealSection(const JournalWriter& journal, std::string& reason
 {
     std::vector<char> length;
     putNumber(length, journal.end, FRAME_LENGTH_BYTES);
-    if (!file_->writeAt(sectionAt_, length.data(), length.size())) {
+    // After it, a frame of no length ends the sections, until the next is written over it: what
+    // a section given up left beyond never reads as one.
+    const std::vector<char> end(FRAME_LENGTH_BYTES, '\0');
+    const std::uint64_t sectionEnd = sectionBase_ + journal.end;
+    if (!file_->writeAt(sectionAt_, length.data(), length.size())
+        || !file_->writeAt(sectionEnd, end.data(), end.size())) {
         reason = "журнал " + path_ + " не записан: " + file_->lastError();
         return false;
     }
-    end_ = sectionBase_ + journal.end;
+    end_ = sectionEnd;
     return true;
 }
 

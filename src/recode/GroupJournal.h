@@ -11,7 +11,8 @@
 //            checksum of all from the name on; then the table's journal, exactly
 //            as one beside the table would be, its offsets counted from its own start
 // Sections follow each other; the first frame that does not read whole, or that is not sealed,
-// ends them: a section is sealed only once every one before it is, and the group makes them
+// ends them (the writer puts a frame of no length after each section it seals): a section is
+// sealed only once every one before it is, and the group makes them
 // all durable with one sync before the first table is written. What proves a section's table
 // the one journalled: its name, its size (in the section's head) and its header, as it was, as
 // the recoding leaves it, or that write cut off after its first bytes.

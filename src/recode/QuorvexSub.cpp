@@ -673,6 +673,12 @@ std::vector<RecodeOutcome> recodeTables(const std::vector<std::string>& listed, 
                                         const RecodeContext& context)
 {
     std::vector<RecodeOutcome> outcomes(listed.size());
+    // Without a job, each table's look at its folder's group journals would find the group's own.
+    if (context.job == nullptr) {
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            outcomes[i] = recodeTable(listed[i], dosToWindows, context);
+        return outcomes;
+    }
     TableGroup group(context, dosToWindows);
     for (std::size_t i = 0; i < listed.size(); ++i) {
         auto t = std::make_unique<TableInHand>(context, listed[i]);
