@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "recode/JournalFormat.h"
+#include "recode/JournalReader.h"
 
 using namespace journal_format;
 
@@ -55,42 +56,17 @@ bool GroupJournal::create(const std::string& folder, const std::string& holder, 
     head.push_back(1);
     putText(head, holder, 2);
     putChecksum(head, TOKEN_AT);
-    // Named with its head written, as a table's journal is: no other run sees it without its holder.
-    const std::string first = groupJournalPath(folder, 1);
-    if (!staleRemoved)
-        storage_.removeStaleBeside(first);
-    std::string temporary;
-    platform::OpenedFile created = storage_.createBeside(first, temporary, true);
-    if (!created.file) {
-        reason = "журнал " + first + " не создан: " + created.reason;
+    // Named with its head written, as a table's journal is.
+    std::vector<std::string> names;
+    for (int slot = 1; slot <= GROUP_SLOTS; ++slot)
+        names.push_back(groupJournalPath(folder, slot));
+    file_ = createJournalFile(storage_, names, head, staleRemoved, path_, reason);
+    if (!file_)
         return false;
-    }
-    std::string ignored;
-    if (!created.file->writeAt(0, head.data(), head.size())) {
-        reason = "журнал " + first + " не записан: " + created.file->lastError();
-        storage_.removeFile(temporary, ignored);
-        return false;
-    }
-    for (int slot = 1; slot <= GROUP_SLOTS; ++slot) {
-        const std::string path = groupJournalPath(folder, slot);
-        switch (storage_.renameToNew(temporary, path, reason)) {
-        case platform::OpenStatus::Opened:
-            // A journal of its own, whatever became of the group's one before.
-            path_ = path;
-            file_ = std::move(created.file);
-            end_ = head.size();
-            nameDurable_ = kept_ = durableRemoval_ = false;
-            return true;
-        case platform::OpenStatus::Exists:
-            continue;
-        default:
-            slot = GROUP_SLOTS;
-            break;
-        }
-    }
-    reason = "журнал " + first + " не создан: " + (reason.empty() ? "все его имена заняты" : reason);
-    storage_.removeFile(temporary, ignored);
-    return false;
+    // A journal of its own, whatever became of the group's one before.
+    end_ = head.size();
+    nameDurable_ = kept_ = durableRemoval_ = false;
+    return true;
 }
 
 bool GroupJournal::beginSection(JournalWriter& journal, const SectionProof& proof, const JournalHead& head,
@@ -159,9 +135,7 @@ void GroupJournal::letGo()
 {
     if (!file_)
         return;
-    const char letGo = 0;
-    if (file_->writeAt(HELD_AT, &letGo, 1))
-        file_->sync();
+    markLetGo(*file_);
     file_.reset();
 }
 
@@ -176,18 +150,7 @@ GroupReading readGroupJournal(platform::File& file, GroupJournalRead& read, std:
     std::string piece;
     std::uint64_t at = 0;
     const auto take = [&](std::uint64_t count) {
-        if (count > *size - at || count > MOST_ENTRY_BYTES)
-            return false;
-        const std::size_t start = piece.size();
-        piece.resize(start + static_cast<std::size_t>(count));
-        const std::optional<std::size_t> got = file.readAt(at, piece.data() + start, static_cast<std::size_t>(count));
-        if (!got || *got != count) {
-            failure = got ? "журнал перекодировки прочитан не полностью" : file.lastError();
-            piece.resize(start);
-            return false;
-        }
-        at += count;
-        return true;
+        return count <= MOST_ENTRY_BYTES && takePiece(file, at, *size, piece, count, failure);
     };
     const auto number = [&](std::size_t from, int count) {
         Reader reader{piece.data(), piece.size(), from};

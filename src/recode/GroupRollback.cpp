@@ -194,6 +194,8 @@ void settleGroup(FoundGroup& found)
 
 const FolderJournals::Left* FolderJournals::find(const std::string& name) const
 {
+    if (tables.empty())
+        return nullptr;
     auto found = tables.find(name);
     // A folder that ignores letter case (any on Windows, one of FAT or a share anywhere) gives a
     // table under any spelling of its name.

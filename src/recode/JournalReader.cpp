@@ -191,15 +191,22 @@ EntryState JournalReader::nextEntry(JournalEntry& entry)
 
 bool JournalReader::take(std::string& piece, std::uint64_t count)
 {
-    if (count > limit_ - at_)
+    return takePiece(file_, at_, limit_, piece, count, failure_);
+}
+
+bool takePiece(platform::File& file, std::uint64_t& at, std::uint64_t limit, std::string& piece, std::uint64_t count,
+               std::string& failure)
+{
+    if (count > limit - at)
         return false;
     const std::size_t start = piece.size();
     piece.resize(start + static_cast<std::size_t>(count));
-    const std::optional<std::size_t> got = file_.readAt(at_, piece.data() + start, static_cast<std::size_t>(count));
+    const std::optional<std::size_t> got = file.readAt(at, piece.data() + start, static_cast<std::size_t>(count));
     if (!got || *got != count) {
-        failure_ = got ? "журнал перекодировки прочитан не полностью" : file_.lastError();
+        failure = got ? "журнал перекодировки прочитан не полностью" : file.lastError();
+        piece.resize(start);
         return false;
     }
-    at_ += count;
+    at += count;
     return true;
 }

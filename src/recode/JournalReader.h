@@ -59,6 +59,12 @@ struct JournalEntry {
     }
 };
 
+// Appends the `count` bytes of the file at `at` to `piece` and moves `at` past them: false, the
+// piece as it was, when the file (up to `limit`) ends before them, or when the read fails (then
+// `failure` holds the reason).
+bool takePiece(platform::File& file, std::uint64_t& at, std::uint64_t limit, std::string& piece, std::uint64_t count,
+               std::string& failure);
+
 class JournalReader {
 public:
     // The journal in the file, `size` bytes long (the file's size when not given).

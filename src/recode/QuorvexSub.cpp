@@ -342,7 +342,6 @@ struct TableInHand {
     ValuePlan plan;
     std::optional<RecodeTransaction> transaction;
     unsigned char header[TABLE_HEADER_BYTES] = {};  // as the recoding leaves it
-    bool rewritesCodePage = false;
 
     TableInHand(const RecodeContext& context, const std::string& listed)
         : r{context, *context.storage, outcome.details, tableLocation(*context.storage, listed), ""}, claim(context.job)
@@ -351,6 +350,12 @@ struct TableInHand {
         r.folder = writingFolder(context, r.path);
     }
 };
+
+// The byte table of the direction.
+const ByteTable& translationOf(bool dosToWindows)
+{
+    return dosToWindows ? codepages::OEM_TO_ANSI : codepages::ANSI_TO_OEM;
+}
 
 // What comes of a table of a group whose files another recoding of the job has in hand: the
 // group's tables are finished first, and it is recoded on its own after them.
@@ -366,7 +371,6 @@ int beginInPlace(TableInHand& t, bool dosToWindows, GroupJournal* group)
     Recoding& r = t.r;
     Preparation& p = t.p;
     const std::optional<CodePageFile> codePage = codePageToRewrite(r, dosToWindows);
-    t.rewritesCodePage = codePage.has_value();
     std::memcpy(t.header, p.structure.header, TABLE_HEADER_BYTES);
     updateHeader(t.header, dosToWindows);
     const auto headerText = [](const unsigned char* header) {
@@ -389,7 +393,7 @@ int journalInPlace(TableInHand& t, bool dosToWindows, bool tableJournalled)
     RecodeTransaction& transaction = *t.transaction;
     const std::size_t windowBytes = r.context.options.windowBytes;
     platform::File* memo = p.memo.file.get();
-    const ByteTable& translation = dosToWindows ? codepages::OEM_TO_ANSI : codepages::ANSI_TO_OEM;
+    const ByteTable& translation = translationOf(dosToWindows);
     TableRecoding& recoding = *p.recoding;
     const char* headerBefore = reinterpret_cast<const char*>(p.structure.header);
     const char* headerAfter = reinterpret_cast<const char*>(t.header);
@@ -413,7 +417,7 @@ int journalInPlace(TableInHand& t, bool dosToWindows, bool tableJournalled)
 int writeInPlace(TableInHand& t, bool dosToWindows)
 {
     Recoding& r = t.r;
-    const ByteTable& translation = dosToWindows ? codepages::OEM_TO_ANSI : codepages::ANSI_TO_OEM;
+    const ByteTable& translation = translationOf(dosToWindows);
     TableRecoding& recoding = *t.p.recoding;
     RecodeTransaction& transaction = *t.transaction;
     platform::File* memo = t.p.memo.file.get();
@@ -479,7 +483,7 @@ int journalTable(TableInHand& t, bool dosToWindows, GroupJournal* group)
     const TableMarks marks{p.structure.languageDriver(), pageOfCodePageFile(r.details.codePageFile)};
     const bool force = r.context.options.force;
     TableRecoding::Journalling journalling{
-        transaction, dosToWindows ? codepages::OEM_TO_ANSI : codepages::ANSI_TO_OEM,
+        transaction, translationOf(dosToWindows),
         [&] { return force || decideRecoding(readingOf(p.scan.evidence), marks, dosToWindows).recode; }};
     if (!readText(r, p, !dosToWindows, &journalling))
         return givenUp(r, transaction, r.details.problem);
@@ -612,7 +616,7 @@ private:
         bool codePagesPut = false;
         for (InHand& table : tables_) {
             table.t->outcome.result = writeInPlace(*table.t, dosToWindows_);
-            codePagesPut = codePagesPut || table.t->rewritesCodePage;
+            codePagesPut = codePagesPut || table.t->transaction->rewritesCodePage();
         }
         // Invariant 7: the code-page files' new names durable before any done mark is written.
         const std::string folder = platform::folderOf(journal_.path());

@@ -34,35 +34,52 @@ void headWritten(JournalWriter& journal)
 
 }  // namespace
 
+std::unique_ptr<platform::File> createJournalFile(recode::Storage& storage, const std::vector<std::string>& names,
+                                                  const std::vector<char>& head, bool staleRemoved, std::string& named,
+                                                  std::string& reason)
+{
+    const std::string& first = names.front();
+    if (!staleRemoved)
+        storage.removeStaleBeside(first);
+    std::string temporary;
+    platform::OpenedFile created = storage.createBeside(first, temporary, true);
+    if (!created.file) {
+        reason = "журнал " + first + " не создан: " + created.reason;
+        return nullptr;
+    }
+    std::string ignored;
+    if (!created.file->writeAt(0, head.data(), head.size())) {
+        reason = "журнал " + first + " не записан: " + created.file->lastError();
+        storage.removeFile(temporary, ignored);
+        return nullptr;
+    }
+    platform::OpenStatus status = platform::OpenStatus::Failed;
+    for (const std::string& name : names) {
+        status = storage.renameToNew(temporary, name, reason);
+        if (status == platform::OpenStatus::Opened) {
+            named = name;
+            return std::move(created.file);
+        }
+        if (status != platform::OpenStatus::Exists)
+            break;
+    }
+    const bool allTaken = status == platform::OpenStatus::Exists && names.size() > 1;
+    reason = "журнал " + first + " не создан: " + (allTaken ? "все его имена заняты" : reason);
+    storage.removeFile(temporary, ignored);
+    return nullptr;
+}
+
 bool beginJournal(JournalWriter& journal, const std::string& tablePath, const JournalHead& head, std::string& reason)
 {
     journal.path = journalPathOf(tablePath);
     putHead(journal, head);
-    const std::vector<char>& bytes = journal.entry;
-    // The journal takes its name with its head written: no other run ever sees it without its
-    // holder. Its bytes are as private as the table's: its owner alone reads them.
-    recode::Storage& storage = *journal.storage;
-    if (!journal.staleRemoved)
-        storage.removeStaleBeside(journal.path);
-    std::string temporary;
-    platform::OpenedFile created = storage.createBeside(journal.path, temporary, true);
-    if (!created.file) {
-        reason = "журнал " + journal.path + " не создан: " + created.reason;
+    // Its bytes are as private as the table's: its owner alone reads them. Made durable with the
+    // entries, before any byte of the table is written.
+    std::string named;
+    journal.file =
+        createJournalFile(*journal.storage, {journal.path}, journal.entry, journal.staleRemoved, named, reason);
+    if (!journal.file)
         return false;
-    }
-    std::string ignored;
-    // Made durable with the entries, before any byte of the table is written.
-    if (!created.file->writeAt(0, bytes.data(), bytes.size())) {
-        reason = "журнал " + journal.path + " не записан: " + created.file->lastError();
-        storage.removeFile(temporary, ignored);
-        return false;
-    }
-    if (storage.renameToNew(temporary, journal.path, reason) != platform::OpenStatus::Opened) {
-        reason = "журнал " + journal.path + " не создан: " + reason;
-        storage.removeFile(temporary, ignored);
-        return false;
-    }
-    journal.file = std::move(created.file);
     headWritten(journal);
     return true;
 }
@@ -218,11 +235,17 @@ bool removeJournal(JournalWriter& journal, std::string& reason, bool durably)
     return true;
 }
 
-void letGoOfJournal(JournalWriter& journal)
+void markLetGo(platform::File& file)
 {
     // Should the mark not reach the disk, the journal waits for this process to end.
     const char letGo = 0;
-    if (journal.file && journal.file->writeAt(HELD_AT, &letGo, 1))
-        journal.file->sync();
+    if (file.writeAt(HELD_AT, &letGo, 1))
+        file.sync();
+}
+
+void letGoOfJournal(JournalWriter& journal)
+{
+    if (journal.file)
+        markLetGo(*journal.file);
     journal.file.reset();
 }

@@ -65,6 +65,13 @@ struct JournalWriter {
     JournalEntryRuns runs;
 };
 
+// A journal's file with its head written, made under a hidden name beside the first of `names`
+// and then given the first of them not taken (its name in `named`): no other run ever sees a
+// journal without its head and holder. Null with the reason when it cannot be made.
+std::unique_ptr<platform::File> createJournalFile(recode::Storage& storage, const std::vector<std::string>& names,
+                                                  const std::vector<char>& head, bool staleRemoved, std::string& named,
+                                                  std::string& reason);
+
 // The journal's part of the order of writes. Each returns false with the system's reason.
 bool beginJournal(JournalWriter& journal, const std::string& tablePath, const JournalHead& head, std::string& reason);
 // The same in a section of a group journal (GroupJournal.h), which names the journal by `path`:
@@ -122,3 +129,5 @@ bool markSealedJournalDone(platform::File& file, std::string& reason);
 bool removeJournal(JournalWriter& journal, std::string& reason, bool durably);
 // Lets it go with its name: it stays for a later run to roll back.
 void letGoOfJournal(JournalWriter& journal);
+// Its held byte cleared, durably: the journal in the file is let go by its holder.
+void markLetGo(platform::File& file);

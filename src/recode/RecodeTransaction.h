@@ -136,6 +136,7 @@ public:
     void abandon();
 
     State state() const { return state_; }
+    bool rewritesCodePage() const { return codePage_.has_value(); }
     // Why the last call failed, or (after rollBack) what became of the recoding.
     const std::string& reason() const { return reason_; }
 
