@@ -133,7 +133,8 @@ bool TableRecoding::scan(Scan& result, MemoPart& memo, Journalling* journalling)
         const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
         if (!journals)
             noteJudged(judged_, bytes, length);
-        if (std::memchr(bytes, '\0', length) == nullptr) {
+        const bool withNul = std::memchr(bytes, '\0', length) != nullptr;
+        if (!withNul) {
             // No value is cut short by a NUL: whole runs of text at a time.
             forEach(layout_.textRuns, bytes, records,
                     [&](const char* run, std::size_t width) { addText(result.evidence, run, width); });
@@ -155,7 +156,8 @@ bool TableRecoding::scan(Scan& result, MemoPart& memo, Journalling* journalling)
                 textBits = recordTextBits(structure_, layout_);
         }
         return !journals
-               || journalWindow(journalling->table, journalling->transaction, offset, bytes, records, textBits);
+               || journalWindow(journalling->table, journalling->transaction, offset, bytes, records, textBits,
+                                withNul);
     });
     if (journals && read) {
         journalling->journalled = true;
@@ -197,14 +199,15 @@ void TableRecoding::recodeWindow(const ByteTable& table, std::uint64_t offset, c
 }
 
 bool TableRecoding::journalWindow(const ByteTable& table, RecodeTransaction& transaction, std::uint64_t offset,
-                                  char* bytes, std::size_t records, const std::vector<std::uint64_t>& textBits)
+                                  char* bytes, std::size_t records, const std::vector<std::uint64_t>& textBits,
+                                  bool withNul)
 {
     const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
     bool changed = false;
     bool journalled = false;
     // Where the lower half stays as it is, what a window without a NUL changes is its text's bytes
     // from 0x80 up: they are found where they stand, with no copy recoded to compare.
-    if (!textBits.empty() && only_ == nullptr && std::memchr(bytes, '\0', length) == nullptr) {
+    if (!textBits.empty() && only_ == nullptr && !withNul) {
         journalled = transaction.journalRuns(JournalTarget::Table, offset, bytes,
                                              upperTextRuns(bytes, length, textBits), changed);
     } else {
@@ -228,12 +231,14 @@ bool TableRecoding::journalWindows(const ByteTable& table, RecodeTransaction& tr
     const std::vector<std::uint64_t> textBits = keepsLowerHalf(table) ? recordTextBits(structure_, layout_)
                                                                       : std::vector<std::uint64_t>{};
     return forEachWindow([&](std::uint64_t offset, char* bytes, std::size_t records) {
+        const std::size_t length = records * static_cast<std::size_t>(structure_.recordLength);
         // Where the race with another run closes (JudgedBytes.h).
-        if (!sameAsJudged(judged_, bytes, records * static_cast<std::size_t>(structure_.recordLength))) {
+        if (!sameAsJudged(judged_, bytes, length)) {
             reason_ = TABLE_CHANGED_WHILE_READ;
             return false;
         }
-        return journalWindow(table, transaction, offset, bytes, records, textBits);
+        return journalWindow(table, transaction, offset, bytes, records, textBits,
+                             std::memchr(bytes, '\0', length) != nullptr);
     });
 }
 

@@ -91,9 +91,10 @@ private:
     template <typename Visit>
     void forEach(const std::vector<FieldSpan>& spans, char* records, std::size_t count, Visit visit) const;
     void recodeWindow(const ByteTable& table, std::uint64_t offset, char* bytes, std::size_t records);
-    // One window's part of the journal's pass; `textBits` empty where the lower half moves.
+    // One window's part of the journal's pass; `textBits` empty where the lower half moves,
+    // `withNul` where a NUL stands in the window.
     bool journalWindow(const ByteTable& table, RecodeTransaction& transaction, std::uint64_t offset, char* bytes,
-                       std::size_t records, const std::vector<std::uint64_t>& textBits);
+                       std::size_t records, const std::vector<std::uint64_t>& textBits, bool withNul);
 
     // The reading, the journal's and the writing pass: what the progress counts.
     static constexpr std::uint64_t PASSES = 3;
